@@ -1,0 +1,191 @@
+#include "calc_command.h"
+
+#include "core/box_metrics.h"
+#include "core/decimal.h"
+#include "core/json.h"
+#include "core/limit_check.h"
+#include "core/paper_box_type.h"
+#include "core/parameter_form_value.h"
+#include "core/text_utils.h"
+#include "core/units.h"
+
+#include <map>
+#include <optional>
+
+namespace welmora::cli {
+
+namespace {
+
+struct UsageError
+{
+    std::string message;
+};
+
+const char* const kOptions[] = {"--length", "--width",   "--height",   "--unit",
+                                "--tab",    "--style",   "--crease",   "--ear",
+                                "--edge",   "--spare",   "--quantity", "--price",
+                                "--length-limit", "--width-limit"};
+
+bool isKnownOption(const std::string& name)
+{
+    for (const char* o : kOptions) {
+        if (name == o)
+            return true;
+    }
+    return false;
+}
+
+// Reads "--name value" and "--name=value" pairs; every option takes a value.
+std::map<std::string, std::string> parseOptions(const std::vector<std::string>& args)
+{
+    std::map<std::string, std::string> values;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); startsWith(name, "--") && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (!isKnownOption(name))
+            throw UsageError{"未知选项 / unknown option: " + name};
+        if (!value) {
+            if (i + 1 >= args.size())
+                throw UsageError{"选项缺少值 / missing value for option " + name};
+            value = args[++i];
+        }
+        values[name] = *value;
+    }
+    return values;
+}
+
+double requireNumber(const std::map<std::string, std::string>& values, const std::string& name,
+                     std::optional<double> fallback)
+{
+    const auto it = values.find(name);
+    if (it == values.end()) {
+        if (!fallback)
+            throw UsageError{"缺少必需选项 / missing required option " + name};
+        return *fallback;
+    }
+    const auto number = parseDecimal(it->second);
+    if (!number)
+        throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name + " is not a number: " + it->second};
+    return *number;
+}
+
+std::string limitText(const std::map<std::string, std::string>& values, const std::string& name)
+{
+    const auto it = values.find(name);
+    if (it == values.end())
+        return "250";
+    if (!trimView(it->second).empty() && !parseDecimal(it->second))
+        throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name + " is not a number: " + it->second};
+    return it->second;
+}
+
+Json numberOrNull(double v)
+{
+    return Json(v); // NaN and infinities are written as null by the JSON writer
+}
+
+} // namespace
+
+std::string calcHelp()
+{
+    return R"(用法 / Usage:
+  welmora calc --length L --width W --height H [选项 / options]
+
+按计算页“计算”按钮的规则计算纸板展开尺寸、面积、金额和体积，输出一个 JSON 对象。
+Computes the board blank, area, price and volume exactly as the calculator's "计算" button does
+and prints one JSON object.
+
+选项 / Options (长度、接口、毛边、备用参数和限制均为显示单位 / lengths, ear, edge, spare and
+limits are in the display unit):
+  --length L          内长 / inside length (必需 / required)
+  --width W           内宽 / inside width (必需 / required)
+  --height H          内高 / inside height (必需 / required)
+  --unit U            显示单位 cm | m | inch，默认 cm / display unit, default cm
+  --tab T             board（纸板公式）| carton（纸箱公式），默认 board / default board
+  --style WORD        箱型：普通 全包 半包 有地无盖 有盖无底 天地盖 其他，默认 普通 / style word
+  --crease on|off     连做 on / 不连做 off，默认 on / continuous crease, default on
+  --ear E             接口加的长度 / joint flap (默认 board 4 cm, carton 8 cm)
+  --edge X            总宽加的毛边 / edge allowance (默认 board 0.4 cm, carton 4 cm)
+  --spare S           备用参数，默认 0 / spare length, default 0
+  --quantity N        数量，默认 100 / quantity, default 100
+  --price P           单价（每平方米），默认 1 / price per square metre, default 1
+  --length-limit A    展开长度限制，默认 250，空表示不限 / length limit, default 250, empty = none
+  --width-limit B     裁切宽度限制，默认 250，空表示不限 / width limit, default 250, empty = none
+
+退出码 / Exit codes: 0 成功 / success; 1 有校验或超限提示 / validation or limit message;
+2 参数错误 / usage error.
+)";
+}
+
+CommandOutput runCalc(const std::vector<std::string>& args)
+{
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h")
+            return {kExitOk, calcHelp(), ""};
+    }
+    try {
+        const auto values = parseOptions(args);
+        auto text = [&](const std::string& name, const std::string& fallback) {
+            const auto it = values.find(name);
+            return it == values.end() ? fallback : it->second;
+        };
+
+        const std::string unit = normalizeDisplayUnit(text("--unit", "cm"));
+        const std::string tabText = trim(text("--tab", "board"));
+        int tab = kBoardTab;
+        if (tabText == "carton")
+            tab = kCartonTab;
+        else if (tabText != "board")
+            throw UsageError{"选项 --tab 只能是 board 或 carton / --tab must be board or carton: " + tabText};
+        const std::string creaseText = trim(text("--crease", "on"));
+        if (creaseText != "on" && creaseText != "off")
+            throw UsageError{"选项 --crease 只能是 on 或 off / --crease must be on or off: " + creaseText};
+        const bool crease = creaseText == "on";
+
+        const double l = requireNumber(values, "--length", std::nullopt);
+        const double w = requireNumber(values, "--width", std::nullopt);
+        const double h = requireNumber(values, "--height", std::nullopt);
+        const double ear = requireNumber(values, "--ear", fromCm(defaultEarCm(tab), unit));
+        const double edge = requireNumber(values, "--edge", fromCm(defaultEdgeCm(tab), unit));
+        const double spare = requireNumber(values, "--spare", 0.0);
+        const double quantity = requireNumber(values, "--quantity", 100.0);
+        const double price = requireNumber(values, "--price", 1.0);
+        const std::string lengthLimit = limitText(values, "--length-limit");
+        const std::string widthLimit = limitText(values, "--width-limit");
+
+        const PaperBoxType style = typeFromBoxType(text("--style", kDefaultStyleWord), crease);
+        const double per = cmPerUnit(unit);
+        const BoxLayoutInput input{l * per, w * per, h * per, ear * per};
+        const double edgeCm = edge * per;
+        const auto message = validateBoxMetricInput(input, edgeCm);
+        const BoxMetrics metrics = calculateBoxMetrics(input, crease, style, edgeCm, quantity, spare * per, price);
+        std::optional<std::string> limitMessage;
+        if (!message)
+            limitMessage = checkMachineLimits(unit, metrics, crease, lengthLimit, widthLimit);
+
+        Json out = Json::object();
+        out["style"] = title(style);
+        out["typeIndex"] = position(style);
+        out["unit"] = unit;
+        out["message"] = message ? Json(*message) : Json(nullptr);
+        out["area"] = numberOrNull(metrics.area);
+        out["total"] = numberOrNull(metrics.total);
+        out["expandSize"] = numberOrNull(metrics.expandSize);
+        out["cutSize"] = numberOrNull(metrics.cutSize);
+        out["volume"] = numberOrNull(metrics.volume);
+        out["formulaText"] = metrics.formulaText;
+        out["edge"] = numberOrNull(metrics.edge);
+        out["sizeText"] = buildSizeText(unit, metrics.expandSize, metrics.cutSize);
+        out["orderSizeText"] = buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize);
+        out["limitMessage"] = limitMessage ? Json(*limitMessage) : Json(nullptr);
+        return {message || limitMessage ? kExitMessage : kExitOk, out.dump(2) + "\n", ""};
+    } catch (const UsageError& e) {
+        return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
+    }
+}
+
+} // namespace welmora::cli

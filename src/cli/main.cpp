@@ -1,0 +1,46 @@
+// welmora: the command-line calculator for scripts and batch quoting.
+#include "calc_command.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command line
+
+用法 / Usage:
+  welmora calc [选项]      按尺寸计算纸板展开尺寸、面积、金额和体积 / compute a box's board blank
+  welmora --help           显示本帮助 / show this help
+
+“welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
+)";
+
+void write(std::FILE* stream, const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        write(stderr, kUsage);
+        return welmora::cli::kExitUsage;
+    }
+    const std::string command = args.front();
+    if (command == "--help" || command == "-h" || command == "help") {
+        write(stdout, kUsage);
+        return 0;
+    }
+    if (command == "calc") {
+        const auto result = welmora::cli::runCalc({args.begin() + 1, args.end()});
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    write(stderr, "welmora: 未知命令 / unknown command: " + command + "\n");
+    return welmora::cli::kExitUsage;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace welmora {
+
+// The one decimal parser of the program. Accepts, after Unicode white space is trimmed from both
+// ends: an optional sign, digits with an optional decimal point (at least one digit in all), and an
+// optional exponent (e or E, optional sign, digits). Anything else, "inf" and "nan" included, does not
+// parse. Values beyond the double range become ±infinity, values below it ±0.
+std::optional<double> parseDecimal(std::string_view text);
+
+// Integer form of the same rules: optional sign and digits only. Out of range does not parse.
+std::optional<long long> parseInteger(std::string_view text);
+
+// Fixed-point text with exactly `decimals` digits after the point (none and no point for 0). Rounds
+// the exact binary value of the double to the nearest such text; an exact tie goes away from zero
+// (1.25 -> "1.3", -1.25 -> "-1.3", 2.675 -> "2.67" because its binary value lies below the tie).
+// NaN prints as "NaN" and infinities as "Infinity" / "-Infinity".
+std::string formatFixed(double value, int decimals);
+
+// The shortest text that reads back as the same double, in the form the stored JSON texts of the
+// program use: "4.0", "0.4", "150.0", "1e+21", "1.5e-7", "NaN", "Infinity".
+std::string formatShortest(double value);
+
+} // namespace welmora
