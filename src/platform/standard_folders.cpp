@@ -1,0 +1,54 @@
+#include "standard_folders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace welmora {
+
+namespace {
+
+QString rootOverride()
+{
+    return qEnvironmentVariable(StandardFolders::kRootVariable);
+}
+
+QString ensure(const QString& path)
+{
+    QDir().mkpath(path);
+    return QDir::cleanPath(path);
+}
+
+} // namespace
+
+QString StandardFolders::appDataDir()
+{
+    const QString root = rootOverride();
+    if (!root.isEmpty())
+        return ensure(QDir(root).filePath("appdata"));
+    // GenericDataLocation + our own folder name keeps the path independent of QCoreApplication's names,
+    // which child windows and tools set differently.
+    return ensure(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("Welmora"));
+}
+
+QString StandardFolders::documentsDir()
+{
+    const QString root = rootOverride();
+    if (!root.isEmpty())
+        return ensure(QDir(root).filePath("documents"));
+    return ensure(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString StandardFolders::tempDir()
+{
+    const QString root = rootOverride();
+    if (!root.isEmpty())
+        return ensure(QDir(root).filePath("temp"));
+    return ensure(QDir::tempPath());
+}
+
+QString StandardFolders::join(const QString& folder, const QString& name)
+{
+    return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
+
+} // namespace welmora
