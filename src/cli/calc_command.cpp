@@ -21,10 +21,9 @@ struct UsageError
     std::string message;
 };
 
-const char* const kOptions[] = {"--length", "--width",   "--height",   "--unit",
-                                "--tab",    "--style",   "--crease",   "--ear",
-                                "--edge",   "--spare",   "--quantity", "--price",
-                                "--length-limit", "--width-limit"};
+const char* const kOptions[] = {"--length",   "--width",  "--height",       "--unit",       "--tab",
+                                "--style",    "--crease", "--ear",          "--edge",       "--spare",
+                                "--quantity", "--price",  "--length-limit", "--width-limit"};
 
 bool isKnownOption(const std::string& name)
 {
@@ -69,7 +68,8 @@ double requireNumber(const std::map<std::string, std::string>& values, const std
     }
     const auto number = parseDecimal(it->second);
     if (!number)
-        throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name + " is not a number: " + it->second};
+        throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name +
+                         " is not a number: " + it->second};
     return *number;
 }
 
@@ -79,7 +79,8 @@ std::string limitText(const std::map<std::string, std::string>& values, const st
     if (it == values.end())
         return "250";
     if (!trimView(it->second).empty() && !parseDecimal(it->second))
-        throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name + " is not a number: " + it->second};
+        throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name +
+                         " is not a number: " + it->second};
     return it->second;
 }
 
@@ -162,7 +163,8 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         const BoxLayoutInput input{l * per, w * per, h * per, ear * per};
         const double edgeCm = edge * per;
         const auto message = validateBoxMetricInput(input, edgeCm);
-        const BoxMetrics metrics = calculateBoxMetrics(input, crease, style, edgeCm, quantity, spare * per, price);
+        const BoxMetrics metrics =
+            calculateBoxMetrics(input, crease, style, edgeCm, quantity, spare * per, price);
         std::optional<std::string> limitMessage;
         if (!message)
             limitMessage = checkMachineLimits(unit, metrics, crease, lengthLimit, widthLimit);

@@ -67,8 +67,9 @@ BoxMetrics calculateBoxMetrics(const BoxLayoutInput& input, bool continuousCreas
     case PaperBoxType::type2:
         expand = continuousCrease ? (s + l + w) * 2 + e : s + l + w + e;
         cut = w + h + edge;
-        text = continuousCrease ? "(( " + S + " + 长 + 宽 )*2+" + E + ") × (宽 + 高 + " + X + ") / 10000 × 数量"
-                                : "(" + S + " + 长 + 宽 +" + E + ") × (宽 + 高 + " + X + ") / 10000 × 数量";
+        text = continuousCrease
+                   ? "(( " + S + " + 长 + 宽 )*2+" + E + ") × (宽 + 高 + " + X + ") / 10000 × 数量"
+                   : "(" + S + " + 长 + 宽 +" + E + ") × (宽 + 高 + " + X + ") / 10000 × 数量";
         break;
     case PaperBoxType::type3:
         expand = overlapExpand;

@@ -216,7 +216,8 @@ std::string formatShortest(double value)
             digits += c;
     }
     int exponent = 0;
-    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exponent);
     const int k = static_cast<int>(digits.size());
     const int n = exponent + 1; // position of the decimal point relative to the digits
 

@@ -8,8 +8,7 @@ namespace welmora {
 
 // A value or the message that explains why there is none. Core functions return this for outside
 // data that may be malformed instead of throwing.
-template <class T>
-class Expected
+template <class T> class Expected
 {
 public:
     Expected(T value) : m_state(std::in_place_index<0>, std::move(value)) {}

@@ -5,18 +5,20 @@
 
 namespace welmora {
 
-std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bool widthOver, double lengthLimit,
-                                      double cut, double expanded, double widthLimit)
+std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bool widthOver,
+                                      double lengthLimit, double cut, double expanded, double widthLimit)
 {
     const std::string u = unitLabel(unit);
     auto f = [&](double v) { return formatLength(unit, v); };
     if (lengthOver && widthOver) {
-        return "尺寸超限：当前 " + f(expanded) + " × " + f(cut) + " " + u + "，限制 " + f(lengthLimit) + " × " +
-               f(widthLimit) + " " + u + "，请查看纸箱尺寸。";
+        return "尺寸超限：当前 " + f(expanded) + " × " + f(cut) + " " + u + "，限制 " + f(lengthLimit) +
+               " × " + f(widthLimit) + " " + u + "，请查看纸箱尺寸。";
     }
     if (widthOver)
-        return "宽度超限：当前裁切宽度 " + f(cut) + " " + u + "，限制 " + f(widthLimit) + " " + u + "，请查看纸箱尺寸。";
-    return "长度超限：当前展开长度 " + f(expanded) + " " + u + "，限制 " + f(lengthLimit) + " " + u + "，请查看纸箱尺寸。";
+        return "宽度超限：当前裁切宽度 " + f(cut) + " " + u + "，限制 " + f(widthLimit) + " " + u +
+               "，请查看纸箱尺寸。";
+    return "长度超限：当前展开长度 " + f(expanded) + " " + u + "，限制 " + f(lengthLimit) + " " + u +
+           "，请查看纸箱尺寸。";
 }
 
 std::string buildOrderSizeText(std::string_view unit, double cutCm, double expandedCm)

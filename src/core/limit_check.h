@@ -9,8 +9,8 @@
 namespace welmora {
 
 // The machine-limit warning; numbers are shown with the unit's fixed decimals.
-std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bool widthOver, double lengthLimit,
-                                      double cut, double expanded, double widthLimit);
+std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bool widthOver,
+                                      double lengthLimit, double cut, double expanded, double widthLimit);
 
 // "204*70.4": expanded × cut in the display unit, trailing zeros trimmed. Values in cm.
 std::string buildOrderSizeText(std::string_view unit, double cutCm, double expandedCm);

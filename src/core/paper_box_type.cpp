@@ -35,7 +35,8 @@ std::string title(PaperBoxType type)
 
 const std::array<std::string, 7>& styleWords()
 {
-    static const std::array<std::string, 7> words = {"普通", "全包", "半包", "有地无盖", "有盖无底", "天地盖", "其他"};
+    static const std::array<std::string, 7> words = {"普通",     "全包",   "半包", "有地无盖",
+                                                     "有盖无底", "天地盖", "其他"};
     return words;
 }
 

@@ -10,7 +10,8 @@ namespace welmora {
 
 // The seven box styles, in their fixed order. The position (0 … 6) is stored in drafts as
 // "typeIndex"; the title is stored in the box_type column of every record.
-enum class PaperBoxType {
+enum class PaperBoxType
+{
     type1, // 普通/平包, blank in two halves
     type2, // 普通/平包, blank in one piece
     type3, // 全包

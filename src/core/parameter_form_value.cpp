@@ -41,7 +41,9 @@ Json optionalText(const std::optional<std::string>& text)
 
 Json buildJson(const ParameterFormValue& v, bool stored)
 {
-    auto text = [&](const std::optional<std::string>& t) { return stored ? Json(t.value_or("")) : optionalText(t); };
+    auto text = [&](const std::optional<std::string>& t) {
+        return stored ? Json(t.value_or("")) : optionalText(t);
+    };
     Json j = Json::object();
     j["totalLengthLimit"] = text(v.totalLengthLimit);
     j["length"] = text(v.length);
@@ -140,9 +142,9 @@ ParameterFormValue ParameterFormValue::valueFromJson(const Json& json, bool save
     ParameterFormValue v;
     if (const auto it = obj.find("saveToRecord"); it != obj.end() && it->is_boolean())
         v.saveToRecord = it->get<bool>();
-    else if (it != obj.end() && it->is_string())
-        v.saveToRecord = it->get<std::string>() == "true";
-    else
+    else if (it != obj.end() && it->is_string() && it->get<std::string>() == "true")
+        v.saveToRecord = true;
+    else // any other text, like "yes", means the global switch decides
         v.saveToRecord = saveDefault;
 
     if (const auto it = obj.find("continuousCrease"); it != obj.end() && it->is_boolean()) {
@@ -244,7 +246,9 @@ ParameterFormValue convertParameterValueUnit(const ParameterFormValue& value, st
     if (from == to)
         return value;
     ParameterFormValue out = value;
-    auto convert = [&](std::optional<std::string>& text) { text = formatInputLength(text.value_or(""), from, to); };
+    auto convert = [&](std::optional<std::string>& text) {
+        text = formatInputLength(text.value_or(""), from, to);
+    };
     convert(out.totalLengthLimit);
     convert(out.length);
     convert(out.width);

@@ -27,7 +27,8 @@ QString StandardFolders::appDataDir()
         return ensure(QDir(root).filePath("appdata"));
     // GenericDataLocation + our own folder name keeps the path independent of QCoreApplication's names,
     // which child windows and tools set differently.
-    return ensure(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("Welmora"));
+    return ensure(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("Welmora"));
 }
 
 QString StandardFolders::documentsDir()

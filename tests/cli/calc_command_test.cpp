@@ -1,0 +1,131 @@
+#include "core/json.h"
+#include "process_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace welmora {
+namespace {
+
+testing::ProcessResult calc(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "calc");
+    return testing::runProcess(WELMORA_CLI_PATH, args);
+}
+
+TEST(CalcCommand, BoardDefaults)
+{
+    const auto r = calc({"--length", "60", "--width", "40", "--height", "30"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Json j = Json::parse(r.out);
+    std::vector<std::string> keys;
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
+    const std::vector<std::string> expected = {
+        "style",   "typeIndex", "unit",        "message", "area",     "total",         "expandSize",
+        "cutSize", "volume",    "formulaText", "edge",    "sizeText", "orderSizeText", "limitMessage"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(j["style"], "普通/平包箱型2");
+    EXPECT_EQ(j["typeIndex"], 1);
+    EXPECT_EQ(j["unit"], "cm");
+    EXPECT_TRUE(j["message"].is_null());
+    EXPECT_DOUBLE_EQ(j["area"].get<double>(), 143.616);
+    EXPECT_DOUBLE_EQ(j["expandSize"].get<double>(), 204);
+    EXPECT_DOUBLE_EQ(j["cutSize"].get<double>(), 70.4);
+    EXPECT_DOUBLE_EQ(j["volume"].get<double>(), 7.2);
+    EXPECT_EQ(j["formulaText"], "(( 0 + 长 + 宽 )*2+4) × (宽 + 高 + 0.4) / 10000 × 数量");
+    EXPECT_EQ(j["sizeText"], "204.0 cm × 70.4 cm");
+    EXPECT_EQ(j["orderSizeText"], "204*70.4");
+    EXPECT_TRUE(j["limitMessage"].is_null());
+}
+
+TEST(CalcCommand, MessagesAndOptions)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* member;
+        const char* text;
+    } cases[] = {
+        {{"--length", "100", "--width", "80", "--height", "30"},
+         1,
+         "limitMessage",
+         "长度超限：当前展开长度 364.0 cm，限制 250.0 cm，请查看纸箱尺寸。"},
+        {{"--length", "100", "--width", "80", "--height", "30", "--crease", "off"},
+         0,
+         "orderSizeText",
+         "184*110.4"},
+        {{"--length", "100", "--width", "80", "--height", "30", "--length-limit", ""},
+         0,
+         "orderSizeText",
+         "364*110.4"},
+        {{"--length", "40", "--width", "60", "--height", "30"}, 1, "message", "数据错误：长不能小于宽"},
+        {{"--length", "0", "--width", "0", "--height", "30"}, 1, "message", "长、宽、高必须为正数"},
+        {{"--length", "1.03", "--width", "0.2", "--height", "0.3", "--unit", "M", "--length-limit", "2.5"},
+         0,
+         "sizeText",
+         "2.500 m × 0.504 m"},
+        {{"--length", "1.0303", "--width", "0.2", "--height", "0.3", "--unit", "米", "--length-limit", "2.5"},
+         1,
+         "limitMessage",
+         "长度超限：当前展开长度 2.501 m，限制 2.500 m，请查看纸箱尺寸。"},
+        {{"--length", "60", "--width", "40", "--height", "30", "--tab", "carton"},
+         0,
+         "formulaText",
+         "(( 0 + 长 + 宽 )*2+8) × (宽 + 高 + 4) / 10000 × 数量"},
+        {{"--length=60", "--width=40", "--height=30", "--style", "天地盖", "--spare", "1.25"},
+         0,
+         "style",
+         "天地盖"},
+        {{"--length", "30", "--width", "20", "--height", "10", "--unit", "inch"},
+         0,
+         "sizeText",
+         "101.57 inch × 30.16 inch"},
+    };
+    for (const auto& c : cases) {
+        const auto r = calc(c.args);
+        SCOPED_TRACE(c.args[1] + " " + c.args.back());
+        ASSERT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+        const Json j = Json::parse(r.out);
+        EXPECT_EQ(j[c.member], c.text);
+    }
+}
+
+TEST(CalcCommand, UsageErrors)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--length", "60", "--width", "40", "--height", "30", "--colour", "red"}, "--colour"},
+        {{"--length", "60", "--width", "40", "--height"}, "--height"},
+        {{"--length", "6O", "--width", "40", "--height", "30"}, "--length"},
+        {{"--width", "40", "--height", "30"}, "--length"},
+        {{"--length", "60", "--width", "40", "--height", "30", "--crease", "maybe"}, "--crease"},
+        {{"--length", "60", "--width", "40", "--height", "30", "--width-limit", "wide"}, "--width-limit"},
+    };
+    for (const auto& c : cases) {
+        const auto r = calc(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.mentions;
+        EXPECT_EQ(r.out, "") << c.mentions;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    const auto unknown = testing::runProcess(WELMORA_CLI_PATH, {"frobnicate"});
+    EXPECT_EQ(unknown.exitCode, 2);
+}
+
+TEST(CalcCommand, Help)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"calc", "--help"}}) {
+        const auto r = testing::runProcess(WELMORA_CLI_PATH, args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_NE(r.out.find("用法"), std::string::npos);
+        EXPECT_NE(r.out.find("Usage"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace welmora
