@@ -1,5 +1,6 @@
 // welmora: the command-line calculator for scripts and batch quoting.
 #include "calc_command.h"
+#include "db_command.h"
 
 #include <cstdio>
 #include <string>
@@ -11,9 +12,12 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
 
 用法 / Usage:
   welmora calc [选项]      按尺寸计算纸板展开尺寸、面积、金额和体积 / compute a box's board blank
+  welmora db upgrade PATH  把数据库文件升级到当前版本 / bring a database file to the current schema
+  welmora db inspect PATH  列出数据库的版本、表、行数和索引 / describe a database file as JSON
   welmora --help           显示本帮助 / show this help
 
 “welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
+“welmora db --help” 说明数据库命令 / explains the database commands.
 )";
 
 void write(std::FILE* stream, const std::string& text)
@@ -37,6 +41,12 @@ int main(int argc, char** argv)
     }
     if (command == "calc") {
         const auto result = welmora::cli::runCalc({args.begin() + 1, args.end()});
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    if (command == "db") {
+        const auto result = welmora::cli::runDb({args.begin() + 1, args.end()});
         write(stdout, result.out);
         write(stderr, result.err);
         return result.exitCode;

@@ -1,0 +1,140 @@
+#include "db_command.h"
+
+#include "core/json.h"
+#include "storage/app_database.h"
+#include "storage/storage_error.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace welmora::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DbFailure
+{
+    std::string message;
+};
+
+std::string utf8(const fs::path& path)
+{
+    const auto text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// Refuses anything that is not an existing SQLite file before a read-write open could create, extend or
+// rewrite it: SQLite would happily turn an empty or missing path into a new database.
+void checkIsDatabaseFile(const fs::path& file)
+{
+    std::error_code error;
+    const auto status = fs::status(file, error);
+    if (error || !fs::exists(status))
+        throw DbFailure{"文件不存在 / no such file: " + utf8(file)};
+    if (!fs::is_regular_file(status))
+        throw DbFailure{"不是普通文件 / not a regular file: " + utf8(file)};
+    static constexpr char kHeader[] = "SQLite format 3";
+    std::array<char, sizeof kHeader> head{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw DbFailure{"无法读取文件 / cannot read file: " + utf8(file)};
+    in.read(head.data(), head.size());
+    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+        std::memcmp(head.data(), kHeader, head.size()) != 0)
+        throw DbFailure{"不是 SQLite 数据库文件 / not a SQLite database: " + utf8(file)};
+    // A damaged file with a valid header shows up here, while nothing has been written yet.
+    try {
+        SQLite::Database probe(file, SQLite::OPEN_READONLY);
+        probe.execAndGet("SELECT count(*) FROM sqlite_master");
+    } catch (const SQLite::Exception& e) {
+        throw DbFailure{"无法读取数据库 / cannot read database " + utf8(file) + ": " + e.what()};
+    }
+}
+
+Json describe(SQLite::Database& db)
+{
+    Json out = Json::object();
+    out["userVersion"] = db.execAndGet("PRAGMA user_version").getInt();
+
+    Json tables = Json::array();
+    SQLite::Statement tableQuery(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                                     "'sqlite_%' ORDER BY name");
+    while (tableQuery.executeStep()) {
+        const std::string name = tableQuery.getColumn(0).getString();
+        Json table = Json::object();
+        table["name"] = name;
+        Json columns = Json::array();
+        SQLite::Statement info(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid");
+        info.bind(1, name);
+        while (info.executeStep())
+            columns.push_back(info.getColumn(0).getString());
+        table["columns"] = columns;
+        // The name comes from sqlite_master; quoting keeps any name a single identifier.
+        std::string quoted = "\"";
+        for (char c : name)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        quoted += "\"";
+        table["rowCount"] = db.execAndGet("SELECT count(*) FROM " + quoted).getInt64();
+        tables.push_back(table);
+    }
+    out["tables"] = tables;
+
+    Json indexes = Json::array();
+    SQLite::Statement indexQuery(db, "SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE "
+                                     "'sqlite_%' ORDER BY name");
+    while (indexQuery.executeStep())
+        indexes.push_back(indexQuery.getColumn(0).getString());
+    out["indexes"] = indexes;
+    return out;
+}
+
+} // namespace
+
+std::string dbHelp()
+{
+    return R"(用法 / Usage:
+  welmora db upgrade PATH   把数据库文件升级到当前版本并列出结构 / bring a database file to the current schema
+  welmora db inspect PATH   打开（同样会升级）并列出结构 / open (which also upgrades) and describe it
+
+输出一个 JSON 对象：userVersion、每个表的列名和行数、索引名。
+Prints one JSON object: userVersion, each table's columns and row count, the index names.
+文件不存在或不是 SQLite 数据库时不做任何改动，退出码 1。
+A missing file or one that is not a SQLite database is left untouched; the exit code is then 1.
+)";
+}
+
+CommandOutput runDb(const std::vector<std::string>& args)
+{
+    if (args.empty() || args.front() == "--help" || args.front() == "-h") {
+        if (args.empty())
+            return {kExitUsage, "", dbHelp()};
+        return {kExitOk, dbHelp(), ""};
+    }
+    const std::string& action = args.front();
+    if (action != "upgrade" && action != "inspect")
+        return {kExitUsage, "", "welmora db: 未知操作 / unknown action: " + action + "\n"};
+    if (args.size() != 2)
+        return {kExitUsage, "", "welmora db " + action + ": 需要一个文件路径 / expects one file path\n"};
+
+    const fs::path file(std::u8string(args[1].begin(), args[1].end()));
+    try {
+        checkIsDatabaseFile(file);
+        AppDatabase database(file);
+        const Json out = describe(database.db());
+        return {kExitOk, out.dump(2) + "\n", ""};
+    } catch (const DbFailure& e) {
+        return {kExitMessage, "", "welmora db " + action + ": " + e.message + "\n"};
+    } catch (const StorageError& e) {
+        return {kExitMessage, "", "welmora db " + action + ": " + std::string(e.what()) + "\n"};
+    } catch (const SQLite::Exception& e) {
+        return {kExitMessage, "", "welmora db " + action + ": " + std::string(e.what()) + "\n"};
+    }
+}
+
+} // namespace welmora::cli

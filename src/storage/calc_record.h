@@ -1,0 +1,24 @@
+#pragma once
+
+#include "box_record.h"
+
+namespace welmora {
+
+// One saved calculation (a row of calc_records).
+// id: created_at in decimal, "-", a random integer 0 … 4294967295. createdAt: milliseconds since the
+// epoch. topTab: "纸板公式" or "纸箱公式". boxType: the style's title. connection: 1.0 with continuous
+// crease, else 0.0. totalWidthLimit: 0 when the field was empty. payloadJson: the calculation's inputs as
+// a JSON object text (readers accept it missing, empty or not an object). uploadedImagePath: the first
+// attached image, "" when no attachment is an image.
+struct CalcRecord : BoxRecord
+{
+    static CalcRecord fromMap(const SqlRow& row)
+    {
+        CalcRecord record;
+        readFields(row, record);
+        return record;
+    }
+    bool operator==(const CalcRecord&) const = default;
+};
+
+} // namespace welmora

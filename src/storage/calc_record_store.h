@@ -1,0 +1,49 @@
+#pragma once
+
+#include "calc_record.h"
+#include "record_table.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace welmora {
+
+class AppDatabase;
+
+// Bounds of a sum over calc_records by created_at (milliseconds): lower inclusive, upper exclusive.
+struct CreatedAtRange
+{
+    std::optional<std::int64_t> fromCreatedAt;
+    std::optional<std::int64_t> toCreatedAt;
+};
+
+// Saved calculations. Holds no data; every call runs one statement on the database's connection and
+// throws the database's errors to the caller.
+class CalcRecordStore
+{
+public:
+    // The history shows this many records; the latest-record check asks for 1.
+    static constexpr std::int64_t kHistoryLimit = 300;
+
+    CalcRecordStore();
+    explicit CalcRecordStore(AppDatabase& database);
+
+    std::vector<CalcRecord> list(std::int64_t limit) const;
+    std::optional<CalcRecord> getById(const std::string& id) const;
+    // Replaces a stored record with the same id entirely.
+    void insert(const CalcRecord& record) const;
+    // Column name → new value. See RecordTable::updateById.
+    void updateById(const std::string& id, const SqlRow& values) const;
+    // SUM(total) of the records in the range, 0.0 when none. Without fromCreatedAt every record counts;
+    // without toCreatedAt there is no upper bound.
+    double sumTotal(const CreatedAtRange& range = {}) const;
+    void deleteByIds(const std::vector<std::string>& ids) const;
+
+private:
+    AppDatabase& m_database;
+    RecordTable m_table;
+};
+
+} // namespace welmora

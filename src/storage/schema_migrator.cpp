@@ -1,0 +1,222 @@
+#include "schema_migrator.h"
+
+#include "database_schema.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <set>
+#include <string>
+
+namespace welmora {
+
+namespace {
+
+using Listing = std::set<std::string>;
+
+int readUserVersion(SQLite::Database& db)
+{
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+// The column names of calc_records; empty when the table does not exist.
+Listing takeListing(SQLite::Database& db)
+{
+    Listing names;
+    SQLite::Statement query(db, "PRAGMA table_info(calc_records)");
+    while (query.executeStep())
+        names.insert(query.getColumn("name").getString());
+    return names;
+}
+
+bool tableExists(SQLite::Database& db, std::string_view table)
+{
+    SQLite::Statement query(db, "SELECT name FROM sqlite_master WHERE type='table' AND name=?");
+    query.bind(1, std::string(table));
+    return query.executeStep();
+}
+
+void exec(SQLite::Database& db, const std::string& sql)
+{
+    db.exec(sql);
+}
+
+void createCalcRecords(SQLite::Database& db)
+{
+    exec(db, db_schema::calcRecords().createSql());
+    for (const auto& index : db_schema::calcRecordIndexes())
+        exec(db, index.createSql());
+}
+
+void createDraftRecords(SQLite::Database& db)
+{
+    exec(db, db_schema::draftRecords().createSql());
+    exec(db, db_schema::draftRecordIndex().createSql());
+}
+
+void createOrderRecords(SQLite::Database& db)
+{
+    exec(db, db_schema::orderRecords().createSql());
+    exec(db, db_schema::orderRecordIndex().createSql());
+}
+
+void createAll(SQLite::Database& db)
+{
+    createCalcRecords(db);
+    createDraftRecords(db);
+    createOrderRecords(db);
+}
+
+void addUploadedImagePath(SQLite::Database& db)
+{
+    exec(db, "ALTER TABLE calc_records ADD COLUMN uploaded_image_path TEXT");
+}
+void addNote(SQLite::Database& db)
+{
+    exec(db, "ALTER TABLE calc_records ADD COLUMN note TEXT");
+}
+void addOrderSizeText(SQLite::Database& db)
+{
+    exec(db, "ALTER TABLE calc_records ADD COLUMN order_size_text TEXT");
+}
+
+// Removes the is_draft column of versions 4 and older by copying calc_records into a fresh table in
+// canonical column order. Rows flagged as drafts move to draft_records instead of being lost; a draft
+// whose id draft_records already holds keeps the newer draft_records row. Always runs inside a
+// transaction: a rebuild cut off between dropping and renaming would otherwise lose the table.
+void rebuildCalcRecords(SQLite::Database& db)
+{
+    const auto& calc = db_schema::calcRecords();
+    const std::string columns = calc.columnList();
+    exec(db, "DROP TABLE IF EXISTS calc_records_backup");
+    exec(db, calc.createSql(db_schema::kCalcRecordsBackup));
+    exec(db, "INSERT INTO calc_records_backup (" + columns + ") SELECT " + columns +
+                 " FROM calc_records WHERE is_draft = 0");
+    if (!tableExists(db, db_schema::kDraftRecords))
+        createDraftRecords(db);
+    exec(db, "INSERT OR IGNORE INTO draft_records (" + columns + ") SELECT " + columns +
+                 " FROM calc_records WHERE is_draft IS NOT 0");
+    exec(db, "DROP TABLE calc_records");
+    exec(db, "ALTER TABLE calc_records_backup RENAME TO calc_records");
+    for (const auto& index : db_schema::calcRecordIndexes())
+        exec(db, index.createSql());
+}
+
+void upgrade(SQLite::Database& db, int fromVersion)
+{
+    if (fromVersion < 2) {
+        // Both columns are judged on the listing taken before either was added.
+        const Listing listing = takeListing(db);
+        if (!listing.contains("uploaded_image_path"))
+            addUploadedImagePath(db);
+        if (!listing.contains("note"))
+            addNote(db);
+    }
+    if (fromVersion < 3) {
+        if (!takeListing(db).contains("order_size_text"))
+            addOrderSizeText(db);
+    }
+    if (fromVersion < 4) {
+        if (!takeListing(db).contains("is_draft"))
+            exec(db, "ALTER TABLE calc_records ADD COLUMN is_draft INTEGER NOT NULL DEFAULT 0");
+    }
+    if (fromVersion < 5) {
+        if (takeListing(db).contains("is_draft"))
+            rebuildCalcRecords(db);
+        if (!tableExists(db, db_schema::kDraftRecords))
+            createDraftRecords(db);
+    }
+    if (fromVersion < 6) {
+        if (!tableExists(db, db_schema::kOrderRecords))
+            createOrderRecords(db);
+    }
+}
+
+// What the open-time repair has to do, judged on one listing.
+struct RepairPlan
+{
+    bool createCalc = false;
+    bool addUploadedImagePath = false;
+    bool addOrderSizeText = false;
+    bool addNote = false;
+    bool rebuild = false;
+    bool createDrafts = false;
+    bool createOrders = false;
+
+    bool any() const
+    {
+        return createCalc || addUploadedImagePath || addOrderSizeText || addNote || rebuild || createDrafts ||
+               createOrders;
+    }
+};
+
+RepairPlan planRepair(SQLite::Database& db)
+{
+    const Listing listing = takeListing(db);
+    RepairPlan plan;
+    // A file whose calc_records was removed by hand gets an empty table again instead of failing every
+    // open on the first ALTER TABLE.
+    plan.createCalc = listing.empty();
+    if (!plan.createCalc) {
+        plan.addUploadedImagePath = !listing.contains("uploaded_image_path");
+        plan.addOrderSizeText = !listing.contains("order_size_text");
+        plan.addNote = !listing.contains("note");
+        plan.rebuild = listing.contains("is_draft");
+    }
+    plan.createDrafts = !tableExists(db, db_schema::kDraftRecords);
+    plan.createOrders = !tableExists(db, db_schema::kOrderRecords);
+    return plan;
+}
+
+} // namespace
+
+void SchemaMigrator::migrate(SQLite::Database& db)
+{
+    runVersionStep(db);
+    runRepair(db);
+}
+
+void SchemaMigrator::runVersionStep(SQLite::Database& db)
+{
+    const auto needsWork = [](int version) { return version >= 0 && version < db_schema::kVersion; };
+    if (!needsWork(readUserVersion(db)))
+        return;
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
+    // Another process may have finished the same step while this one waited for the lock.
+    const int version = readUserVersion(db);
+    if (!needsWork(version))
+        return;
+    if (version == 0)
+        createAll(db);
+    else
+        upgrade(db, version);
+    exec(db, "PRAGMA user_version = " + std::to_string(db_schema::kVersion));
+    transaction.commit();
+}
+
+void SchemaMigrator::runRepair(SQLite::Database& db)
+{
+    if (!planRepair(db).any())
+        return;
+    // The checks are repeated under the write lock so that a second process repairing the same file
+    // skips what the first one already did, and a repair cut off half-way leaves the file as it was.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
+    const RepairPlan plan = planRepair(db);
+    if (plan.createCalc)
+        createCalcRecords(db);
+    if (plan.addUploadedImagePath)
+        addUploadedImagePath(db);
+    if (plan.addOrderSizeText)
+        addOrderSizeText(db);
+    if (plan.addNote)
+        addNote(db);
+    if (plan.rebuild)
+        rebuildCalcRecords(db);
+    if (plan.createDrafts && !tableExists(db, db_schema::kDraftRecords))
+        createDraftRecords(db);
+    if (plan.createOrders)
+        createOrderRecords(db);
+    transaction.commit();
+}
+
+} // namespace welmora

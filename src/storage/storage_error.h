@@ -1,0 +1,51 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace welmora {
+
+// Every failure of the storage layer reaches the caller as one of these; the calling screen puts the
+// message after its own prefix ("保存失败：" …), so messages are short and name what went wrong.
+class StorageError : public std::runtime_error
+{
+public:
+    explicit StorageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The database file could not be opened or brought to the current schema.
+class DatabaseOpenError : public StorageError
+{
+public:
+    using StorageError::StorageError;
+};
+
+// A statement failed (locked file, full disk, damaged file …).
+class DatabaseError : public StorageError
+{
+public:
+    using StorageError::StorageError;
+};
+
+// A stored row does not have the shape its record needs.
+class RecordFormatError : public StorageError
+{
+public:
+    using StorageError::StorageError;
+};
+
+// A caller asked to write a column the table does not have, or a value the column cannot hold.
+class InvalidColumnError : public StorageError
+{
+public:
+    using StorageError::StorageError;
+};
+
+// The preferences store could not be read or written, or holds a value of another kind.
+class PreferencesError : public StorageError
+{
+public:
+    using StorageError::StorageError;
+};
+
+} // namespace welmora
