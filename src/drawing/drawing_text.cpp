@@ -1,0 +1,90 @@
+#include "drawing_text.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+
+namespace welmora {
+
+namespace {
+
+double deviceDpi(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    const int dpi = device ? device->logicalDpiY() : 96;
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+QFont drawingFont(const QPainter& painter, double pixelSize, int weight)
+{
+    QFont font;
+    // The Windows face first, then the CJK faces found on Linux desktops.
+    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
+    font.setStyleHint(QFont::SansSerif);
+    // QFont's pixel size is whole pixels only; the point size keeps 12·s exact for every s.
+    font.setPointSizeF(std::max(0.5, pixelSize) * 72.0 / deviceDpi(painter));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QSizeF textSize(const QPainter& painter, const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+namespace {
+
+// Whether the face chosen for `font` has a weight of its own at least as heavy as asked for. Faces
+// such as WenQuanYi Micro Hei have only a regular weight; Qt's synthetic bold for them is lost when the
+// painter is scaled (pixel ratio 2 or 3, zoomed views), so the caption would come out regular.
+bool hasRealWeight(const QFont& font)
+{
+    static QHash<QString, int> heaviest;
+    const QString family = QFontInfo(font).family();
+    auto it = heaviest.find(family);
+    if (it == heaviest.end()) {
+        int weight = 0;
+        for (const QString& style : QFontDatabase::styles(family))
+            weight = std::max(weight, QFontDatabase::weight(family, style));
+        it = heaviest.insert(family, weight);
+    }
+    return it.value() >= font.weight();
+}
+
+} // namespace
+
+void drawTextAt(QPainter& painter, const QFont& font, const QString& text, QPointF topLeft)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    const QPointF baseline(topLeft.x(), topLeft.y() + metrics.ascent());
+    if (font.weight() <= QFont::Normal || hasRealWeight(font)) {
+        painter.setFont(font);
+        painter.drawText(baseline, text);
+        return;
+    }
+    // Embolden by outlining the glyphs, as FreeType does: a stroke of about 1/40 of the size for bold, scaled
+    // down for the weights between regular and bold.
+    QPainterPath path;
+    path.addText(baseline, font, text);
+    const double pixelSize = font.pointSizeF() * deviceDpi(painter) / 72.0;
+    const double strength = (font.weight() - QFont::Normal) / double(QFont::Bold - QFont::Normal);
+    const QColor colour = painter.pen().color();
+    painter.save();
+    painter.setPen(QPen(colour, pixelSize / 40.0 * strength, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(colour);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+} // namespace welmora

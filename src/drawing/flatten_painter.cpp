@@ -1,0 +1,378 @@
+#include "flatten_painter.h"
+
+#include "core/box_metrics.h"
+#include "core/dash_pattern.h"
+#include "core/decimal.h"
+#include "drawing_text.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <numbers>
+
+namespace welmora {
+
+namespace {
+
+constexpr double k = kDrawingScale;
+
+QPen linePen(QRgb colour, double width)
+{
+    QPen pen(QColor::fromRgba(colour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(4);
+    return pen;
+}
+
+// The paints every flat drawing shares.
+const QPen& outlinePen()
+{
+    static const QPen pen = linePen(0xFF202020, 1.5);
+    return pen;
+}
+
+const QPen& creasePen()
+{
+    static const QPen pen = linePen(0xFF767676, 1.0);
+    return pen;
+}
+
+const QPen& jointEraserPen()
+{
+    static const QPen pen = linePen(0xFFFFFFFF, 3.0);
+    return pen;
+}
+
+void dashed(QPainter& p, QPointF a, QPointF b, const DashPattern& pattern)
+{
+    const auto dashes = dashSegments({a.x(), a.y()}, {b.x(), b.y()}, pattern);
+    if (dashes.empty())
+        return;
+    QVarLengthArray<QLineF, 64> lines;
+    for (const Segment2& d : dashes)
+        lines.append(QLineF(d.from.x, d.from.y, d.to.x, d.to.y));
+    p.setPen(creasePen());
+    p.drawLines(lines.constData(), static_cast<int>(lines.size()));
+}
+
+void line(QPainter& p, const QPen& pen, double x1, double y1, double x2, double y2)
+{
+    p.setPen(pen);
+    p.drawLine(QLineF(x1, y1, x2, y2));
+}
+
+void closedPath(QPainter& p, std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    auto it = points.begin();
+    path.moveTo(*it);
+    for (++it; it != points.end(); ++it)
+        path.lineTo(*it);
+    path.closeSubpath();
+    p.setPen(outlinePen());
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+void outlineRect(QPainter& p, double x0, double y0, double x1, double y1)
+{
+    p.setPen(outlinePen());
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+}
+
+// Bold black caption centred on its point: the strip drawing's captions.
+void drawLabel(QPainter& p, const QString& text, double x, double y, double s)
+{
+    const QFont font = drawingFont(p, 12 * s, 700);
+    const QSizeF size = textSize(p, font, text);
+    p.setPen(Qt::black);
+    drawTextAt(p, font, text, {x - size.width() / 2, y - size.height() / 2});
+}
+
+// Semi-bold caption hanging from its point: the open-tray and lid-and-base captions.
+void drawCenterLabel(QPainter& p, const QString& text, double x, double y, double s, bool alignLeft = false)
+{
+    if (text.isEmpty())
+        return;
+    const QFont font = drawingFont(p, 12 * s, 600);
+    const double width = alignLeft ? 0.0 : textSize(p, font, text).width();
+    p.setPen(QColor::fromRgba(0xFF202020));
+    drawTextAt(p, font, text, {x - width / 2, y});
+}
+
+QString wholeNumber(double cm)
+{
+    return QString::fromStdString(formatFixed(cm, 0));
+}
+
+QString trayNumber(double cm)
+{
+    return QString::fromStdString(formulaNumber(cm));
+}
+
+// ---- strip drawing (type1 … type4) -------------------------------------------------------------
+
+struct Strip
+{
+    const BoxLayoutData& layout;
+    double s;
+    double top;
+    double bottom;
+    double body;
+    double total;
+    double ear;
+    double p0;
+    double p1;
+
+    Strip(const BoxLayoutData& data, double scale)
+        : layout(data), s(scale), top(data.topFlapHeight * k), bottom(data.bottomCreaseY * k),
+          body(bottom - top), total(data.totalHeight * k), ear(data.ear() * k), p0(data.panel(0) * k),
+          p1(data.panel(1) * k)
+    {}
+
+    // The larger of the first two panels is the length; panel 0 wins a tie.
+    QString caption(std::size_t panel) const
+    {
+        const double mine = layout.panel(panel);
+        const double other = layout.panel(1 - panel);
+        const bool isLength = panel == 0 ? mine >= other : mine > other;
+        return (isLength ? QStringLiteral("长") : QStringLiteral("宽")) + wholeNumber(mine);
+    }
+
+    QString heightCaption() const { return QStringLiteral("高") + wholeNumber(body / k); }
+
+    void drawHalf(QPainter& p, bool withCaptions, bool withEar) const
+    {
+        if (withEar) {
+            line(p, outlinePen(), 0, top, ear, top);
+            line(p, outlinePen(), 0, top + body, ear, top + body);
+            line(p, outlinePen(), 0, top, 0, top + body);
+            dashed(p, {ear, top}, {ear, bottom}, kStripDashes);
+        }
+        double x = withEar ? ear : 0.0;
+        const std::size_t n = std::min<std::size_t>(layout.panelWidths.size(), 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double w = layout.panelWidths[i] * k;
+            closedPath(p, {{x + 0.025 * w, 0}, {x + 0.975 * w, 0}, {x + w, top}, {x, top}});
+            line(p, outlinePen(), x, top, x + w, top);
+            line(p, outlinePen(), x, top + body, x + w, top + body);
+            if (i == 0 && !withEar)
+                line(p, outlinePen(), x, top, x, top + body);
+            if (i == n - 1)
+                line(p, outlinePen(), x + w, top, x + w, top + body);
+            closedPath(p, {{x, bottom}, {x + w, bottom}, {x + 0.975 * w, total}, {x + 0.025 * w, total}});
+            dashed(p, {x, top}, {x + w, top}, kStripDashes);
+            dashed(p, {x, bottom}, {x + w, bottom}, kStripDashes);
+            if (i + 1 < n)
+                dashed(p, {x + w, top}, {x + w, bottom}, kStripDashes);
+            x += w;
+        }
+        if (withCaptions)
+            drawDimensions(p);
+    }
+
+    void drawDimensions(QPainter& p) const
+    {
+        if (layout.panelWidths.size() < 2)
+            return;
+        const double y = total + 12 * s;
+        drawLabel(p, caption(0), ear + p0 / 2, y, s);
+        drawLabel(p, caption(1), ear + p0 + p1 / 2, y, s);
+        drawLabel(p, heightCaption(), ear / 2, top + body / 2, s);
+    }
+
+    void drawWhole(QPainter& p) const
+    {
+        p.save();
+        drawHalf(p, false, true);
+        // The second half lies upside down and mirrored beyond the first, sharing the joint fold.
+        p.save();
+        p.translate(ear + 2 * (p0 + p1), total);
+        p.rotate(180);
+        drawHalf(p, false, false);
+        p.restore();
+
+        const double joint = ear + p0 + p1;
+        line(p, jointEraserPen(), joint, 0, joint, total);
+        dashed(p, {joint, 0}, {joint, total}, kStripDashes);
+
+        if (layout.panelWidths.size() >= 2) {
+            const double y = 10 * s;
+            drawLabel(p, caption(1), joint + p1 / 2, y, s);
+            drawLabel(p, caption(0), joint + p1 + p0 / 2, y, s);
+            drawLabel(p, heightCaption(), joint + 12 * s, top + body / 2, s);
+        }
+        p.restore();
+    }
+};
+
+void paintStrip(QPainter& p, const BoxLayoutData& layout, double s, bool whole)
+{
+    const Strip strip(layout, s);
+    if (whole)
+        strip.drawWhole(p);
+    else
+        strip.drawHalf(p, true, true);
+}
+
+// ---- open-tray drawing (type5) -----------------------------------------------------------------
+
+struct OpenTray
+{
+    double l;
+    double h;
+    double s;
+    double a; // row height
+    double c; // figure height
+
+    OpenTray(double length, double height, double scale)
+        : l(length), h(height), s(scale), a(height * k), c(2 * height * k)
+    {}
+
+    void captions(QPainter& p, bool withEar, double b, double f) const
+    {
+        const double y = c + 4 * s;
+        if (withEar)
+            drawCenterLabel(p, QStringLiteral("8"), b / 2, y, s);
+        drawCenterLabel(p, QStringLiteral("长") + trayNumber(l), b + l * k / 2, y, s);
+        drawCenterLabel(p, QStringLiteral("高") + trayNumber(h), f + a / 2, y, s);
+    }
+
+    void drawHalfFigure(QPainter& p, bool withEar, QPointF origin, double b, double creaseEnd,
+                        const QString& title) const
+    {
+        p.save();
+        p.translate(origin);
+        if (withEar) {
+            // A tapered glue tab beside the upper row only.
+            closedPath(p, {{0, 0.05 * a}, {b, 0}, {b, a}, {0, 0.95 * a}});
+            dashed(p, {b, 0}, {b, a}, kTrayDashes);
+        }
+        const double f = b + l * k;
+        dashed(p, {f, 0}, {f, c}, kTrayDashes);
+        dashed(p, {0, a}, {creaseEnd, a}, kTrayDashes);
+        outlineRect(p, b, 0, f, a);
+        outlineRect(p, f, 0, f + a, a);
+        outlineRect(p, b, a, f, 2 * a);
+        outlineRect(p, f, a, f + a, 2 * a);
+        drawCenterLabel(p, title, 0, -18 * s, s, true);
+        captions(p, withEar, b, f);
+        p.restore();
+    }
+
+    void drawFullFigure(QPainter& p) const
+    {
+        constexpr double tab = 8 * k;
+        p.save();
+        drawCenterLabel(p, QStringLiteral("整图"), 0, -18 * s, s, true);
+        drawHalfFigure(p, true, {0, 0}, tab, tab + l * k + a, QString());
+        drawHalfFigure(p, false, {tab + l * k + a, 0}, 0, l * k + a, QString());
+        // The whole figure's captions are exactly those its two halves have just drawn at the same
+        // places; painting them a second time would only thicken their antialiased edges.
+        p.restore();
+    }
+};
+
+void paintOpenTray(QPainter& p, QSizeF canvas, double l, double h, double s, bool whole)
+{
+    const OpenTray tray(l, h, s);
+    p.save();
+    p.translate(0.1 * canvas.width(), 0.1 * canvas.height());
+    p.scale(0.8, 0.8);
+    if (whole)
+        tray.drawFullFigure(p);
+    else
+        tray.drawHalfFigure(p, true, {0, 0}, 8 * k, (l + 8 + h) * k, QStringLiteral("半图"));
+    p.restore();
+}
+
+// ---- lid-and-base drawing (type7) ------------------------------------------------------------
+
+void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, double s)
+{
+    const double e = (2 * (h + 4) + l) * k;
+    const double f = (2 * (h + 2) + w) * k;
+    const double g = (h + 4) * k;
+    const double hx = g + l * k;
+    const double m = (h + 2) * k;
+    const double t = m + w * k;
+
+    p.save();
+    // The figure and its caption line are centred in the canvas at 70 %.
+    p.translate((canvas.width() - 0.7 * e) / 2, (canvas.height() - 0.7 * (22 * s + f)) / 2);
+    p.scale(0.7, 0.7);
+    outlineRect(p, 0, 0, e, f);
+    dashed(p, {g, 0}, {g, f}, kTrayDashes);
+    dashed(p, {hx, 0}, {hx, f}, kTrayDashes);
+    dashed(p, {0, m}, {e, m}, kTrayDashes);
+    dashed(p, {0, t}, {e, t}, kTrayDashes);
+    outlineRect(p, g, m, hx, t);
+    const double y = f + 4 * s;
+    drawCenterLabel(p, QStringLiteral("高") + trayNumber(h), g / 2, y, s);
+    drawCenterLabel(p, QStringLiteral("长") + trayNumber(l), (g + hx) / 2, y, s);
+    drawCenterLabel(p, QStringLiteral("高") + trayNumber(h), (hx + e) / 2, y, s);
+    drawCenterLabel(p, QStringLiteral("宽") + trayNumber(w), g - 18 * s, (m + t) / 2 - 8 * s, s);
+    p.restore();
+}
+
+// ---- type6 ------------------------------------------------------------------------------------
+
+void paintPlaceholder(QPainter& p, QSizeF canvas, PaperBoxType style, double s)
+{
+    const QString text = QString::fromStdString(title(style)) + QStringLiteral(" 预览开发中...");
+    const QFont font = drawingFont(p, 14 * s, 400);
+    const QSizeF size = textSize(p, font, text);
+    p.setPen(QColor::fromRgba(0xFF9E9E9E));
+    drawTextAt(p, font, text, {(canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2});
+}
+
+} // namespace
+
+FlattenPainter::FlattenPainter(const FlatDrawingInput& input)
+    : FlattenPainter(input, buildBoxLayout(input.box, input.style))
+{}
+
+FlattenPainter::FlattenPainter(const FlatDrawingInput& input, BoxLayoutData layout)
+    : m_input(input), m_layout(std::move(layout))
+{}
+
+QSizeF FlattenPainter::canvasSize() const
+{
+    const CanvasSize size = flatCanvasSize(m_input, m_layout);
+    return {size.width, size.height};
+}
+
+void FlattenPainter::paint(QPainter& painter) const
+{
+    const QSizeF canvas = canvasSize();
+    const double s = m_input.s;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(QRectF(QPointF(0, 0), canvas), Qt::white);
+
+    switch (kind()) {
+    case FlatDrawingKind::strip:
+        if (m_input.style == PaperBoxType::type3)
+            paintStrip(painter, relayoutAsType2(m_layout), s, m_input.whole());
+        else
+            paintStrip(painter, m_layout, s, m_input.whole());
+        break;
+    case FlatDrawingKind::openTray:
+        paintOpenTray(painter, canvas, m_input.box.length, m_input.box.height, s, m_input.whole());
+        break;
+    case FlatDrawingKind::lidAndBase: {
+        const double h = m_layout.panel(2);
+        paintLidAndBase(painter, canvas, m_layout.panel(0) - h, m_layout.panel(1), h, s);
+        break;
+    }
+    case FlatDrawingKind::placeholder:
+        paintPlaceholder(painter, canvas, m_input.style, s);
+        break;
+    }
+    painter.restore();
+}
+
+} // namespace welmora

@@ -1,0 +1,47 @@
+#include "image_renderer.h"
+
+#include "flatten_painter.h"
+#include "folded_painter.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <cmath>
+
+namespace welmora {
+
+QImage ImageRenderer::render(QSizeF logicalSize, double pixelRatio, const PaintFunction& paint,
+                             const QColor& background)
+{
+    const double ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    const int width = std::max(1, static_cast<int>(std::ceil(logicalSize.width() * ratio)));
+    const int height = std::max(1, static_cast<int>(std::ceil(logicalSize.height() * ratio)));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background);
+    QPainter painter(&image);
+    paint(painter);
+    painter.end();
+    return image;
+}
+
+QImage ImageRenderer::renderFlat(const FlattenPainter& flat, double pixelRatio)
+{
+    return render(flat.canvasSize(), pixelRatio, [&flat](QPainter& p) { flat.paint(p); });
+}
+
+QImage ImageRenderer::renderFolded(const FoldedPainter& folded, QSizeF size, double pixelRatio)
+{
+    return render(size, pixelRatio, [&folded, size](QPainter& p) { folded.paint(p, size); });
+}
+
+QByteArray ImageRenderer::encodePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+} // namespace welmora

@@ -1,0 +1,226 @@
+#include "box_preview.h"
+
+#include "drawing/image_renderer.h"
+#include "flat_preview_view.h"
+#include "folded_preview_view.h"
+#include "platform/standard_folders.h"
+#include "preview_toolbar.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+
+namespace welmora {
+
+namespace {
+
+const QColor kAlertRed(0xB5, 0x46, 0x46);
+const QColor kSlow(0xFF, 0x98, 0x00);
+const QColor kFast(0x4C, 0xAF, 0x50);
+
+int px(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+void setPixelFont(QLabel* label, double size, bool bold)
+{
+    QFont font = label->font();
+    font.setPixelSize(std::max(1, px(size)));
+    font.setBold(bold);
+    label->setFont(font);
+}
+
+class ExportError : public std::exception
+{
+};
+
+} // namespace
+
+BoxPreview::BoxPreview(const QString& exportPrefix, const BoxPreviewInputs& inputs, QWidget* parent)
+    : QWidget(parent), m_prefix(exportPrefix), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    buildWidgets();
+    connect(&m_model, &BoxPreviewModel::rebuilt, this, &BoxPreview::onModelRebuilt);
+    connect(&m_model, &BoxPreviewModel::viewAngleChanged, this, &BoxPreview::onViewAngleChanged);
+    m_model.setInputs(inputs);
+}
+
+void BoxPreview::setInputs(const BoxPreviewInputs& inputs)
+{
+    m_model.setInputs(inputs);
+}
+
+void BoxPreview::buildWidgets()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_card = new QFrame(this);
+    m_card->setObjectName(QStringLiteral("previewCard"));
+    outer->addWidget(m_card);
+
+    auto* column = new QVBoxLayout(m_card);
+    auto* header = new QHBoxLayout;
+    m_title = new QLabel(m_card);
+    m_renderTime = new QLabel(m_card);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    header->addWidget(m_renderTime);
+    column->addLayout(header);
+
+    m_column = column;
+
+    m_message = new QLabel(m_card);
+    m_message->setWordWrap(true);
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText, kAlertRed);
+    m_message->setPalette(palette);
+    column->addWidget(m_message);
+
+    m_views = new QWidget(m_card);
+    auto* row = new QHBoxLayout(m_views);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_flatView = new FlatPreviewView(&m_model.flatTransform(), m_views);
+    m_foldedView = new FoldedPreviewView(&m_model.foldedTransform(), m_views);
+    const std::pair<QString, QWidget*> columns[] = {{QStringLiteral("平面图"), m_flatView},
+                                                    {QStringLiteral("立体图"), m_foldedView}};
+    for (const auto& [caption, view] : columns) {
+        auto* cell = new QVBoxLayout;
+        auto* label = new QLabel(caption, m_views);
+        m_viewCaptions.append(label);
+        cell->addWidget(label);
+        cell->addWidget(view);
+        cell->addStretch(1);
+        row->addLayout(cell, 1);
+    }
+    column->addWidget(m_views);
+    column->addStretch(1);
+
+    connect(m_flatView, &FlatPreviewView::resized, this, [this](QSizeF size) { m_model.applyFlatFit(size); });
+    connect(m_foldedView, &FoldedPreviewView::dragged, &m_model, &BoxPreviewModel::turnBy);
+}
+
+void BoxPreview::onModelRebuilt()
+{
+    const BoxPreviewInputs& in = m_model.inputs();
+    const double s = in.s;
+
+    if (s != m_builtScale) {
+        m_builtScale = s;
+        setPixelFont(m_title, 15 * s, true);
+        setPixelFont(m_renderTime, 12 * s, false);
+        setPixelFont(m_message, 13 * s, false);
+        for (QLabel* label : m_viewCaptions)
+            setPixelFont(label, 13 * s, false);
+        installToolbar(s);
+        const int viewHeight = px(150 * s * 1.15);
+        m_flatView->setFixedHeight(viewHeight);
+        m_foldedView->setFixedHeight(viewHeight);
+        m_card->layout()->setContentsMargins(px(12 * s), px(10 * s), px(12 * s), px(12 * s));
+        m_card->layout()->setSpacing(px(8 * s));
+    }
+
+    m_title->setText(QString::fromStdString(title(in.style)) + QStringLiteral("预览"));
+    const qint64 ms = m_model.layoutMilliseconds();
+    m_renderTime->setText(QStringLiteral("渲染%1ms").arg(ms));
+    QPalette palette = m_renderTime->palette();
+    palette.setColor(QPalette::WindowText, ms > 100 ? kSlow : kFast);
+    m_renderTime->setPalette(palette);
+    m_renderTime->setVisible(!in.compact);
+    m_toolbar->setVisible(in.showToolbar);
+
+    m_card->setStyleSheet(in.compact ? QStringLiteral("QFrame#previewCard { border: none; }")
+                                     : QStringLiteral("QFrame#previewCard { background: white;"
+                                                      " border: 1px solid #E1E3EA; border-radius: %1px; }")
+                                           .arg(px(12 * s)));
+
+    const bool valid = m_model.isValid();
+    m_message->setText(m_model.validationMessage().value_or(QString()));
+    m_message->setVisible(!valid);
+    m_views->setVisible(valid);
+
+    if (valid) {
+        m_flatView->setDrawing(FlattenPainter(m_model.flatDrawingInput(), *m_model.layout()));
+        m_foldedView->setModelInput(m_model.foldedModelInput());
+        if (!m_flatView->size().isEmpty() && m_flatView->isVisible())
+            m_model.applyFlatFit(QSizeF(m_flatView->size()));
+    } else {
+        m_flatView->setDrawing(std::nullopt);
+    }
+}
+
+void BoxPreview::installToolbar(double s)
+{
+    // The toolbar's icons and buttons are sized by s when they are made.
+    delete m_toolbar;
+    m_toolbar = new PreviewToolbar(s, m_card);
+    m_column->insertWidget(1, m_toolbar);
+    connect(m_toolbar, &PreviewToolbar::zoomInRequested, &m_model, &BoxPreviewModel::zoomIn);
+    connect(m_toolbar, &PreviewToolbar::zoomOutRequested, &m_model, &BoxPreviewModel::zoomOut);
+    connect(m_toolbar, &PreviewToolbar::centerRequested, &m_model, &BoxPreviewModel::center);
+    connect(m_toolbar, &PreviewToolbar::downloadRequested, this, [this] { exportPictures(); });
+}
+
+void BoxPreview::onViewAngleChanged()
+{
+    // Only the 3-D view repaints: the flat drawing is untouched by a turn.
+    m_foldedView->setModelInput(m_model.foldedModelInput());
+}
+
+bool BoxPreview::isOnScreen(const QWidget* view) const
+{
+    return m_model.isValid() && view->isVisible() && !view->size().isEmpty();
+}
+
+void BoxPreview::toast(const QString& text, int seconds)
+{
+    emit toastRequested(text, seconds, QColor());
+}
+
+QStringList BoxPreview::exportPictures()
+{
+    QStringList written;
+    try {
+        QByteArray flatPng;
+        QByteArray foldedPng;
+        if (isOnScreen(m_flatView) && m_flatView->drawing())
+            flatPng = ImageRenderer::encodePng(
+                ImageRenderer::renderFlat(*m_flatView->drawing(), kExportPixelRatio));
+        if (isOnScreen(m_foldedView))
+            foldedPng = ImageRenderer::encodePng(ImageRenderer::renderFolded(
+                m_foldedView->painter(), QSizeF(m_foldedView->size()), kExportPixelRatio));
+        if (flatPng.isEmpty() && foldedPng.isEmpty()) {
+            toast(QStringLiteral("导出失败：预览尚未完成渲染"), 2);
+            return {};
+        }
+
+        const qint64 t = m_clock();
+        const QString folder = StandardFolders::tempDir();
+        const QString stem = m_prefix + QString::number(position(m_model.inputs().style)) + QLatin1Char('_') +
+                             QString::number(t);
+        const std::pair<const QByteArray*, const char*> pictures[] = {{&flatPng, "_flat.png"},
+                                                                      {&foldedPng, "_folded.png"}};
+        for (const auto& [bytes, suffix] : pictures) {
+            if (bytes->isEmpty())
+                continue;
+            const QString path = StandardFolders::join(folder, stem + QLatin1String(suffix));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size())
+                throw ExportError();
+            file.close();
+            written.append(path);
+        }
+        toast(QStringLiteral("导出成功：") + written.join(QLatin1Char('\n')), 4);
+        return written;
+    } catch (...) {
+        toast(QStringLiteral("导出失败：请稍后重试"), 2);
+        return {};
+    }
+}
+
+} // namespace welmora
