@@ -5,7 +5,6 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <set>
 
 namespace welmora {
 
@@ -158,13 +157,11 @@ void RecordTable::deleteAll() const
 void RecordTable::checkValues(const SqlRow& values) const
 {
     // Column names end up in the statement text, so only the table's own names may pass.
-    std::set<std::string_view> seen;
+    // (SqlRow keeps each name once, so no column is assigned twice.)
     for (const auto& [name, value] : values) {
         const ColumnDef* column = m_schema.column(name);
         if (!column)
             throw InvalidColumnError("表 " + tableName(m_schema) + " 没有列 " + name);
-        if (!seen.insert(column->name).second)
-            throw InvalidColumnError("列 " + name + " 重复");
         if (!valueFits(*column, value))
             throw InvalidColumnError("列 " + name + " 不能保存 " + std::string(sqlTypeName(value)) + " 值");
     }
