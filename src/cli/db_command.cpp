@@ -50,7 +50,7 @@ void checkIsDatabaseFile(const fs::path& file)
         throw DbFailure{"不是 SQLite 数据库文件 / not a SQLite database: " + utf8(file)};
     // A damaged file with a valid header shows up here, while nothing has been written yet.
     try {
-        SQLite::Database probe(file, SQLite::OPEN_READONLY);
+        SQLite::Database probe(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);
         probe.execAndGet("SELECT count(*) FROM sqlite_master");
     } catch (const SQLite::Exception& e) {
         throw DbFailure{"无法读取数据库 / cannot read database " + utf8(file) + ": " + e.what()};

@@ -1,0 +1,149 @@
+// `welmora db upgrade|inspect` run as real processes.
+#include "../cli/process_runner.h"
+#include "core/json.h"
+#include "storage_test_support.h"
+
+#include <future>
+#include <gtest/gtest.h>
+
+#ifdef WELMORA_CLI_PATH
+
+namespace welmora {
+namespace {
+
+using testing::TempDir;
+
+const char* const kVersion4File = R"(
+CREATE TABLE calc_records (id TEXT PRIMARY KEY, created_at INTEGER NOT NULL, top_tab TEXT NOT NULL,
+  box_type TEXT NOT NULL, length REAL NOT NULL, width REAL NOT NULL, height REAL NOT NULL, quantity REAL NOT NULL,
+  unit_price REAL NOT NULL, material TEXT NOT NULL, ear REAL NOT NULL, edge REAL NOT NULL, connection REAL NOT NULL,
+  total_width_limit REAL NOT NULL, continuous_crease INTEGER NOT NULL, expand_size REAL NOT NULL,
+  cut_size REAL NOT NULL, area REAL NOT NULL, total REAL NOT NULL, volume REAL NOT NULL, formula_text TEXT NOT NULL,
+  customer TEXT, payload_json TEXT, uploaded_image_path TEXT, note TEXT, order_size_text TEXT,
+  is_draft INTEGER NOT NULL DEFAULT 0);
+INSERT INTO calc_records VALUES ('a', 1000, '纸板公式', '普通箱', 30, 20, 10, 100, 2.5, 'K=K', 3, 0.5, 1, 0, 1,
+  103, 30.5, 0.31, 77.5, 6000, 'f', '张三', '{}', '', '备注', '30.5×103', 0);
+INSERT INTO calc_records VALUES ('d', 2000, '纸箱公式', '全包箱', 40, 30, 20, 50, 3, 'B=B', 3, 0.5, 0, 0, 0,
+  143, 50.5, 0.72, 108, 24000, 'f', NULL, NULL, NULL, NULL, NULL, 1);
+PRAGMA user_version = 4;
+)";
+
+testing::ProcessResult runDb(const std::vector<std::string>& args)
+{
+    std::vector<std::string> all{"db"};
+    all.insert(all.end(), args.begin(), args.end());
+    return testing::runProcess(WELMORA_CLI_PATH, all);
+}
+
+Json rowCounts(const Json& description)
+{
+    Json counts = Json::object();
+    for (const auto& table : description["tables"])
+        counts[table["name"].get<std::string>()] = table["rowCount"];
+    return counts;
+}
+
+TEST(DbCommandTest, UpgradeBringsAnOldFileToTheCurrentSchemaAndInspectDescribesIt)
+{
+    TempDir dir;
+    const auto file = dir.file("老数据.db");
+    testing::runSql(file, kVersion4File);
+
+    const auto upgraded = runDb({"upgrade", file.string()});
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err;
+    EXPECT_EQ(upgraded.err, "");
+    const Json out = Json::parse(upgraded.out);
+    EXPECT_EQ(out["userVersion"], 6);
+    EXPECT_EQ(rowCounts(out), (Json{{"calc_records", 1}, {"draft_records", 1}, {"order_records", 0}}));
+    const Json& calc = out["tables"][0];
+    ASSERT_EQ(calc["columns"].size(), 26u);
+    EXPECT_EQ(calc["columns"][21], "order_size_text");
+    EXPECT_EQ(calc["columns"][25], "uploaded_image_path");
+    EXPECT_EQ(out["tables"][2]["columns"],
+              (Json{"id", "created_at", "supplier_name", "display_name", "image_path", "record_count"}));
+    EXPECT_EQ(out["indexes"], (Json{"idx_calc_records_box_type", "idx_calc_records_created_at",
+                                    "idx_calc_records_created_at_box_type", "idx_draft_records_created_at",
+                                    "idx_order_records_created_at"}));
+    EXPECT_EQ(std::vector<std::string>({"userVersion", "tables", "indexes"}), ([&] {
+                  std::vector<std::string> keys;
+                  for (const auto& item : out.items())
+                      keys.push_back(item.key());
+                  return keys;
+              }()));
+
+    const auto inspected = runDb({"inspect", file.string()});
+    EXPECT_EQ(inspected.exitCode, 0) << inspected.err;
+    EXPECT_EQ(inspected.out, upgraded.out);
+}
+
+TEST(DbCommandTest, TwoProcessesUpgradingTheSameFileAtOnceBothSucceed)
+{
+    TempDir dir;
+    const auto file = dir.file("quendra.db");
+    testing::runSql(file, kVersion4File);
+    auto first = std::async(std::launch::async, [&] { return runDb({"upgrade", file.string()}); });
+    auto second = std::async(std::launch::async, [&] { return runDb({"upgrade", file.string()}); });
+    for (auto* run : {&first, &second}) {
+        const auto result = run->get();
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(rowCounts(Json::parse(result.out)),
+                  (Json{{"calc_records", 1}, {"draft_records", 1}, {"order_records", 0}}));
+    }
+}
+
+TEST(DbCommandTest, FilesThatAreNotDatabasesAreRefusedAndLeftAsTheyWere)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> content; // nullopt: no such file
+    };
+    const Case cases[] = {
+        {"notes.txt", std::string("纸箱 订单 1,2,3\n")},
+        {"empty.db", std::string()},
+        {"missing.db", std::nullopt},
+        {"damaged.db", std::string("SQLite format 3\0", 16) + std::string(4000, '\x5a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.file(c.name);
+        if (c.content)
+            std::ofstream(file, std::ios::binary) << *c.content;
+        for (const char* action : {"upgrade", "inspect"}) {
+            const auto result = runDb({action, file.string()});
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+            EXPECT_NE(result.err.find(c.name), std::string::npos) << result.err;
+            if (c.content)
+                EXPECT_EQ(testing::readBytes(file), *c.content);
+            else
+                EXPECT_FALSE(std::filesystem::exists(file));
+        }
+    }
+    // Nothing beside the files either (no journal, no new database).
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+
+    const auto folder = runDb({"inspect", dir.path().string()});
+    EXPECT_EQ(folder.exitCode, 1);
+}
+
+TEST(DbCommandTest, UsageErrorsAndHelp)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"repair", "x.db"}, {"upgrade"}, {"inspect", "a.db", "b.db"}}) {
+        const auto result = runDb(args);
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_FALSE(result.err.empty());
+    }
+    const auto help = testing::runProcess(WELMORA_CLI_PATH, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("welmora db upgrade PATH"), std::string::npos);
+    EXPECT_NE(help.out.find("welmora db inspect PATH"), std::string::npos);
+}
+
+} // namespace
+} // namespace welmora
+
+#endif
