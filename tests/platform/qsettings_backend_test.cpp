@@ -1,0 +1,111 @@
+// The QSettings preferences backend on a real INI file: what is written reads back the same after the
+// store is opened again.
+#include "platform/qsettings_backend.h"
+#include "platform/standard_folders.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_store.h"
+#include "storage/storage_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace welmora {
+namespace {
+
+namespace keys = settings_keys;
+
+class QSettingsBackendTest : public ::testing::Test
+{
+protected:
+    QString iniFile() const { return m_dir.filePath("settings.ini"); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(QSettingsBackendTest, TextsThatLookLikeListsOrVariantsReadBackUnchanged)
+{
+    const std::vector<std::string> texts{
+        R"({"displayUnit":"cm","items":[1,2,3],"updatedAt":1709775000000})",
+        "a, b, c",
+        "@Variant(abc)",
+        "\"quoted\" ; semicolon = equals",
+        "纸板公式\n第二行",
+        "",
+    };
+    {
+        QSettingsBackend backend(iniFile());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            backend.setText("test.text" + std::to_string(i), texts[i]);
+    }
+    const QSettingsBackend reopened(iniFile());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(reopened.text("test.text" + std::to_string(i)), texts[i]) << i;
+    EXPECT_EQ(reopened.text("test.never"), std::nullopt);
+}
+
+TEST_F(QSettingsBackendTest, BooleansAndListsOfTextsReadBackWithTheirKind)
+{
+    const std::vector<std::vector<std::string>> lists{
+        {"120.0", "-80.5", "1280.0", "800.0"},
+        {"only one"},
+        {},
+        {"a,b", "c"},
+    };
+    {
+        QSettingsBackend backend(iniFile());
+        backend.setBoolean(keys::kSaveToRecord, false);
+        backend.setBoolean(keys::kHomeShellShowHistory, true);
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            backend.setTextList("test.list" + std::to_string(i), lists[i]);
+    }
+    const QSettingsBackend reopened(iniFile());
+    EXPECT_EQ(reopened.boolean(keys::kSaveToRecord), false);
+    EXPECT_EQ(reopened.boolean(keys::kHomeShellShowHistory), true);
+    EXPECT_EQ(reopened.boolean(keys::kPrivacyAgreed), std::nullopt);
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        EXPECT_EQ(reopened.textList("test.list" + std::to_string(i)), lists[i]) << i;
+    EXPECT_THROW(reopened.boolean("test.list0"), PreferencesError);
+}
+
+TEST_F(QSettingsBackendTest, SettingsStoreRoundTripsThroughTheFile)
+{
+    const auto now = std::chrono::system_clock::now();
+    {
+        QSettingsBackend backend(iniFile());
+        SettingsStore store(backend, [now] { return now; });
+        store.setJson(keys::kHistoryCustomerCounts, Json{{"张三", 3}, {"Li, Si", 1}});
+        store.setPrivacyAgreed();
+    }
+    QSettingsBackend backend(iniFile());
+    const SettingsStore store(backend);
+    EXPECT_EQ(store.getJson(keys::kHistoryCustomerCounts), (Json{{"张三", 3}, {"Li, Si", 1}}));
+    EXPECT_TRUE(store.isPrivacyAgreed());
+    EXPECT_EQ(store.getText(keys::kPrivacyAgreedVersion), SettingsStore::localDateText(now));
+}
+
+TEST_F(QSettingsBackendTest, TheDataRootMovesTheStoreIntoAnIniFileBelowIt)
+{
+    const QByteArray previous = qgetenv(StandardFolders::kRootVariable);
+    qputenv(StandardFolders::kRootVariable, m_dir.path().toUtf8());
+    {
+        QSettingsBackend backend;
+        backend.setText("test.key", "value");
+        EXPECT_EQ(QFileInfo(backend.fileName()).canonicalFilePath(),
+                  QFileInfo(QDir(m_dir.path()).filePath("appdata/settings.ini")).canonicalFilePath());
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(m_dir.path()).filePath("appdata/settings.ini")));
+    qputenv(StandardFolders::kRootVariable, previous);
+}
+
+TEST_F(QSettingsBackendTest, AStoreThatCannotBeWrittenReportsTheFailure)
+{
+    // The INI file's place is taken by a folder, so nothing can be written there.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("settings.ini"));
+    QSettingsBackend backend(iniFile());
+    EXPECT_THROW(backend.setText("test.key", "value"), PreferencesError);
+}
+
+} // namespace
+} // namespace welmora
