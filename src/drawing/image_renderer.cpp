@@ -13,8 +13,13 @@ QImage ImageRenderer::render(QSizeF logicalSize, double pixelRatio, const PaintF
                              const QColor& background)
 {
     const double ratio = pixelRatio > 0 ? pixelRatio : 1.0;
-    const int width = std::max(1, static_cast<int>(std::ceil(logicalSize.width() * ratio)));
-    const int height = std::max(1, static_cast<int>(std::ceil(logicalSize.height() * ratio)));
+    // Whole device pixels covering the canvas; the tolerance keeps 168.00000000000003 from adding a
+    // half-empty row.
+    const auto pixels = [ratio](double logical) {
+        return std::max(1, static_cast<int>(std::ceil(logical * ratio - 1e-6)));
+    };
+    const int width = pixels(logicalSize.width());
+    const int height = pixels(logicalSize.height());
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(background);
@@ -26,7 +31,10 @@ QImage ImageRenderer::render(QSizeF logicalSize, double pixelRatio, const PaintF
 
 QImage ImageRenderer::renderFlat(const FlattenPainter& flat, double pixelRatio)
 {
-    return render(flat.canvasSize(), pixelRatio, [&flat](QPainter& p) { flat.paint(p); });
+    // The image is the canvas rounded up to whole pixels; the white under the rounding keeps the last
+    // row and column from coming out half transparent.
+    return render(
+        flat.canvasSize(), pixelRatio, [&flat](QPainter& p) { flat.paint(p); }, Qt::white);
 }
 
 QImage ImageRenderer::renderFolded(const FoldedPainter& folded, QSizeF size, double pixelRatio)
