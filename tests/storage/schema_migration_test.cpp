@@ -403,6 +403,39 @@ TEST(AppDatabaseTest, CreateStepFailingHalfWayLeavesVersionZeroAndTheNextOpenRet
     expectCurrentSchema(db);
 }
 
+TEST(AppDatabaseTest, RepairFailingHalfWayLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    const auto file = dir.file("quendra.db");
+    // A version-6 file that still has is_draft, and an index of another table under a name the rebuild
+    // needs: the rebuild fails on its last statements, after the old table was dropped and renamed.
+    runSql(file, kCurrentCalcAndDrafts +
+                     "\nALTER TABLE calc_records ADD COLUMN is_draft INTEGER NOT NULL DEFAULT 0;\n" +
+                     kCurrentOrders +
+                     "\nDROP INDEX idx_calc_records_box_type;"
+                     "\nCREATE INDEX idx_calc_records_box_type ON draft_records(box_type);"
+                     "\nPRAGMA user_version = 6;");
+    insertRow(file, "calc_records", sampleRow("a", 1000, 0));
+    insertRow(file, "calc_records", sampleRow("d1", 1500, 1));
+    const auto columnsBefore = columnsOf(file, "calc_records");
+
+    AppDatabase database(file);
+    EXPECT_THROW(database.db(), DatabaseOpenError);
+    {
+        SQLite::Database probe(file, SQLite::OPEN_READONLY);
+        EXPECT_EQ(columnsOf(file, "calc_records"), columnsBefore);
+        EXPECT_EQ(count(probe, "calc_records"), 2);
+        EXPECT_EQ(count(probe, "draft_records"), 0);
+        EXPECT_EQ(count(probe, "sqlite_master WHERE name = 'calc_records_backup'"), 0);
+    }
+
+    runSql(file, "DROP INDEX idx_calc_records_box_type;");
+    auto& db = database.db();
+    expectCurrentSchema(db);
+    EXPECT_EQ(count(db, "calc_records"), 1);
+    EXPECT_EQ(count(db, "draft_records"), 1);
+}
+
 TEST(AppDatabaseTest, ErrorsNameTheFileAndAreStorageErrors)
 {
     TempDir dir;
