@@ -53,14 +53,6 @@ const std::array<Field, 26> kFields{{
     throw RecordFormatError("记录格式错误：列 " + std::string(column) + " " + problem);
 }
 
-const SqlValue& required(const SqlRow& row, const char* column)
-{
-    const SqlValue* value = row.find(column);
-    if (!value)
-        fail(column, "缺失");
-    return *value;
-}
-
 void wrongType(const char* column, const char* wanted, const SqlValue& value)
 {
     fail(column, std::string("应为 ") + wanted + "，实为 " + std::string(sqlTypeName(value)));
@@ -71,11 +63,16 @@ void wrongType(const char* column, const char* wanted, const SqlValue& value)
 void BoxRecord::readFields(const SqlRow& row, BoxRecord& into)
 {
     for (const auto& field : kFields) {
+        // Rows read by the stores come in table order, so the column is usually at the field's own place.
+        const auto position = static_cast<std::size_t>(&field - kFields.data());
+        const SqlValue* found = position < row.size() && row.entries()[position].first == field.column
+                                    ? &row.entries()[position].second
+                                    : row.find(field.column);
         std::visit(
             [&](auto member) {
                 using T = std::remove_reference_t<decltype(into.*member)>;
                 if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-                    const SqlValue* value = row.find(field.column);
+                    const SqlValue* value = found;
                     if (!value || std::holds_alternative<std::monostate>(*value))
                         into.*member = std::nullopt;
                     else if (const auto* text = std::get_if<std::string>(value))
@@ -83,7 +80,9 @@ void BoxRecord::readFields(const SqlRow& row, BoxRecord& into)
                     else
                         wrongType(field.column, "TEXT 或 NULL", *value);
                 } else {
-                    const SqlValue& value = required(row, field.column);
+                    if (!found)
+                        fail(field.column, "缺失");
+                    const SqlValue& value = *found;
                     if constexpr (std::is_same_v<T, std::string>) {
                         if (const auto* text = std::get_if<std::string>(&value))
                             into.*member = *text;

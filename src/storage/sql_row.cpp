@@ -12,6 +12,13 @@ SqlRow::SqlRow(std::initializer_list<Entry> entries)
         set(entry.first, entry.second);
 }
 
+SqlRow SqlRow::fromDistinctEntries(std::vector<Entry> entries)
+{
+    SqlRow row;
+    row.m_entries = std::move(entries);
+    return row;
+}
+
 void SqlRow::set(std::string name, SqlValue value)
 {
     for (auto& entry : m_entries) {
@@ -62,24 +69,27 @@ void bindSqlValue(SQLite::Statement& statement, int index, const SqlValue& value
 
 SqlRow readSqlRow(const SQLite::Statement& statement)
 {
-    SqlRow row;
     const int count = statement.getColumnCount();
+    std::vector<SqlRow::Entry> entries;
+    entries.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const SQLite::Column column = statement.getColumn(i);
+        const int type = column.getType();
         SqlValue value;
-        if (column.isInteger())
+        if (type == SQLite::INTEGER)
             value = static_cast<std::int64_t>(column.getInt64());
-        else if (column.isFloat())
+        else if (type == SQLite::FLOAT)
             value = column.getDouble();
-        else if (column.isText())
+        else if (type == SQLite::TEXT)
             value = column.getString();
-        else if (column.isBlob()) {
+        else if (type == SQLite::BLOB) {
             const auto* data = static_cast<const unsigned char*>(column.getBlob());
             value = SqlBlob{{data, data + column.getBytes()}};
         }
-        row.set(column.getName(), std::move(value));
+        entries.emplace_back(column.getName(), std::move(value));
     }
-    return row;
+    // The statements of this layer name each column once.
+    return SqlRow::fromDistinctEntries(std::move(entries));
 }
 
 std::string_view sqlTypeName(const SqlValue& value)

@@ -45,6 +45,8 @@ public:
 
     SqlRow() = default;
     SqlRow(std::initializer_list<Entry> entries);
+    // Takes entries whose names are already distinct (a result row), without checking them again.
+    static SqlRow fromDistinctEntries(std::vector<Entry> entries);
 
     // Replaces the value of an existing column in place, or appends the column.
     void set(std::string name, SqlValue value);
