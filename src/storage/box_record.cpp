@@ -53,7 +53,7 @@ const std::array<Field, 26> kFields{{
     throw RecordFormatError("记录格式错误：列 " + std::string(column) + " " + problem);
 }
 
-void wrongType(const char* column, const char* wanted, const SqlValue& value)
+[[noreturn]] void wrongType(const char* column, const char* wanted, const SqlValue& value)
 {
     fail(column, std::string("应为 ") + wanted + "，实为 " + std::string(sqlTypeName(value)));
 }
@@ -94,7 +94,8 @@ void BoxRecord::readFields(const SqlRow& row, BoxRecord& into)
                         else
                             wrongType(field.column, "INTEGER", value);
                     } else if constexpr (std::is_same_v<T, bool>) {
-                        // Only 1 means on: older versions wrote other integers for "off" states.
+                        // Anything but 1 reads as off, so an unexpected value never switches continuous
+                        // crease on.
                         if (const auto* number = std::get_if<std::int64_t>(&value))
                             into.*member = *number == 1;
                         else
