@@ -1,0 +1,129 @@
+#include "app_entry.h"
+
+#include "child_routes.h"
+#include "core/entry_arguments.h"
+#include "desktop_window.h"
+#include "first_frame_probe.h"
+#include "host_window_hook.h"
+#include "main_page.h"
+#include "message_handler.h"
+#include "platform/child_channel.h"
+#include "platform/process_window_facility.h"
+#include "platform/qsettings_backend.h"
+#include "platform/standard_folders.h"
+#include "quendra_app.h"
+#include "services/modal_window_service.h"
+#include "storage/app_database.h"
+#include "storage/settings_store.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <SQLiteCpp/Database.h>
+#include <cstdio>
+#include <memory>
+
+namespace welmora {
+
+namespace {
+
+// Checks that SQLite works before any window touches the database, and points the database at the
+// per-user application data folder.
+void prepareDatabase()
+{
+    try {
+        SQLite::Database check(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        check.exec("SELECT 1");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[启动] SQLite 不可用：%s\n", e.what());
+    }
+    AppDatabase::setDefaultFolder(StandardFolders::appDataDir().toStdString());
+}
+
+int runChildWindow(QApplication& app, const EntryArguments& entry)
+{
+    prepareDatabase();
+
+    std::unique_ptr<QWidget> window(createChildWindow(entry));
+    const bool known = window != nullptr;
+    if (!window) {
+        // An unknown route still starts, as an empty page of zero size.
+        window = std::make_unique<QWidget>();
+        window->setWindowFlag(Qt::FramelessWindowHint);
+        window->resize(0, 0);
+        window->show();
+    }
+    std::fprintf(stderr, "[窗口] 子窗口 id=%s route=%s%s\n", entry.windowId.c_str(), entry.route.c_str(),
+                 known ? "" : "（空页面）");
+
+    ChildChannel& channel = ChildChannel::instance();
+    if (!channel.connectToMain()) {
+        std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
+        return 0;
+    }
+    QObject::connect(&channel, &ChildChannel::mainGone, &app, [] {
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+    FirstFrameProbe::installIfRequested(window.get(), entry.route);
+    return app.exec();
+}
+
+int runMainWindow(QApplication& app)
+{
+    prepareDatabase();
+    QSettingsBackend preferences;
+    SettingsStore settings(preferences);
+
+    ProcessWindowFacility facility(QCoreApplication::applicationFilePath());
+    ModalWindowService modal(&facility);
+    ModalWindowService::setInstance(&modal);
+    try {
+        modal.ensureHandlerRegistered();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[窗口] %s\n", e.what());
+    }
+    modal.attachWindowLifecycleWatcher();
+
+    auto* window = new DesktopWindow(&settings);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto* root = new QuendraApp(createMainPage(settings), &modal);
+    window->setContent(root);
+    window->setupAndShow();
+    if (!window->isVisible()) {
+        std::fprintf(stderr, "[启动] 无法创建主窗口\n");
+        return 1;
+    }
+    FirstFrameProbe::installIfRequested(window, "main");
+
+    const int code = app.exec();
+    facility.closeAllWindows();
+    ModalWindowService::setInstance(nullptr);
+    return code;
+}
+
+} // namespace
+
+int runApplication(const std::vector<std::string>& args, const WelmoraHostCallbacks* host)
+{
+    FirstFrameProbe::markEntry(host && host->version >= 1 ? host->hostStartSteadyNs : 0);
+    installMessageHandler();
+
+    // QApplication keeps references to these for its whole life.
+    static int qtArgc = 1;
+    static char programName[] = "welmora";
+    static char* qtArgv[] = {programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Welmora"));
+    QApplication::setOrganizationName(QStringLiteral("Welmora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Welmora"));
+    applyTheme(app);
+
+    HostWindowHook hook(host);
+    app.installEventFilter(&hook);
+
+    const EntryArguments entry = parseEntryArguments(args);
+    return entry.childMode ? runChildWindow(app, entry) : runMainWindow(app);
+}
+
+} // namespace welmora
