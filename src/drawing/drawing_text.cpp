@@ -6,8 +6,6 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPen>
 #include <algorithm>
 
 namespace welmora {
@@ -73,18 +71,14 @@ void drawTextAt(QPainter& painter, const QFont& font, const QString& text, QPoin
         painter.drawText(baseline, text);
         return;
     }
-    // Embolden by outlining the glyphs, as FreeType does: a stroke of about 1/40 of the size for bold, scaled
-    // down for the weights between regular and bold.
-    QPainterPath path;
-    path.addText(baseline, font, text);
+    // Embolden by painting the glyphs a second time a little to the right, as fake-bold renderers do:
+    // about 1/30 of the size for bold, less for the weights between regular and bold. Both passes use
+    // the glyph cache, so this costs little more than the text itself.
     const double pixelSize = font.pointSizeF() * deviceDpi(painter) / 72.0;
     const double strength = (font.weight() - QFont::Normal) / double(QFont::Bold - QFont::Normal);
-    const QColor colour = painter.pen().color();
-    painter.save();
-    painter.setPen(QPen(colour, pixelSize / 40.0 * strength, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(colour);
-    painter.drawPath(path);
-    painter.restore();
+    painter.setFont(font);
+    painter.drawText(baseline, text);
+    painter.drawText(baseline + QPointF(pixelSize / 30.0 * strength, 0), text);
 }
 
 } // namespace welmora

@@ -6,7 +6,6 @@
 #include "drawing_text.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -18,17 +17,17 @@ namespace {
 
 constexpr double k = kDrawingScale;
 
-QPen linePen(QRgb colour, double width)
+QPen linePen(QRgb colour, double width, Qt::PenCapStyle cap = Qt::FlatCap)
 {
-    QPen pen(QColor::fromRgba(colour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(4);
-    return pen;
+    return QPen(QColor::fromRgba(colour), width, Qt::SolidLine, cap, Qt::MiterJoin);
 }
 
-// The paints every flat drawing shares.
+// The paints every flat drawing shares. Outlines are drawn segment by segment: square caps close their
+// corners like miter joins do, and separate segments take Qt's fast line path instead of the general
+// stroker (several times faster for these widths). Dashes keep flat caps so they end where they should.
 const QPen& outlinePen()
 {
-    static const QPen pen = linePen(0xFF202020, 1.5);
+    static const QPen pen = linePen(0xFF202020, 1.5, Qt::SquareCap);
     return pen;
 }
 
@@ -64,22 +63,19 @@ void line(QPainter& p, const QPen& pen, double x1, double y1, double x2, double 
 
 void closedPath(QPainter& p, std::initializer_list<QPointF> points)
 {
-    QPainterPath path;
-    auto it = points.begin();
-    path.moveTo(*it);
-    for (++it; it != points.end(); ++it)
-        path.lineTo(*it);
-    path.closeSubpath();
+    QVarLengthArray<QLineF, 8> edges;
+    const QPointF* previous = std::prev(points.end());
+    for (const QPointF& point : points) {
+        edges.append(QLineF(*previous, point));
+        previous = &point;
+    }
     p.setPen(outlinePen());
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
+    p.drawLines(edges.constData(), static_cast<int>(edges.size()));
 }
 
 void outlineRect(QPainter& p, double x0, double y0, double x1, double y1)
 {
-    p.setPen(outlinePen());
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    closedPath(p, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
 }
 
 // Bold black caption centred on its point: the strip drawing's captions.
