@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QNativeGestureEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -124,6 +126,32 @@ TEST_F(BoxPreviewTest, LayoutFitsTheFlatViewOnce)
     EXPECT_NEAR(panned.dx(), (view.width() - 291.2 * f) / 2 + 15, 1e-9);
     preview.setInputs(board());
     EXPECT_EQ(preview.model().flatTransform().value(), panned);
+}
+
+TEST_F(BoxPreviewTest, WheelAndPinchZoomAboutThePointer)
+{
+    PaperBoxPreview preview(board());
+    showAndWait(preview);
+    FlatPreviewView* flat = preview.flatView();
+    const QTransform before = preview.model().flatTransform().value();
+    const QPointF pointer(120, 80);
+    const QPointF under = before.inverted().map(pointer);
+
+    QWheelEvent wheel(pointer, flat->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(flat, &wheel);
+    const QTransform wheeled = preview.model().flatTransform().value();
+    EXPECT_GT(wheeled.m11(), before.m11() * 1.2);
+    const QPointF stays = wheeled.map(under);
+    EXPECT_NEAR(stays.x(), pointer.x(), 1e-6);
+    EXPECT_NEAR(stays.y(), pointer.y(), 1e-6);
+
+    // A touchpad pinch on the 3-D view zooms it; its pan stays locked.
+    FoldedPreviewView* folded = preview.foldedView();
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, {0, 0},
+                              {0, 0}, folded->mapToGlobal(QPointF(0, 0)), 0.5, {});
+    QCoreApplication::sendEvent(folded, &pinch);
+    EXPECT_NEAR(preview.model().foldedTransform().value().m11(), 1.5, 1e-12);
 }
 
 TEST_F(BoxPreviewTest, DraggingTurnsOnlyTheModel)
