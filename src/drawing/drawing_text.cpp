@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <mutex>
 
 namespace welmora {
 
@@ -48,8 +49,11 @@ namespace {
 // painter is scaled (pixel ratio 2 or 3, zoomed views), so the caption would come out regular.
 bool hasRealWeight(const QFont& font)
 {
+    // Pictures may be rendered off the GUI thread (exports), so the cache is guarded.
+    static std::mutex mutex;
     static QHash<QString, int> heaviest;
     const QString family = QFontInfo(font).family();
+    const std::lock_guard lock(mutex);
     auto it = heaviest.find(family);
     if (it == heaviest.end()) {
         int weight = 0;

@@ -9,7 +9,6 @@
 #include <QPen>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <numbers>
 
 namespace welmora {
 
