@@ -92,6 +92,8 @@ QString ProcessWindowFacility::createWindow(const QString& argText)
     // The child's diagnostics go to the same console as the main window's.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     connect(process, &QProcess::finished, this, [this, id, process] {
+        // A child often reports and exits at once: read what it sent before telling anyone it is gone.
+        drainChannels();
         m_children.remove(id);
         process->deleteLater();
         emit windowsChanged();
@@ -128,6 +130,20 @@ void ProcessWindowFacility::closeAllWindows()
     for (const auto& process : children) {
         if (process && process->state() != QProcess::NotRunning && !process->waitForFinished(1500))
             process->kill();
+    }
+}
+
+void ProcessWindowFacility::drainChannels()
+{
+    if (!m_server)
+        return;
+    onNewConnection();
+    const auto sockets = m_server->findChildren<QLocalSocket*>();
+    for (QLocalSocket* socket : sockets) {
+        while (socket->waitForReadyRead(0)) {
+        }
+        if (socket->bytesAvailable() > 0)
+            onSocketReadyRead(socket);
     }
 }
 

@@ -41,6 +41,7 @@ public:
 private:
     void ensureListening();
     void onNewConnection();
+    void drainChannels();
     void onSocketReadyRead(QLocalSocket* socket);
     void handleLine(const QByteArray& line);
 
