@@ -1,8 +1,8 @@
 #include "preview_toolbar.h"
 
+#include "flow_layout.h"
 #include "material_icons.h"
 
-#include <QHBoxLayout>
 #include <QToolButton>
 #include <cmath>
 
@@ -16,9 +16,8 @@ const QColor kAccent(0x3F, 0x51, 0xB5); // the indigo seed colour
 
 PreviewToolbar::PreviewToolbar(double s, QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(static_cast<int>(std::lround(6 * s)));
+    // The buttons wrap to a second row when the panel is too narrow for all four.
+    new FlowLayout(this, static_cast<int>(std::lround(6 * s)));
     connect(addButton(QStringLiteral("放大"), MaterialIcons::zoomIn, s), &QToolButton::clicked, this,
             &PreviewToolbar::zoomInRequested);
     connect(addButton(QStringLiteral("缩小"), MaterialIcons::zoomOut, s), &QToolButton::clicked, this,
@@ -27,7 +26,6 @@ PreviewToolbar::PreviewToolbar(double s, QWidget* parent) : QWidget(parent)
             this, &PreviewToolbar::centerRequested);
     connect(addButton(QStringLiteral("下载"), MaterialIcons::fileDownload, s), &QToolButton::clicked, this,
             &PreviewToolbar::downloadRequested);
-    row->addStretch(1);
 }
 
 QToolButton* PreviewToolbar::addButton(const QString& label, char16_t icon, double s)
