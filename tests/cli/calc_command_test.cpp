@@ -1,5 +1,5 @@
 #include "core/json.h"
-#include "process_runner.h"
+#include "cli/process_runner.h"
 
 #include <gtest/gtest.h>
 
