@@ -1,5 +1,6 @@
 #include "app_entry.h"
 
+#include "child_route_registry.h"
 #include "child_routes.h"
 #include "core/entry_arguments.h"
 #include "desktop_window.h"
@@ -122,6 +123,7 @@ int runApplication(const std::vector<std::string>& args, const WelmoraHostCallba
     HostWindowHook hook(host);
     app.installEventFilter(&hook);
 
+    registerAllChildRoutes();
     const EntryArguments entry = parseEntryArguments(args);
     return entry.childMode ? runChildWindow(app, entry) : runMainWindow(app);
 }
