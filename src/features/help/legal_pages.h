@@ -1,23 +1,63 @@
 #pragma once
 
-#include <QWidget>
+#include "help_page.h"
+#include "operator_info.h"
+
+#include <QDate>
+#include <QList>
 
 namespace welmora {
 
-// The user agreement, shown full-page from the privacy consent dialog and the settings.
-class UserAgreementPage : public QWidget
+// One block of a legal document: a section title or a body paragraph.
+struct LegalBlock
+{
+    enum class Kind
+    {
+        Section,
+        Body
+    };
+    Kind kind;
+    QString text;
+};
+
+// The common layout of the two legal documents: document title, the two date lines (both today's date
+// when the page is built) and the blocks.
+class LegalDocumentPage : public HelpPage
+{
+    Q_OBJECT
+public:
+    LegalDocumentPage(const QString& barTitle, const QString& documentTitle, const QList<LegalBlock>& blocks,
+                      QWidget* parent = nullptr);
+
+    QString documentTitle() const { return m_documentTitle; }
+    QString dateText() const { return m_dateText; }
+
+    // "2026年01月05日".
+    static QString formatDate(const QDate& date);
+
+private:
+    QString m_documentTitle;
+    QString m_dateText;
+};
+
+// "用户服务协议", reached from the privacy consent dialog.
+class UserAgreementPage : public LegalDocumentPage
 {
     Q_OBJECT
 public:
     explicit UserAgreementPage(QWidget* parent = nullptr);
+
+    static QList<LegalBlock> blocks(const OperatorInfo& info);
 };
 
-// The privacy policy, shown full-page from the privacy consent dialog and the settings.
-class PrivacyPolicyPage : public QWidget
+// "隐私政策", reached from the privacy consent dialog.
+class PrivacyPolicyPage : public LegalDocumentPage
 {
     Q_OBJECT
 public:
     explicit PrivacyPolicyPage(QWidget* parent = nullptr);
+
+    static QList<LegalBlock> blocks(const OperatorInfo& info);
 };
 
 } // namespace welmora

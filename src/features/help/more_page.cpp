@@ -1,15 +1,63 @@
 #include "more_page.h"
 
+#include "features/tools/print_text_proofread_feature.h"
+#include "features/tools/size_convert_feature.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace welmora {
 
-MorePage::MorePage(double, const QString& moreTool, QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr double kTextScale = 1.2;
+
+int px(double value)
 {
-    // The tools themselves join this page with their own screens; until then it names the choice.
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace
+
+QStringList MorePage::featureLines()
+{
+    return {QStringLiteral("1.展开图与成品尺寸互推算"),
+            QStringLiteral("2.装箱/装车最优解（装单种/多种尺寸最优解）"),
+            QStringLiteral("3.印刷文字校对咬头"), QStringLiteral("4.英寸厘米的换算")};
+}
+
+MorePage::MorePage(double s, const QString& moreTool, QWidget* parent) : QWidget(parent)
+{
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(moreTool, this));
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QString tool = moreTool.trimmed();
+    if (tool == kPrintTextProofread) {
+        m_tool = new PrintTextProofreadFeature(s, this);
+    } else if (tool == kSizeConvert) {
+        m_tool = new SizeConvertFeature(s, this);
+    }
+    if (m_tool) {
+        layout->addWidget(m_tool, 1);
+        return;
+    }
+
+    // No tool: the features this tab gathers; any other name is shown on its own.
+    const QStringList lines = tool.isEmpty() ? featureLines() : QStringList{moreTool};
+    auto* text = new QLabel(this);
+    text->setObjectName(QStringLiteral("moreLines"));
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::RichText);
+    QStringList escaped;
+    for (const QString& line : lines)
+        escaped << line.toHtmlEscaped();
+    text->setText(QStringLiteral("<div style=\"line-height:145%;\">%1</div>")
+                      .arg(escaped.join(QStringLiteral("<br>"))));
+    QFont font = text->font();
+    font.setPixelSize(std::max(1, px(18 * s * kTextScale)));
+    text->setFont(font);
+    layout->setContentsMargins(px(16 * s), px(16 * s), px(16 * s), px(16 * s));
+    layout->addWidget(text);
     layout->addStretch();
 }
 

@@ -4,12 +4,23 @@
 
 namespace welmora {
 
-// The body of the calculator's "更多功能" tab: shows the tool chosen in its menu.
+// The body of the calculator's "更多功能" tab: the tool chosen in its menu ("尺寸换算", "印刷文字校对"),
+// the list of features when none is chosen, or the chosen name itself for a feature still to come.
 class MorePage : public QWidget
 {
     Q_OBJECT
 public:
+    static inline const QString kSizeConvert = QStringLiteral("尺寸换算");
+    static inline const QString kPrintTextProofread = QStringLiteral("印刷文字校对");
+
     MorePage(double s, const QString& moreTool, QWidget* parent = nullptr);
+
+    static QStringList featureLines();
+    // The tool widget when one is shown, else nullptr.
+    QWidget* tool() const { return m_tool; }
+
+private:
+    QWidget* m_tool = nullptr;
 };
 
 } // namespace welmora

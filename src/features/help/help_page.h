@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace welmora {
+
+// The frame of the read-only help pages (manual, user agreement, privacy policy): a title bar whose
+// back button asks to return, and a scrolling column below it. Sizes follow the page scale s (width ÷
+// 420, clamped to 0.78 … 1.08) and are re-applied when the width changes.
+class HelpPage : public QWidget
+{
+    Q_OBJECT
+public:
+    HelpPage(const QString& title, QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+    double scale() const { return m_scale; }
+    static double scaleForWidth(int width);
+
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QWidget* content() const { return m_content; }
+
+signals:
+    // The back button was pressed; whoever pushed the page pops it. A page shown as its own window
+    // also closes itself.
+    void backRequested();
+
+protected:
+    // The column of the page's own blocks.
+    QVBoxLayout* column() const { return m_column; }
+    void setPageBackground(const QColor& colour);
+
+    // A label whose font (base pixel size × s × text scale) and gaps above and below follow the page
+    // scale. lineHeight > 0 makes a rich-text paragraph with that proportional line height.
+    QLabel* addText(QVBoxLayout* layout, const QString& text, double size, bool bold = false,
+                    double lineHeight = 0, double gapAbove = 0, double gapBelow = 0);
+    // Runs now and again whenever the scale changes.
+    void onScale(std::function<void(double)> apply);
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyScale(double s);
+
+    QString m_title;
+    QLabel* m_titleLabel;
+    QScrollArea* m_scroll;
+    QWidget* m_content;
+    QVBoxLayout* m_column;
+    double m_scale = 1.0;
+    std::vector<std::function<void(double)>> m_scalers;
+};
+
+} // namespace welmora

@@ -1,0 +1,304 @@
+#include "print_text_proofread_feature.h"
+
+#include "busy_spinner.h"
+#include "image_box.h"
+
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+constexpr double kTextScale = 1.2;
+
+const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kRed(0xC6, 0x28, 0x28);
+const QColor kDark(0x26, 0x2A, 0x33);
+const QColor kGrey(0x6B, 0x72, 0x80);
+const QColor kLightGreen(0xE8, 0xF5, 0xE9);
+const QColor kLightRed(0xFD, 0xEC, 0xEA);
+
+int px(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+QString colorName(const QColor& c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+QString countPair(std::int64_t a, std::int64_t b)
+{
+    return QStringLiteral("%1 / %2").arg(a).arg(b);
+}
+
+} // namespace
+
+PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) : QWidget(parent), m_s(s)
+{
+    m_chooser = [this](bool forA) {
+        return QFileDialog::getOpenFileName(
+            this, forA ? QStringLiteral("选择图片A") : QStringLiteral("选择图片B"), QString(), fileFilter());
+    };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(px(16 * s), px(16 * s), px(16 * s), px(16 * s));
+    column->setSpacing(px(12 * s));
+    column->addWidget(makeLabel(QStringLiteral("印刷文字校对"), 18, true));
+
+    auto* row = new QHBoxLayout();
+    row->setSpacing(px(12 * s));
+    column->addLayout(row);
+
+    // The narrow column of controls.
+    auto* controls = new QVBoxLayout();
+    controls->setSpacing(px(8 * s));
+    m_buttonA = new QPushButton(content);
+    m_buttonB = new QPushButton(content);
+    for (QPushButton* button : {m_buttonA, m_buttonB}) {
+        button->setMinimumHeight(px(34 * s));
+        button->setCursor(Qt::PointingHandCursor);
+        controls->addWidget(button);
+    }
+    connect(m_buttonA, &QPushButton::clicked, this, [this] { pickImage(true); });
+    connect(m_buttonB, &QPushButton::clicked, this, [this] { pickImage(false); });
+
+    m_busyRow = new QWidget(content);
+    auto* busyLayout = new QHBoxLayout(m_busyRow);
+    busyLayout->setContentsMargins(0, 0, 0, 0);
+    busyLayout->setSpacing(px(6 * s));
+    m_spinner = new BusySpinner(std::max(12, px(16 * s)), m_busyRow);
+    busyLayout->addWidget(m_spinner);
+    busyLayout->addWidget(makeLabel(QStringLiteral("识别中..."), 12));
+    busyLayout->addStretch();
+    controls->addWidget(m_busyRow);
+    controls->addStretch();
+    auto* controlsBox = new QWidget(content);
+    controlsBox->setLayout(controls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controlsBox->setFixedWidth(px(112 * s));
+    row->addWidget(controlsBox, 0, Qt::AlignTop);
+
+    // The images and what was found in them.
+    auto* right = new QVBoxLayout();
+    right->setSpacing(px(12 * s));
+    auto* images = new QHBoxLayout();
+    images->setSpacing(px(8 * s));
+    m_imageA = new ImageBox(QStringLiteral("未上传"), content);
+    m_imageB = new ImageBox(QStringLiteral("未上传"), content);
+    for (ImageBox* box : {m_imageA, m_imageB}) {
+        box->setFixedHeight(px(220 * s));
+        box->setMinimumWidth(px(60 * s));
+        images->addWidget(box, 1);
+    }
+    right->addLayout(images);
+
+    m_resultArea = new QWidget(content);
+    m_resultLayout = new QVBoxLayout(m_resultArea);
+    m_resultLayout->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(m_resultArea);
+    right->addStretch();
+    row->addLayout(right, 1);
+    column->addStretch();
+
+    connect(&m_model, &PrintTextProofreadModel::changed, this, &PrintTextProofreadFeature::onModelChanged);
+    onModelChanged();
+}
+
+QString PrintTextProofreadFeature::fileFilter()
+{
+    return QStringLiteral("images (*.png *.jpg *.jpeg *.webp *.bmp)");
+}
+
+void PrintTextProofreadFeature::pickImage(bool forA)
+{
+    if (m_model.busy())
+        return;
+    const QString path = m_chooser ? m_chooser(forA) : QString();
+    if (path.isEmpty())
+        return;
+    m_model.setImage(forA, path);
+}
+
+void PrintTextProofreadFeature::onModelChanged()
+{
+    const bool busy = m_model.busy();
+    m_buttonA->setText(m_model.pathA() ? QStringLiteral("重选图片A") : QStringLiteral("上传图片A"));
+    m_buttonB->setText(m_model.pathB() ? QStringLiteral("重选图片B") : QStringLiteral("上传图片B"));
+    m_buttonA->setEnabled(!busy);
+    m_buttonB->setEnabled(!busy);
+    m_busyRow->setVisible(busy);
+    m_imageA->setPath(m_model.pathA().value_or(QString()));
+    m_imageB->setPath(m_model.pathB().value_or(QString()));
+    rebuildResult();
+}
+
+QLabel* PrintTextProofreadFeature::makeLabel(const QString& text, double size, bool bold)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(std::max(1, px(size * m_s * kTextScale)));
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+void PrintTextProofreadFeature::rebuildResult()
+{
+    // The result area is rebuilt as a whole: it changes only when a comparison ends or an image is picked.
+    delete m_resultContent;
+    m_resultContent = new QWidget(m_resultArea);
+    auto* layout = new QVBoxLayout(m_resultContent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(px(12 * m_s));
+    m_resultLayout->addWidget(m_resultContent);
+
+    if (m_model.error()) {
+        QLabel* error = makeLabel(*m_model.error(), 13);
+        error->setObjectName(QStringLiteral("proofreadError"));
+        error->setWordWrap(true);
+        error->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(kRed)));
+        layout->addWidget(error);
+    } else if (!m_model.result()) {
+        QLabel* hint = makeLabel(QStringLiteral("上传两张图片后自动OCR并对比差异"), 13);
+        hint->setObjectName(QStringLiteral("proofreadHint"));
+        hint->setWordWrap(true);
+        hint->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(kGrey)));
+        layout->addWidget(hint);
+    } else {
+        layout->addWidget(buildSummary(*m_model.result()));
+        layout->addWidget(buildDiffList(*m_model.result()));
+    }
+}
+
+QWidget* PrintTextProofreadFeature::buildSummary(const CompareResult& result)
+{
+    auto* box = new QWidget();
+    box->setObjectName(QStringLiteral("proofreadSummary"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(px(4 * m_s));
+
+    QLabel* verdict = makeLabel(
+        result.identical ? QStringLiteral("识别结果：一致") : QStringLiteral("识别结果：存在差异"), 15, true);
+    verdict->setObjectName(QStringLiteral("proofreadVerdict"));
+    verdict->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(result.identical ? kGreen : kRed)));
+    layout->addWidget(verdict);
+
+    const auto countLine = [&](const QString& name, const QString& objectName, std::int64_t a,
+                               std::int64_t b) {
+        auto* line = new QWidget(box);
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(px(8 * m_s));
+        QLabel* title = makeLabel(name, 13);
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(kDark)));
+        QLabel* value = makeLabel(countPair(a, b), 13, true);
+        value->setObjectName(objectName);
+        value->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(a == b ? kGreen : kRed)));
+        h->addWidget(title);
+        h->addWidget(value);
+        h->addStretch();
+        layout->addWidget(line);
+    };
+    countLine(QStringLiteral("行数"), QStringLiteral("proofreadLineCounts"),
+              static_cast<std::int64_t>(result.extractA.lines.size()),
+              static_cast<std::int64_t>(result.extractB.lines.size()));
+    countLine(QStringLiteral("非空字符数"), QStringLiteral("proofreadCharCounts"),
+              result.extractA.nonBlankChars, result.extractB.nonBlankChars);
+    return box;
+}
+
+QWidget* PrintTextProofreadFeature::buildDiffList(const CompareResult& result)
+{
+    auto* box = new QWidget();
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(px(10 * m_s));
+
+    // Both recognised texts as they came, so that the user can copy from them.
+    auto* texts = new QHBoxLayout();
+    texts->setSpacing(px(8 * m_s));
+    const QColor textColor = result.identical ? kGreen : kDark;
+    const auto textColumn = [&](const QString& title, const std::string& text, const QString& objectName) {
+        auto* column = new QVBoxLayout();
+        column->setSpacing(px(4 * m_s));
+        column->addWidget(makeLabel(title, 13, true));
+        QLabel* body = makeLabel(QString::fromStdString(text), 12);
+        body->setObjectName(objectName);
+        body->setWordWrap(true);
+        body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        body->setStyleSheet(QStringLiteral("color: %1; background: #F6F7FA; border: 1px solid #E1E4EA; "
+                                           "border-radius: 4px; padding: %2px;")
+                                .arg(colorName(textColor))
+                                .arg(px(6 * m_s)));
+        column->addWidget(body);
+        column->addStretch();
+        texts->addLayout(column, 1);
+    };
+    textColumn(QStringLiteral("图片A识别文本"), result.extractA.text, QStringLiteral("proofreadTextA"));
+    textColumn(QStringLiteral("图片B识别文本"), result.extractB.text, QStringLiteral("proofreadTextB"));
+    layout->addLayout(texts);
+
+    // The line table: a header and one coloured row per line pair, a and b sharing the width equally.
+    auto* table = new QWidget(box);
+    table->setObjectName(QStringLiteral("proofreadTable"));
+    auto* rows = new QVBoxLayout(table);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(px(3 * m_s));
+    const int indexWidth = px(28 * m_s);
+    const auto addRow = [&](const QString& index, const QString& a, const QString& b, bool header,
+                            const QColor& fg, const QColor& bg) {
+        auto* row = new QFrame(table);
+        row->setObjectName(QStringLiteral("diffRow"));
+        row->setStyleSheet(
+            QStringLiteral("QFrame#diffRow { background: %1; border-radius: 4px; } QLabel { color: %2; }")
+                .arg(bg.isValid() ? colorName(bg) : QStringLiteral("transparent"), colorName(fg)));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(px(6 * m_s), px(4 * m_s), px(6 * m_s), px(4 * m_s));
+        h->setSpacing(px(8 * m_s));
+        QLabel* indexLabel = makeLabel(index, 12, header);
+        indexLabel->setFixedWidth(indexWidth);
+        indexLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        h->addWidget(indexLabel);
+        for (const QString& text : {a, b}) {
+            QLabel* cell = makeLabel(text, 12, header);
+            cell->setWordWrap(true);
+            cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            h->addWidget(cell, 1);
+        }
+        rows->addWidget(row);
+    };
+    addRow(QStringLiteral("#"), QStringLiteral("图片A"), QStringLiteral("图片B"), true, kDark, QColor());
+    for (const LineDiff& line : result.lines) {
+        addRow(QString::number(line.index), QString::fromStdString(line.a), QString::fromStdString(line.b),
+               false, line.same ? kGreen : kRed, line.same ? kLightGreen : kLightRed);
+    }
+    layout->addWidget(table);
+    return box;
+}
+
+} // namespace welmora

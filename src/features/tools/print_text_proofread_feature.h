@@ -1,0 +1,63 @@
+#pragma once
+
+#include "print_text_proofread_model.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace welmora {
+
+class BusySpinner;
+class ImageBox;
+
+// "印刷文字校对": the user picks the approved artwork and a photo of the print; once both are there
+// the model has Tesseract read them and the screen shows the verdict, the counts, both texts and a
+// colour-coded line table. The page scrolls as one column; the line table scrolls with it.
+class PrintTextProofreadFeature : public QWidget
+{
+    Q_OBJECT
+public:
+    // Asks for an image file for A (true) or B; an empty text means the user cancelled.
+    using FileChooser = std::function<QString(bool forA)>;
+
+    explicit PrintTextProofreadFeature(double s, QWidget* parent = nullptr);
+
+    PrintTextProofreadModel& model() { return m_model; }
+    void setFileChooser(FileChooser chooser) { m_chooser = std::move(chooser); }
+
+    void pickImage(bool forA);
+
+    QPushButton* buttonA() const { return m_buttonA; }
+    QPushButton* buttonB() const { return m_buttonB; }
+    QWidget* busyRow() const { return m_busyRow; }
+    // The area below the images: error, hint or summary with details.
+    QWidget* resultArea() const { return m_resultArea; }
+
+    static QString fileFilter();
+
+private:
+    void onModelChanged();
+    void rebuildResult();
+    QWidget* buildSummary(const CompareResult& result);
+    QWidget* buildDiffList(const CompareResult& result);
+    QLabel* makeLabel(const QString& text, double size, bool bold = false);
+
+    double m_s;
+    PrintTextProofreadModel m_model;
+    FileChooser m_chooser;
+    QPushButton* m_buttonA = nullptr;
+    QPushButton* m_buttonB = nullptr;
+    QWidget* m_busyRow = nullptr;
+    BusySpinner* m_spinner = nullptr;
+    ImageBox* m_imageA = nullptr;
+    ImageBox* m_imageB = nullptr;
+    QWidget* m_resultArea = nullptr;
+    QVBoxLayout* m_resultLayout = nullptr;
+    QWidget* m_resultContent = nullptr;
+};
+
+} // namespace welmora
