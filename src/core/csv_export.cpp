@@ -1,0 +1,71 @@
+#include "csv_export.h"
+
+#include "decimal.h"
+
+namespace welmora {
+
+namespace {
+
+constexpr std::string_view kBoardTab = "纸板公式";
+constexpr std::string_view kCartonTab = "纸箱公式";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void appendRow(std::string& out, const std::vector<std::string>& fields)
+{
+    if (!out.empty())
+        out += '\n';
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += csvField(fields[i]);
+    }
+}
+
+} // namespace
+
+std::string csvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset)
+{
+    std::string out;
+    appendRow(out, {"日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价", "纸箱单价", "总价"});
+    for (const auto& row : rows) {
+        const RecordValues& r = row.record();
+        const std::string price = formatFixed(r.unitPrice, 3);
+        appendRow(out, {
+                           formatDateMinute(r.createdAt, offset),
+                           row.customer(),
+                           row.size(),
+                           r.material,
+                           formatFixed(r.quantity, 0),
+                           r.topTab == kBoardTab ? price : std::string(),
+                           r.topTab == kCartonTab ? price : std::string(),
+                           formatFixed(r.total, 2),
+                       });
+    }
+    return out;
+}
+
+std::string recordsCsvFileContent(const std::vector<RecordItem>& rows, const UtcOffset& offset)
+{
+    return std::string(kByteOrderMark) + recordsCsvText(rows, offset);
+}
+
+std::string csvExportFileName(std::int64_t nowMillis)
+{
+    return "订单记录_" + std::to_string(nowMillis) + ".csv";
+}
+
+} // namespace welmora

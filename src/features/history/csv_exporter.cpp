@@ -1,0 +1,102 @@
+#include "csv_exporter.h"
+
+#include "core/csv_export.h"
+#include "platform/standard_folders.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QPointer>
+#include <exception>
+#include <optional>
+
+namespace welmora {
+
+namespace {
+
+// Writes the bytes and flushes them; the error text on failure.
+std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString CsvExporter::Result::message() const
+{
+    switch (kind) {
+    case Kind::NothingTicked:
+        return QStringLiteral("请先勾选要导出的记录");
+    case Kind::Cancelled:
+        return {};
+    case Kind::Saved:
+        return QStringLiteral("表格导出成功：") + path;
+    case Kind::Failed:
+        break;
+    }
+    return QStringLiteral("导出失败：") + error;
+}
+
+CsvExporter::CsvExporter(SaveDialog dialog, Clock clock, UtcOffset offset)
+    : m_dialog(std::move(dialog)), m_clock(std::move(clock)), m_offset(std::move(offset))
+{}
+
+CsvExporter::Result CsvExporter::exportRows(const std::vector<RecordItem>& rows) const
+{
+    Result result;
+    if (rows.empty()) {
+        result.kind = Result::Kind::NothingTicked;
+        return result;
+    }
+    try {
+        const std::string content = recordsCsvFileContent(rows, m_offset);
+        const QByteArray bytes(content.data(), static_cast<qsizetype>(content.size()));
+        const QString name = QString::fromStdString(csvExportFileName(m_clock()));
+
+        const QString tempPath = StandardFolders::join(StandardFolders::tempDir(), name);
+        if (const auto error = writeFile(tempPath, bytes)) {
+            result.error = *error;
+            return result;
+        }
+        result.tempPath = tempPath;
+
+        const QString chosen = m_dialog(StandardFolders::join(StandardFolders::documentsDir(), name));
+        if (chosen.isEmpty()) {
+            result.kind = Result::Kind::Cancelled;
+            return result;
+        }
+        if (const auto error = writeFile(chosen, bytes)) {
+            result.error = *error;
+            return result;
+        }
+        result.kind = Result::Kind::Saved;
+        result.path = chosen;
+    } catch (const std::exception& error) {
+        result.kind = Result::Kind::Failed;
+        result.error = QString::fromStdString(error.what());
+    }
+    return result;
+}
+
+CsvExporter::SaveDialog CsvExporter::fileDialog(QWidget* parent)
+{
+    return [guard = QPointer<QWidget>(parent)](const QString& suggestedPath) {
+        QFileDialog dialog(guard, QStringLiteral("导出表格"), suggestedPath,
+                           QStringLiteral("CSV 文件 (*.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(suggestedPath);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
+    };
+}
+
+} // namespace welmora

@@ -1,0 +1,406 @@
+#include "history_page.h"
+
+#include "core/decimal.h"
+#include "history_column_header.h"
+#include "history_table_model.h"
+#include "widgets/material_icons.h"
+#include "widgets/toast.h"
+
+#include <QCheckBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+constexpr char16_t kEditIcon = 0xe3c9;
+constexpr char16_t kDeleteIcon = 0xe872;
+constexpr char16_t kClearIcon = 0xe16c; // delete_sweep
+const QColor kAccent(0xB5, 0x46, 0x46);
+const QColor kIdle(0x60, 0x5A, 0x5A);
+constexpr int kColumnRatio[] = {11, 12, 10, 10, 6};
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+// A strip with a white background and a hairline on one edge: the tab bar and the footer.
+class Strip : public QWidget
+{
+public:
+    Strip(bool lineOnTop, QWidget* parent) : QWidget(parent), m_lineOnTop(lineOnTop) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(QColor(0xE0, 0xDC, 0xDC));
+        const int y = m_lineOnTop ? 0 : height() - 1;
+        p.drawLine(0, y, width(), y);
+    }
+
+private:
+    bool m_lineOnTop;
+};
+
+QString money(double value)
+{
+    return QString::fromStdString(formatFixed(value, 2)) + QStringLiteral("元");
+}
+
+} // namespace
+
+HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
+                         std::function<void()> onShowCalculator, QWidget* parent, HistoryModel::Clock clock,
+                         UtcOffset offset)
+    : QWidget(parent), m_model(new HistoryModel(settings, database, clock, offset, this)),
+      m_onShowCalculator(std::move(onShowCalculator)), m_offset(offset), m_clock(clock),
+      m_saveDialog(CsvExporter::fileDialog(this))
+{
+    setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    buildTabs();
+    column->addWidget(m_tabBar);
+    buildActionPanel();
+    column->addWidget(m_actionPanel);
+
+    m_header = new HistoryColumnHeader(*m_model, this);
+    column->addWidget(m_header);
+
+    m_tableModel = new HistoryTableModel(*m_model, this);
+    m_table = new QTableView(this);
+    m_table->setModel(m_tableModel);
+    m_table->setItemDelegate(new HistoryRowDelegate(m_table));
+    m_table->horizontalHeader()->hide();
+    m_table->verticalHeader()->hide();
+    m_table->setShowGrid(false);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(m_table, &QTableView::clicked, this, &HistoryPage::onTableClicked);
+    column->addWidget(m_table, 1);
+
+    buildFooter();
+    column->addWidget(m_footer);
+
+    m_toast = new Toast(this);
+
+    connect(m_model, &HistoryModel::rowsChanged, this, &HistoryPage::onRowsChanged);
+    connect(m_model, &HistoryModel::selectionChanged, this, &HistoryPage::onSelectionChanged);
+    connect(m_model, &HistoryModel::messageRequested, this, &HistoryPage::showMessage);
+
+    m_confirmClear = [this] {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("清空草稿箱"),
+                        QStringLiteral("确定要清空所有草稿记录吗？此操作不可恢复。"), QMessageBox::NoButton,
+                        this);
+        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
+        return box.clickedButton() == ok;
+    };
+
+    applyScale(scaleForWidth(width()));
+    onRowsChanged();
+}
+
+HistoryPage::~HistoryPage() = default;
+
+double HistoryPage::scaleForWidth(int width)
+{
+    return std::clamp(width / 420.0, 0.78, 1.08);
+}
+
+void HistoryPage::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_model->start();
+}
+
+void HistoryPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    start();
+}
+
+void HistoryPage::buildTabs()
+{
+    m_tabBar = new Strip(false, this);
+    auto* row = new QHBoxLayout(m_tabBar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_recordsTab = new QPushButton(QStringLiteral("记录"), m_tabBar);
+    m_draftsTab = new QPushButton(QStringLiteral("草稿箱"), m_tabBar);
+    for (QPushButton* tab : {m_recordsTab, m_draftsTab}) {
+        tab->setFlat(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        row->addWidget(tab, 1);
+    }
+    connect(m_recordsTab, &QPushButton::clicked, this, [this] { m_model->setShowDrafts(false); });
+    connect(m_draftsTab, &QPushButton::clicked, this, [this] { m_model->setShowDrafts(true); });
+}
+
+void HistoryPage::buildActionPanel()
+{
+    m_actionPanel = new QWidget(this);
+    auto* column = new QVBoxLayout(m_actionPanel);
+    m_orderSheetButton = new QPushButton(QStringLiteral("生成纸板订购单"), m_actionPanel);
+    m_orderHistoryButton = new QPushButton(QStringLiteral("查看记录"), m_actionPanel);
+    column->addWidget(m_orderSheetButton);
+    column->addWidget(m_orderHistoryButton);
+
+    auto* totalsRow = new QHBoxLayout;
+    auto* totals = new QVBoxLayout;
+    totals->setSpacing(0);
+    for (auto*& label : m_totalLabels) {
+        label = new QLabel(m_actionPanel);
+        totals->addWidget(label);
+    }
+    totalsRow->addLayout(totals, 1);
+    m_exportButton = new QPushButton(QStringLiteral("导出表格"), m_actionPanel);
+    totalsRow->addWidget(m_exportButton, 0, Qt::AlignVCenter);
+    column->addLayout(totalsRow);
+
+    for (QPushButton* b : {m_orderSheetButton, m_orderHistoryButton, m_exportButton})
+        b->setCursor(Qt::PointingHandCursor);
+    connect(m_orderSheetButton, &QPushButton::clicked, this, &HistoryPage::generatePaperOrder);
+    connect(m_orderHistoryButton, &QPushButton::clicked, this, &HistoryPage::orderHistoryRequested);
+    connect(m_exportButton, &QPushButton::clicked, this, &HistoryPage::exportSelected);
+}
+
+void HistoryPage::buildFooter()
+{
+    m_footer = new Strip(true, this);
+    auto* row = new QHBoxLayout(m_footer);
+    m_calculateButton = new QToolButton(m_footer);
+    m_calculateButton->setText(QStringLiteral("计算"));
+    m_deleteButton = new QToolButton(m_footer);
+    m_deleteButton->setText(QStringLiteral("删除"));
+    m_clearButton = new QToolButton(m_footer);
+    m_clearButton->setText(QStringLiteral("清空"));
+    for (QToolButton* b : {m_calculateButton, m_deleteButton, m_clearButton}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    m_selectAll = new QCheckBox(QStringLiteral("全选"), m_footer);
+    m_selectAll->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_selectAll);
+
+    connect(m_calculateButton, &QToolButton::clicked, this, [this] {
+        if (m_onShowCalculator)
+            m_onShowCalculator();
+    });
+    connect(m_deleteButton, &QToolButton::clicked, this, [this] { m_model->deleteSelected(); });
+    connect(m_clearButton, &QToolButton::clicked, this, &HistoryPage::clearDrafts);
+    connect(m_selectAll, &QCheckBox::clicked, this,
+            [this](bool checked) { m_model->toggleAllVisible(checked); });
+}
+
+void HistoryPage::applyScale(double s)
+{
+    if (s == m_scale)
+        return;
+    m_scale = s;
+    const int font = px(14 * s);
+
+    m_tabBar->setFixedHeight(px(46 * s));
+    m_header->setScale(s);
+    m_table->verticalHeader()->setDefaultSectionSize(px(46 * s));
+    QFont tableFont = m_table->font();
+    tableFont.setPixelSize(font);
+    m_table->setFont(tableFont);
+
+    auto* actions = static_cast<QVBoxLayout*>(m_actionPanel->layout());
+    actions->setContentsMargins(px(14 * s), px(10 * s), px(14 * s), px(10 * s));
+    actions->setSpacing(px(8 * s));
+    const QString filled = QStringLiteral("QPushButton { background: #3F51B5; color: white; border: none;"
+                                          " border-radius: %1px; font-size: %2px; min-height: %3px; }"
+                                          "QPushButton:pressed { background: #303F9F; }")
+                               .arg(px(8 * s))
+                               .arg(px(15 * s))
+                               .arg(px(40 * s));
+    m_orderSheetButton->setStyleSheet(filled);
+    m_orderHistoryButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: #3F51B5; border: 1px solid #3F51B5;"
+                       " border-radius: %1px; font-size: %2px; min-height: %3px; }"
+                       "QPushButton:pressed { background: #E8EAF6; }")
+            .arg(px(8 * s))
+            .arg(px(15 * s))
+            .arg(px(38 * s)));
+    m_exportButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: #E8EAF6; color: #1A236B; border: none; border-radius: %1px;"
+                       " font-size: %2px; padding: %3px %4px; }"
+                       "QPushButton:pressed { background: #C5CAE9; }")
+            .arg(px(8 * s))
+            .arg(px(14 * s))
+            .arg(px(8 * s))
+            .arg(px(16 * s)));
+    for (QLabel* label : m_totalLabels)
+        label->setStyleSheet(QStringLiteral("font-size: %1px; color: #2B2B33;").arg(font));
+
+    m_footer->setFixedHeight(px(62 * s));
+    m_footer->layout()->setContentsMargins(px(12 * s), 0, px(16 * s), 0);
+    static_cast<QHBoxLayout*>(m_footer->layout())->setSpacing(px(8 * s));
+    const int iconSize = px(24 * s);
+    m_calculateButton->setIcon(MaterialIcons::icon(kEditIcon, kIdle, iconSize));
+    m_deleteButton->setIcon(MaterialIcons::icon(kDeleteIcon, kIdle, iconSize));
+    m_clearButton->setIcon(MaterialIcons::icon(kClearIcon, kIdle, iconSize));
+    for (QToolButton* b : {m_calculateButton, m_deleteButton, m_clearButton}) {
+        b->setIconSize(QSize(iconSize, iconSize));
+        b->setFixedSize(px(60 * s), px(56 * s));
+        b->setStyleSheet(
+            QStringLiteral("QToolButton { color: #605A5A; font-size: %1px; border: none; }").arg(px(12 * s)));
+    }
+    m_selectAll->setStyleSheet(QStringLiteral("QCheckBox { font-size: %1px; spacing: %2px; }"
+                                              "QCheckBox::indicator { width: %3px; height: %3px; }")
+                                   .arg(font)
+                                   .arg(px(6 * s))
+                                   .arg(px(18 * s)));
+    m_toast->setPlacement(s, m_footer->height());
+    onRowsChanged();
+    layoutColumns();
+}
+
+void HistoryPage::layoutColumns()
+{
+    const int available = m_table->viewport()->width();
+    const int parts = 11 + 12 + 10 + 10 + 6;
+    QVector<int> widths;
+    int used = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int w = i < 4 ? available * kColumnRatio[i] / parts : available - used;
+        widths.append(w);
+        used += w;
+        m_table->setColumnWidth(i, w);
+    }
+    m_header->setColumnWidths(widths);
+}
+
+void HistoryPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyScale(scaleForWidth(event->size().width()));
+    layoutColumns();
+}
+
+void HistoryPage::onRowsChanged()
+{
+    const bool drafts = m_model->showDrafts();
+    const auto tabStyle = [this](bool active) {
+        return QStringLiteral("QPushButton { border: none; border-bottom: %1px solid %2; color: %3;"
+                              " font-size: %4px; font-weight: %5; background: transparent; }")
+            .arg(active ? std::max(2, px(3 * m_scale)) : 0)
+            .arg(active ? kAccent.name() : QStringLiteral("transparent"))
+            .arg(active ? kAccent.name() : QStringLiteral("#605A5A"))
+            .arg(px(16 * m_scale))
+            .arg(active ? 700 : 400);
+    };
+    m_recordsTab->setStyleSheet(tabStyle(!drafts));
+    m_draftsTab->setStyleSheet(tabStyle(drafts));
+    m_actionPanel->setVisible(!drafts);
+    m_clearButton->setVisible(drafts);
+
+    const auto& totals = m_model->totals();
+    m_totalLabels[0]->setText(QStringLiteral("当日：") + money(totals.day));
+    m_totalLabels[1]->setText(QStringLiteral("本月：") + money(totals.month));
+    m_totalLabels[2]->setText(QStringLiteral("累计：") + money(totals.all));
+    onSelectionChanged();
+    layoutColumns();
+}
+
+void HistoryPage::onSelectionChanged()
+{
+    m_selectAll->setChecked(m_model->allVisibleSelected());
+}
+
+void HistoryPage::onTableClicked(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= static_cast<int>(m_model->visibleRows().size()))
+        return;
+    const std::size_t itemIndex = m_model->visibleRows()[static_cast<std::size_t>(index.row())];
+    if (index.column() == HistoryTableModel::TickColumn) {
+        m_model->toggleSelected(itemIndex, !m_model->items()[itemIndex].selected());
+        return;
+    }
+    emit recordPreviewRequested(m_model->items()[itemIndex].record());
+}
+
+void HistoryPage::showMessage(const QString& text, int seconds, const QColor& background)
+{
+    m_toast->showMessage(text, seconds, background);
+}
+
+void HistoryPage::exportSelected()
+{
+    const QPointer<HistoryPage> alive(this);
+    const CsvExporter exporter(m_saveDialog, m_clock, m_offset);
+    const CsvExporter::Result result = exporter.exportRows(m_model->selectedItems());
+    // The save dialog runs its own event loop; the page may be gone when it returns.
+    if (!alive)
+        return;
+    switch (result.kind) {
+    case CsvExporter::Result::Kind::Cancelled:
+        return;
+    case CsvExporter::Result::Kind::NothingTicked:
+        showMessage(result.message(), 2);
+        return;
+    case CsvExporter::Result::Kind::Saved:
+        showMessage(result.message(), 4);
+        return;
+    case CsvExporter::Result::Kind::Failed:
+        qWarning().noquote() << "[历史] 导出失败：" << result.error;
+        showMessage(result.message(), 2, HistoryModel::kErrorColour);
+        return;
+    }
+}
+
+void HistoryPage::generatePaperOrder()
+{
+    const std::vector<RecordItem> rows = m_model->selectedItems();
+    if (rows.empty()) {
+        showMessage(QStringLiteral("请先勾选要生成订单的记录"), 2);
+        return;
+    }
+    emit orderSheetRequested(rows);
+}
+
+void HistoryPage::clearDrafts()
+{
+    const QPointer<HistoryPage> alive(this);
+    const bool confirmed = m_confirmClear && m_confirmClear();
+    if (!alive || !confirmed)
+        return;
+    m_model->clearDrafts();
+}
+
+} // namespace welmora

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "csv_exporter.h"
+#include "history_model.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace welmora {
+
+class AppDatabase;
+class HistoryColumnHeader;
+class HistoryTableModel;
+class SettingsStore;
+class Toast;
+
+// The records page of the home shell. Data flow: the widgets turn clicks into calls on the HistoryModel;
+// its rowsChanged()/selectionChanged() make the page refresh the list, the totals and the boxes; its
+// messages float above the footer. Order sheets, the order history and the record preview are asked
+// for through signals that their windows connect to.
+class HistoryPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HistoryPage(SettingsStore& settings, AppDatabase& database, std::function<void()> onShowCalculator,
+                QWidget* parent = nullptr, HistoryModel::Clock clock = HistoryModel::systemClock(),
+                UtcOffset offset = HistoryModel::systemUtcOffset());
+    ~HistoryPage() override;
+
+    // Runs the model's start once; showing the page does it too.
+    void start();
+
+    HistoryModel& model() const { return *m_model; }
+    // Tests answer the save dialog and the clear confirmation without a blocking window.
+    void setSaveDialog(CsvExporter::SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    void setClearConfirmation(std::function<bool()> confirm) { m_confirmClear = std::move(confirm); }
+
+    // "导出表格": the CSV export of the ticked rows.
+    void exportSelected();
+    // "生成纸板订购单": asks for the order sheet of the ticked rows, or says that none are ticked.
+    void generatePaperOrder();
+    // "清空": asks, then empties the drafts.
+    void clearDrafts();
+
+    double scale() const { return m_scale; }
+    static double scaleForWidth(int width);
+
+    QPushButton* recordsTab() const { return m_recordsTab; }
+    QPushButton* draftsTab() const { return m_draftsTab; }
+    QWidget* actionPanel() const { return m_actionPanel; }
+    QPushButton* orderSheetButton() const { return m_orderSheetButton; }
+    QPushButton* orderHistoryButton() const { return m_orderHistoryButton; }
+    QPushButton* exportButton() const { return m_exportButton; }
+    QLabel* dayTotalLabel() const { return m_totalLabels[0]; }
+    QLabel* monthTotalLabel() const { return m_totalLabels[1]; }
+    QLabel* allTotalLabel() const { return m_totalLabels[2]; }
+    HistoryColumnHeader* columnHeader() const { return m_header; }
+    QTableView* table() const { return m_table; }
+    HistoryTableModel* tableModel() const { return m_tableModel; }
+    QToolButton* calculateButton() const { return m_calculateButton; }
+    QToolButton* deleteButton() const { return m_deleteButton; }
+    QToolButton* clearButton() const { return m_clearButton; }
+    QCheckBox* selectAllBox() const { return m_selectAll; }
+    QWidget* footer() const { return m_footer; }
+    Toast* toast() const { return m_toast; }
+
+signals:
+    // A click on a row (outside its tick box): the record preview.
+    void recordPreviewRequested(const welmora::RecordValues& record);
+    // "生成纸板订购单" with at least one ticked row: the ticked rows in list order.
+    void orderSheetRequested(const std::vector<welmora::RecordItem>& rows);
+    // "查看记录": the order history over the current page.
+    void orderHistoryRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildTabs();
+    void buildActionPanel();
+    void buildFooter();
+    void applyScale(double s);
+    void layoutColumns();
+    void onRowsChanged();
+    void onSelectionChanged();
+    void onTableClicked(const QModelIndex& index);
+    void showMessage(const QString& text, int seconds, const QColor& background = QColor());
+
+    HistoryModel* m_model;
+    std::function<void()> m_onShowCalculator;
+    UtcOffset m_offset;
+    HistoryModel::Clock m_clock;
+    CsvExporter::SaveDialog m_saveDialog;
+    std::function<bool()> m_confirmClear;
+    bool m_started = false;
+    double m_scale = 0;
+
+    QWidget* m_tabBar = nullptr;
+    QPushButton* m_recordsTab = nullptr;
+    QPushButton* m_draftsTab = nullptr;
+    QWidget* m_actionPanel = nullptr;
+    QPushButton* m_orderSheetButton = nullptr;
+    QPushButton* m_orderHistoryButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QLabel* m_totalLabels[3] = {};
+    HistoryColumnHeader* m_header = nullptr;
+    QTableView* m_table = nullptr;
+    HistoryTableModel* m_tableModel = nullptr;
+    QWidget* m_footer = nullptr;
+    QToolButton* m_calculateButton = nullptr;
+    QToolButton* m_deleteButton = nullptr;
+    QToolButton* m_clearButton = nullptr;
+    QCheckBox* m_selectAll = nullptr;
+    Toast* m_toast = nullptr;
+};
+
+} // namespace welmora

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "customer_service_link.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QToolButton;
+
+namespace welmora {
+
+class SettingsStore;
+class Toast;
+
+// The frame of the main window after login: a title bar, one working page (the calculator or the
+// history, made anew by its factory each time it is shown), two round buttons for customer service and
+// the manual, and the pages pushed over it (the manual, the order history). Which working page was shown
+// last is kept under "ui.homeShell.showHistory" and shown again at the next start.
+class HomeShell : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Makes a working page; the shell owns it. Pages call back into the shell (setShowHistory) to switch.
+    using PageFactory = std::function<QWidget*(HomeShell&)>;
+
+    HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFactory historyFactory,
+              QWidget* parent = nullptr);
+    ~HomeShell() override;
+
+    // The manual pushed by its button; by default a page titled "使用手册".
+    void setManualFactory(std::function<QWidget*()> factory) { m_manualFactory = std::move(factory); }
+    // How the customer-service button opens its link (tests answer without a browser).
+    void setLinkOpener(support::LinkOpener opener) { m_linkOpener = std::move(opener); }
+
+    bool showHistory() const { return m_showHistory; }
+    // Shows the history (true) or the calculator (false) and remembers the choice.
+    void setShowHistory(bool value);
+    // The title bar's back arrow: from the history back to the calculator; on the calculator the
+    // topmost pushed page closes.
+    void goBack();
+
+    // Pushes a full page over the shell. A page with a backRequested() signal brings its own title bar;
+    // any other gets one with `title` and a back arrow.
+    void pushPage(QWidget* page, const QString& title = QString());
+    // Closes the topmost pushed page; false when there is none.
+    Q_INVOKABLE bool popPage();
+    int pushedPageCount() const { return static_cast<int>(m_pushed.size()); }
+    QWidget* topPushedPage() const { return m_pushed.empty() ? nullptr : m_pushed.back().data(); }
+
+    void openManual();
+    void openCustomerService();
+
+    QWidget* currentPage() const { return m_page; }
+    QWidget* titleBar() const { return m_titleBar; }
+    QToolButton* backButton() const { return m_backButton; }
+    QLabel* titleLabel() const { return m_title; }
+    QToolButton* customerServiceButton() const { return m_serviceButton; }
+    QToolButton* manualButton() const { return m_manualButton; }
+    Toast* toast() const { return m_toast; }
+    double scale() const { return m_scale; }
+    static double scaleForWidth(int width);
+
+signals:
+    void pageChanged(bool showHistory);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showPage(bool history);
+    void applyScale(double s);
+    void placeFloatingButtons();
+    QWidget* wrapWithTitleBar(QWidget* page, const QString& title);
+
+    SettingsStore& m_settings;
+    PageFactory m_formulaFactory;
+    PageFactory m_historyFactory;
+    std::function<QWidget*()> m_manualFactory;
+    support::LinkOpener m_linkOpener;
+    bool m_showHistory = false;
+    double m_scale = 0;
+
+    QWidget* m_titleBar;
+    QToolButton* m_backButton;
+    QLabel* m_title;
+    QWidget* m_body;
+    QPointer<QWidget> m_page;
+    QToolButton* m_serviceButton;
+    QToolButton* m_manualButton;
+    Toast* m_toast;
+    std::vector<QPointer<QWidget>> m_pushed;
+};
+
+} // namespace welmora
