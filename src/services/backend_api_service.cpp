@@ -1,0 +1,282 @@
+#include "backend_api_service.h"
+
+#include "core/api_response.h"
+#include "core/json_text.h"
+#include "core/text_utils.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtDebug>
+
+#ifndef WELMORA_BACKEND_BASE_URL
+#define WELMORA_BACKEND_BASE_URL "https://backend.welmora.example"
+#endif
+
+namespace welmora {
+
+namespace {
+
+constexpr char kSensitiveNote[] = "（内容已隐藏）";
+constexpr char kSensitiveFailureNote[] = "（请求失败，详情已隐藏）";
+
+// The debug console takes one line at a time; long traces go out line by line so no line is cut.
+void printTrace(const QString& text)
+{
+    const QStringList lines = text.split(u'\n');
+    for (const QString& line : lines)
+        qInfo().noquote() << line;
+}
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toUtf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Decodes by the charset the answer names. JSON without a charset is UTF-8 by definition; a charset we do
+// not know, or no Content-Type at all, is read as Latin-1 so that no byte is lost or rejected.
+QString decodeText(const QByteArray& bytes, const QByteArray& contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    const QByteArray mediaType = parts.value(0).trimmed().toLower();
+    QByteArray charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts[i].trimmed();
+        const qsizetype eq = part.indexOf('=');
+        if (eq > 0 && part.left(eq).trimmed().toLower() == "charset") {
+            charset = part.mid(eq + 1).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty()) {
+        const bool isJson = mediaType == "application/json" || mediaType.endsWith("+json");
+        return isJson ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    }
+    const QByteArray lower = charset.toLower();
+    if (lower == "us-ascii" || lower == "ascii")
+        return QString::fromLatin1(bytes);
+    if (const auto encoding = QStringConverter::encodingForName(charset.constData())) {
+        QStringDecoder decoder(*encoding);
+        return decoder.decode(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+QString formText(const QList<QPair<QString, QString>>& form)
+{
+    // Form encoding: UTF-8 percent-encoding with "+" for blanks is what servers expect; QUrlQuery leaves
+    // "+" and "&" alone inside values, so each part is encoded here.
+    QStringList pairs;
+    for (const auto& [name, value] : form) {
+        const QByteArray n = QUrl::toPercentEncoding(name, " ").replace(' ', '+');
+        const QByteArray v = QUrl::toPercentEncoding(value, " ").replace(' ', '+');
+        pairs << QString::fromLatin1(n + '=' + v);
+    }
+    return pairs.join(u'&');
+}
+
+} // namespace
+
+struct BackendApiService::Exchange
+{
+    QByteArray method;
+    QUrl url;
+    Json loggedParameters;
+    bool sensitive = false;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    Callback done;
+    bool finished = false;
+};
+
+BackendApiService::BackendApiService(QObject* parent)
+    : BackendApiService(defaultBaseUrl(), kDefaultTimeout, parent)
+{}
+
+BackendApiService::BackendApiService(QUrl baseUrl, std::chrono::milliseconds timeout, QObject* parent)
+    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_timeout(timeout),
+      m_network(new QNetworkAccessManager(this))
+{}
+
+BackendApiService::~BackendApiService() = default;
+
+QUrl BackendApiService::defaultBaseUrl()
+{
+    const QString fromEnvironment = qEnvironmentVariable("WELMORA_BACKEND_URL").trimmed();
+    if (!fromEnvironment.isEmpty())
+        return QUrl(fromEnvironment);
+    return QUrl(QStringLiteral(WELMORA_BACKEND_BASE_URL));
+}
+
+QUrl BackendApiService::resolve(const std::string& path) const
+{
+    return m_baseUrl.resolved(QUrl(fromUtf8(path)));
+}
+
+void BackendApiService::login(const std::string& deviceNo, const std::string& phoneNumber, QObject* context,
+                              Callback done)
+{
+    Json fields = Json::object();
+    fields["phoneNumber"] = phoneNumber;
+    fields["deviceNo"] = deviceNo;
+    fields["platform"] = kPlatform;
+    postForm("/bag/login", fields, context, std::move(done));
+}
+
+void BackendApiService::updateColdStartCount(const std::string& deviceNo,
+                                             const std::optional<std::string>& phoneNumber, QObject* context,
+                                             Callback done)
+{
+    Json fields = Json::object();
+    fields["deviceNo"] = deviceNo;
+    fields["platform"] = kPlatform;
+    if (phoneNumber) {
+        const std::string phone = trim(*phoneNumber);
+        if (!phone.empty())
+            fields["phoneNumber"] = phone;
+    }
+    postForm("/bag/login/count/update", fields, context, std::move(done));
+}
+
+void BackendApiService::postForm(const std::string& path, const Json& fields, QObject* context, Callback done,
+                                 bool sensitive)
+{
+    QList<QPair<QString, QString>> form;
+    if (fields.is_object())
+        for (const auto& [name, value] : fields.items())
+            form.append({fromUtf8(name), fromUtf8(jsonValueText(value))});
+    post(path, form, fields, context, std::move(done), sensitive);
+}
+
+void BackendApiService::post(const std::string& path, const QList<QPair<QString, QString>>& form,
+                             const Json& loggedParameters, QObject* context, Callback done, bool sensitive)
+{
+    Exchange exchange{"POST",  resolve(path),      loggedParameters, sensitive,
+                      context, context != nullptr, std::move(done)};
+    QNetworkRequest request(exchange.url);
+    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
+    request.setRawHeader("Accept", "application/json");
+    const QByteArray body = formText(form).toUtf8();
+    QNetworkReply* reply = nullptr;
+    // The trace is written before anything can fail, so every failure line has its request line.
+    if (sensitive)
+        printTrace(QStringLiteral("[API 请求] POST %1%2")
+                       .arg(exchange.url.path(), QString::fromUtf8(kSensitiveNote)));
+    else
+        printTrace(QStringLiteral("[API 请求] POST %1\n请求参数:\n%2\n")
+                       .arg(exchange.url.toString(), fromUtf8(loggedParameters.dump(2))));
+    reply = m_network->post(request, body);
+    send(std::move(exchange), reply);
+}
+
+void BackendApiService::get(const std::string& path, const Json& parameters, const Headers& extraHeaders,
+                            QObject* context, Callback done, bool sensitive)
+{
+    QUrl url = resolve(path);
+    QUrlQuery query(url);
+    if (parameters.is_object())
+        for (const auto& [name, value] : parameters.items())
+            query.addQueryItem(fromUtf8(name), fromUtf8(jsonValueText(value)));
+    url.setQuery(query);
+    Exchange exchange{"GET", url, parameters, sensitive, context, context != nullptr, std::move(done)};
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    for (const auto& [name, value] : extraHeaders)
+        request.setRawHeader(name, value);
+    if (sensitive)
+        printTrace(QStringLiteral("[API 请求] GET %1%2").arg(url.path(), QString::fromUtf8(kSensitiveNote)));
+    else
+        printTrace(QStringLiteral("[API 请求] GET %1\n请求参数:\n%2\n")
+                       .arg(url.toString(), fromUtf8(parameters.dump(2))));
+    send(std::move(exchange), m_network->get(request));
+}
+
+void BackendApiService::send(Exchange exchange, QNetworkReply* reply)
+{
+    auto shared = std::make_shared<Exchange>(std::move(exchange));
+    // One deadline for the whole exchange, from sending to the last byte; Qt's transfer time-out only
+    // watches for silence, which a slowly trickling answer would never trigger.
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, reply, shared] { finish(reply, shared, true); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, shared] { finish(reply, shared, false); });
+    timer->start(m_timeout);
+}
+
+void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange, bool timedOut)
+{
+    if (exchange->finished)
+        return;
+    exchange->finished = true;
+    reply->disconnect(this);
+    if (timedOut)
+        reply->abort();
+    reply->deleteLater();
+
+    const QString method = QString::fromLatin1(exchange->method);
+    const QString fullUrl = exchange->url.toString();
+    const QString urlPath = exchange->url.path();
+
+    auto fail = [&](const QString& errorText, std::string message) {
+        if (exchange->sensitive)
+            printTrace(QStringLiteral("[API 异常] %1 %2（请求失败）").arg(method, urlPath));
+        else
+            printTrace(QStringLiteral("[API 异常] %1 %2\n错误:\n%3\n").arg(method, fullUrl, errorText));
+        ApiResponseData result;
+        result.message = std::move(message);
+        return result;
+    };
+
+    ApiResponseData result;
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (timedOut) {
+        result = fail(QStringLiteral("请求超时"), "请求超时，请稍后重试");
+    } else if (!statusAttribute.isValid()) {
+        // No HTTP answer at all: refused, reset, name lookup, TLS.
+        const QString errorText = reply->errorString();
+        result = fail(errorText, exchange->sensitive ? std::string("请求失败") + kSensitiveFailureNote
+                                                     : "请求失败：" + toUtf8(errorText));
+    } else {
+        const int status = statusAttribute.toInt();
+        const QString text = decodeText(reply->readAll(), reply->rawHeader("Content-Type"));
+        const std::string utf8 = toUtf8(text);
+        if (exchange->sensitive)
+            printTrace(QStringLiteral("[API 响应] %1 %2 HTTP状态: %3%4")
+                           .arg(method, urlPath)
+                           .arg(status)
+                           .arg(QString::fromUtf8(kSensitiveNote)));
+        else
+            printTrace(QStringLiteral("[API 响应] %1 %2\nHTTP状态: %3\n响应体:\n%4\n")
+                           .arg(method, fullUrl)
+                           .arg(status)
+                           .arg(fromUtf8(formatRawBody(utf8))));
+        const Expected<Json> body = decodeBody(utf8);
+        if (!body) {
+            const QString errorText = fromUtf8(body.error());
+            result = fail(errorText, exchange->sensitive ? std::string("请求失败") + kSensitiveFailureNote
+                                                         : "请求失败：" + body.error());
+        } else {
+            result.body = body.value();
+            result.code = parseCode(result.body);
+            result.message = parseMessage(result.body);
+            result.httpStatus = status;
+        }
+    }
+
+    if (exchange->hasContext && exchange->context.isNull())
+        return;
+    if (exchange->done)
+        exchange->done(result);
+}
+
+} // namespace welmora

@@ -1,0 +1,171 @@
+#include "auth_fixture.h"
+#include "features/auth/app_entry_page.h"
+#include "features/auth/full_page.h"
+#include "features/auth/login_page.h"
+#include "features/auth/privacy_consent_dialog.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace welmora {
+namespace {
+
+using test::waitUntil;
+
+class AppEntryTest : public test::AuthFixture
+{
+protected:
+    std::unique_ptr<AppEntryPage> makeEntry()
+    {
+        auto entry = std::make_unique<AppEntryPage>(m_settings, *m_backend, *m_device, [this] {
+            ++m_homesMade;
+            auto* home = new QLabel(QStringLiteral("home"));
+            home->setObjectName(QStringLiteral("home"));
+            return home;
+        });
+        entry->setQuitHandler([this] { ++m_quits; });
+        entry->resize(1280, 800);
+        entry->show();
+        return entry;
+    }
+
+    void storeSession(const Json& loggedIn)
+    {
+        m_settings.setPrivacyAgreed();
+        m_settings.setJson(
+            settings_keys::kAuthSession,
+            Json{{"loggedIn", loggedIn}, {"phoneNumber", "13800138000"}, {"deviceNo", "old-device"}});
+    }
+
+    int m_homesMade = 0;
+    int m_quits = 0;
+};
+
+TEST_F(AppEntryTest, FirstStartShowsLoginThenAsksForConsent)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto entry = makeEntry();
+    EXPECT_EQ(entry->view(), AppEntryPage::View::Loading);
+    ASSERT_TRUE(waitUntil([&] { return entry->view() == AppEntryPage::View::Login; }));
+    EXPECT_EQ(entry->consentDialog(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return entry->consentDialog() != nullptr; }));
+    EXPECT_GE(clock.elapsed(), AppEntryPage::kConsentDelayMillis - 20);
+
+    PrivacyConsentDialog* dialog = entry->consentDialog();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    const QString body = dialog->body()->toPlainText();
+    for (const char* part : {"尊敬的用户，欢迎您使用Fendrel！", "《隐私政策》", "《用户服务协议》",
+                             "特别是免除或者限制责任的条款", "点击\"同意\"即表示您已阅读并同意上述协议。"})
+        EXPECT_TRUE(body.contains(QString::fromUtf8(part))) << part;
+    EXPECT_FALSE(dialog->agreementBox()->isChecked());
+    EXPECT_FALSE(dialog->agreeButton()->isEnabled());
+
+    // The plain words of the row toggle the box both ways.
+    QTest::mouseClick(dialog->rowText(), Qt::LeftButton);
+    EXPECT_TRUE(dialog->agreeButton()->isEnabled());
+    QTest::mouseClick(dialog->rowText(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->agreeButton()->isEnabled());
+    QTest::mouseClick(dialog->agreementBox(), Qt::LeftButton);
+    ASSERT_TRUE(dialog->agreeButton()->isEnabled());
+
+    // A legal page goes over the dialog; coming back leaves the dialog as it was.
+    QTest::mouseClick(dialog->privacyLink(), Qt::LeftButton);
+    auto* page = dialog->findChild<FullPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), "隐私政策");
+    EXPECT_EQ(page->geometry(), entry->window()->geometry());
+    page->reject();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->agreementBox()->isChecked());
+
+    QTest::mouseClick(dialog->agreeButton(), Qt::LeftButton);
+    EXPECT_TRUE(m_settings.isPrivacyAgreed());
+    EXPECT_EQ(m_settings.getText(settings_keys::kPrivacyAgreedVersion),
+              SettingsStore::localDateText(std::chrono::system_clock::now()));
+    EXPECT_EQ(m_quits, 0);
+    // The state chosen at start stays: still the login page, and no launch report on a first start.
+    EXPECT_EQ(entry->view(), AppEntryPage::View::Login);
+    waitUntil([] { return false; }, 100);
+    EXPECT_TRUE(requestsTo("/bag/login/count/update").isEmpty());
+}
+
+TEST_F(AppEntryTest, RefusingConsentQuitsAndAsksAgainNextTime)
+{
+    for (int start = 1; start <= 2; ++start) {
+        auto entry = makeEntry();
+        ASSERT_TRUE(waitUntil([&] { return entry->consentDialog() != nullptr; }));
+        QTest::mouseClick(entry->consentDialog()->refuseButton(), Qt::LeftButton);
+        EXPECT_EQ(m_quits, start);
+        EXPECT_FALSE(m_settings.isPrivacyAgreed());
+    }
+}
+
+TEST_F(AppEntryTest, StoredSessionGoesHomeAndReportsOnce)
+{
+    storeSession(true);
+    auto entry = makeEntry();
+    ASSERT_TRUE(waitUntil([&] { return entry->view() == AppEntryPage::View::Home; }));
+    EXPECT_EQ(m_homesMade, 1);
+    EXPECT_EQ(entry->loginPage(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/bag/login/count/update").size() == 1; }));
+    const auto fields = requestsTo("/bag/login/count/update").front().formFields();
+    EXPECT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields.value(2), (QPair<QString, QString>("phoneNumber", "13800138000")));
+
+    // A second entry in the same process does not report again; no consent dialog either.
+    auto second = makeEntry();
+    ASSERT_TRUE(waitUntil([&] { return second->view() == AppEntryPage::View::Home; }));
+    waitUntil([] { return false; }, 700);
+    EXPECT_EQ(requestsTo("/bag/login/count/update").size(), 1);
+    EXPECT_EQ(entry->consentDialog(), nullptr);
+    EXPECT_EQ(second->consentDialog(), nullptr);
+}
+
+TEST_F(AppEntryTest, SessionFlagAsTextIsNotALogin)
+{
+    storeSession("true");
+    auto entry = makeEntry();
+    ASSERT_TRUE(waitUntil([&] { return entry->view() == AppEntryPage::View::Login; }));
+    EXPECT_EQ(m_homesMade, 0);
+}
+
+TEST_F(AppEntryTest, UnreadableSessionShowsTheLoginPage)
+{
+    m_settings.setPrivacyAgreed();
+    m_preferences.setText(settings_keys::kAuthSession, "{not json");
+    auto entry = makeEntry();
+    ASSERT_TRUE(waitUntil([&] { return entry->view() == AppEntryPage::View::Login; }));
+    EXPECT_TRUE(requestsTo("/bag/login/count/update").isEmpty());
+}
+
+TEST_F(AppEntryTest, SuccessfulLoginStoresTheSessionAndGoesHome)
+{
+    m_settings.setPrivacyAgreed();
+    auto entry = makeEntry();
+    ASSERT_TRUE(waitUntil([&] { return entry->view() == AppEntryPage::View::Login; }));
+    LoginPage* login = entry->loginPage();
+    QTest::keyClicks(login->phoneField(), "13800138000");
+    QTest::mouseClick(login->agreementBox(), Qt::LeftButton);
+    QTest::keyClick(login->phoneField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return entry->view() == AppEntryPage::View::Home; }));
+
+    const Json session = m_settings.getJson(settings_keys::kAuthSession).value();
+    EXPECT_EQ(session["loggedIn"], true);
+    EXPECT_EQ(session["phoneNumber"], "13800138000");
+    EXPECT_EQ(session["deviceNo"], m_device->fallbackDeviceNo());
+    EXPECT_TRUE(session["loggedInAt"].is_number_integer());
+    EXPECT_EQ(session["loginResponse"]["data"]["token"], "tok-1");
+    ASSERT_TRUE(entry->launchInfo().has_value());
+    EXPECT_EQ(entry->launchInfo()->deviceNo, m_device->fallbackDeviceNo());
+    EXPECT_EQ(requestsTo("/bag/login").size(), 1);
+}
+
+} // namespace
+} // namespace welmora

@@ -1,0 +1,259 @@
+#include "loopback_http_server.h"
+#include "services/backend_api_service.h"
+
+#include <QObject>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace welmora {
+namespace {
+
+using test::LoopbackHttpServer;
+using test::waitUntil;
+
+// Collects the trace lines the client writes to the debug console.
+class TraceCapture
+{
+public:
+    TraceCapture()
+    {
+        s_lines = {};
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_lines.append(text); });
+    }
+    ~TraceCapture() { qInstallMessageHandler(m_previous); }
+    QString all() const { return s_lines.join(u'\n'); }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+// Sends one request and waits for its result.
+ApiResponseData loginAt(BackendApiService& api, const std::string& device = "dev1",
+                        const std::string& phone = "13800138000")
+{
+    std::optional<ApiResponseData> result;
+    QObject context;
+    api.login(device, phone, &context, [&](const ApiResponseData& r) { result = r; });
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 10000));
+    return result.value_or(ApiResponseData{});
+}
+
+BackendApiService clientFor(const LoopbackHttpServer& server,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(8))
+{
+    return BackendApiService(QUrl(server.baseUrl()), timeout);
+}
+
+struct AnswerCase
+{
+    const char* name;
+    int status;
+    QByteArray contentType;
+    QByteArray body;
+    std::int64_t code;
+    std::string message;
+    int httpStatus;
+};
+
+class BackendAnswers : public ::testing::TestWithParam<AnswerCase>
+{
+};
+
+TEST_P(BackendAnswers, BecomeOneResult)
+{
+    const AnswerCase& c = GetParam();
+    LoopbackHttpServer server(LoopbackHttpServer::always(c.status, c.contentType, c.body));
+    auto api = clientFor(server);
+    const ApiResponseData result = loginAt(api);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.message, c.message);
+    EXPECT_EQ(result.httpStatus, c.httpStatus);
+}
+
+const AnswerCase kAnswers[] = {
+    {"NumericTextCodeTrimmedMsg", 200, "application/json", R"({"code":"200","msg":"  登录 成功  "})", 200,
+     "登录 成功", 200},
+    {"UnauthorisedWithoutMessage", 401, "application/json", R"({"code":401})", 401, "服务器返回异常", 401},
+    {"SuccessWithoutMessage", 200, "application/json", R"({"code":200})", 200, "操作成功", 200},
+    {"EmptyBodyBadGateway", 502, "", "", -1, "服务器返回异常", 502},
+    // The HTTP status does not decide: the body's code does.
+    {"ServerErrorCarryingSuccess", 500, "application/json", R"({"code":200,"message":"ok"})", 200, "ok", 500},
+    {"FloatCode", 200, "application/json", R"({"code":200.0,"message":"ok"})", -1, "ok", 200},
+    {"NamedLatin1Charset", 200, "application/json; charset=ISO-8859-1", "{\"code\":7,\"msg\":\"caf\xe9\"}", 7,
+     "café", 200},
+    {"Utf8Charset", 200, "text/plain; charset=\"utf-8\"", R"({"code":7,"msg":"纸箱"})", 7, "纸箱", 200},
+    // Without a charset only JSON is read as UTF-8; other types are read as Latin-1, byte for byte.
+    {"NoCharsetOtherType", 200, "text/plain", "{\"code\":7,\"msg\":\"\xc3\xa9\"}", 7, "\xc3\x83\xc2\xa9",
+     200},
+    {"UnknownCharset", 200, "application/json; charset=x-klingon", "{\"code\":7,\"msg\":\"\xc3\xa9\"}", 7,
+     "\xc3\x83\xc2\xa9", 200},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bodies, BackendAnswers, ::testing::ValuesIn(kAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackendApiService, HtmlPageIsAFailedRequestWithTheDecoderMessage)
+{
+    LoopbackHttpServer server(
+        LoopbackHttpServer::always(502, "text/html", "<html><body>Bad Gateway</body></html>"));
+    auto api = clientFor(server);
+    TraceCapture trace;
+    const ApiResponseData result = loginAt(api);
+    EXPECT_EQ(result.code, -1);
+    EXPECT_EQ(result.httpStatus, -1);
+    EXPECT_TRUE(result.body.empty());
+    EXPECT_EQ(result.message.rfind("请求失败：", 0), 0u) << result.message;
+    EXPECT_NE(result.message.find("parse error"), std::string::npos) << result.message;
+    // The answer is traced before the failure.
+    const QString lines = trace.all();
+    const QString url = server.baseUrl() + "/bag/login";
+    EXPECT_TRUE(lines.contains("[API 请求] POST " + url)) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("[API 响应] POST " + url +
+                               "\nHTTP状态: 502\n响应体:\n<html><body>Bad Gateway</body></html>"))
+        << lines.toStdString();
+    EXPECT_TRUE(lines.contains("[API 异常] POST " + url + "\n错误:\n")) << lines.toStdString();
+    EXPECT_LT(lines.indexOf("[API 响应]"), lines.indexOf("[API 异常]"));
+}
+
+TEST(BackendApiService, NoAnswerWithinTheTimeOut)
+{
+    LoopbackHttpServer server([](const test::ReceivedRequest&) { return std::optional<QByteArray>(); });
+    auto api = clientFor(server, std::chrono::milliseconds(300));
+    TraceCapture trace;
+    const ApiResponseData result = loginAt(api);
+    EXPECT_EQ(result.code, -1);
+    EXPECT_EQ(result.message, "请求超时，请稍后重试");
+    EXPECT_EQ(result.httpStatus, -1);
+    EXPECT_TRUE(trace.all().contains("错误:\n请求超时")) << trace.all().toStdString();
+    EXPECT_EQ(BackendApiService::kDefaultTimeout, std::chrono::seconds(8));
+}
+
+TEST(BackendApiService, RefusedConnectionIsAFailedRequest)
+{
+    quint16 closedPort = 0;
+    {
+        LoopbackHttpServer gone;
+        closedPort = gone.port();
+    }
+    BackendApiService api(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort)),
+                          std::chrono::seconds(8));
+    const ApiResponseData result = loginAt(api);
+    EXPECT_EQ(result.code, -1);
+    EXPECT_EQ(result.httpStatus, -1);
+    EXPECT_EQ(result.message.rfind("请求失败：", 0), 0u) << result.message;
+    EXPECT_GT(result.message.size(), std::string("请求失败：").size());
+}
+
+TEST(BackendApiService, LoginSendsTheFormAndHeaders)
+{
+    LoopbackHttpServer server(
+        LoopbackHttpServer::always(200, "application/json", R"({"code":200,"data":{"token":"t1"}})"));
+    auto api = clientFor(server);
+    const ApiResponseData result = loginAt(api, "ab c+&=", "13800138000");
+    ASSERT_EQ(server.requests().size(), 1);
+    const test::ReceivedRequest& request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/bag/login");
+    EXPECT_EQ(request.headers.value("content-type"), "application/x-www-form-urlencoded; charset=UTF-8");
+    EXPECT_EQ(request.headers.value("accept"), "application/json");
+    const QList<QPair<QString, QString>> expected{
+        {"phoneNumber", "13800138000"}, {"deviceNo", "ab c+&="}, {"platform", "DESKTOP"}};
+    EXPECT_EQ(request.formFields(), expected);
+    EXPECT_EQ(result.code, 200);
+    EXPECT_EQ(result.body["data"]["token"], "t1");
+}
+
+TEST(BackendApiService, ColdStartCountSendsAPhoneOnlyWhenNotBlank)
+{
+    struct Case
+    {
+        std::optional<std::string> phone;
+        QList<QPair<QString, QString>> fields;
+    };
+    const Case cases[] = {
+        {std::nullopt, {{"deviceNo", "d"}, {"platform", "DESKTOP"}}},
+        {"   ", {{"deviceNo", "d"}, {"platform", "DESKTOP"}}},
+        {" 13900139000 ", {{"deviceNo", "d"}, {"platform", "DESKTOP"}, {"phoneNumber", "13900139000"}}},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        auto api = clientFor(server);
+        bool done = false;
+        QObject context;
+        api.updateColdStartCount("d", c.phone, &context, [&](const ApiResponseData&) { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(server.requests().front().target, "/bag/login/count/update");
+        EXPECT_EQ(server.requests().front().formFields(), c.fields);
+    }
+}
+
+TEST(BackendApiService, GetUsesTheQueryAndExtraHeaders)
+{
+    LoopbackHttpServer server(LoopbackHttpServer::always(200, "application/json", R"({"code":200})"));
+    auto api = clientFor(server);
+    std::optional<ApiResponseData> result;
+    QObject context;
+    api.get("/bag/info", Json{{"q", "纸 箱"}, {"n", 3}}, {{"Accept", "text/plain"}, {"X-Trace", "1"}},
+            &context, [&](const ApiResponseData& r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_EQ(server.requests().size(), 1);
+    const test::ReceivedRequest& request = server.requests().front();
+    EXPECT_EQ(request.method, "GET");
+    const QUrl target(QString::fromUtf8(request.target));
+    EXPECT_EQ(target.path(), "/bag/info");
+    EXPECT_EQ(QUrlQuery(target).queryItemValue("q", QUrl::FullyDecoded), "纸 箱");
+    EXPECT_EQ(QUrlQuery(target).queryItemValue("n"), "3");
+    EXPECT_EQ(request.headers.value("accept"), "text/plain");
+    EXPECT_EQ(request.headers.value("x-trace"), "1");
+    EXPECT_EQ(result->code, 200);
+}
+
+TEST(BackendApiService, SensitiveRequestsHideTheirContent)
+{
+    LoopbackHttpServer server(LoopbackHttpServer::always(200, "text/html", "<html>secret</html>"));
+    auto api = clientFor(server);
+    TraceCapture trace;
+    std::optional<ApiResponseData> result;
+    QObject context;
+    api.postForm(
+        "/bag/secret", Json{{"password", "hunter2"}}, &context, [&](const ApiResponseData& r) { result = r; },
+        true);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->code, -1);
+    EXPECT_EQ(result->message.find("parse"), std::string::npos) << result->message;
+    const QString lines = trace.all();
+    EXPECT_TRUE(lines.contains("[API 请求] POST /bag/secret")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("[API 异常] POST /bag/secret")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("hunter2"));
+    EXPECT_FALSE(lines.contains("secret</html>"));
+    EXPECT_FALSE(lines.contains("127.0.0.1"));
+}
+
+TEST(BackendApiService, NoCallbackAfterTheCallerIsGone)
+{
+    LoopbackHttpServer server(LoopbackHttpServer::always(200, "application/json", R"({"code":200})"));
+    auto api = clientFor(server);
+    bool called = false;
+    auto* context = new QObject;
+    api.login("d", "13800138000", context, [&](const ApiResponseData&) { called = true; });
+    delete context;
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    // Give the answer time to arrive and be dropped.
+    waitUntil([] { return false; }, 200);
+    EXPECT_FALSE(called);
+}
+
+TEST(BackendApiService, BaseAddressFromTheEnvironment)
+{
+    qputenv("WELMORA_BACKEND_URL", " http://127.0.0.1:9/ ");
+    EXPECT_EQ(BackendApiService::defaultBaseUrl(), QUrl("http://127.0.0.1:9/"));
+    qunsetenv("WELMORA_BACKEND_URL");
+    EXPECT_TRUE(BackendApiService::defaultBaseUrl().isValid());
+    EXPECT_FALSE(BackendApiService::defaultBaseUrl().host().isEmpty());
+}
+
+} // namespace
+} // namespace welmora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QObject>
+
+namespace welmora {
+
+// Answers POST /bag/login and POST /bag/login/count/update as the operator's service does: form fields in,
+// {"code", "msg", "data"} out. A login needs an 11-digit mobile number and a device number; the launch
+// report counts the cold starts of each device. Everything is kept in memory.
+class DevBackend : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DevBackend(QObject* parent = nullptr);
+
+    // Listens on the loopback address; port 0 takes any free port. Gives the port, or 0 when it failed.
+    quint16 listen(quint16 port);
+
+    int coldStarts(const QString& deviceNo) const { return m_coldStarts.value(deviceNo); }
+
+private:
+    QHttpServerResponse login(const QHttpServerRequest& request);
+    QHttpServerResponse countUpdate(const QHttpServerRequest& request);
+
+    QHttpServer m_server;
+    QHash<QString, int> m_coldStarts;
+    int m_logins = 0;
+};
+
+} // namespace welmora
