@@ -1,0 +1,261 @@
+// The history page's state and operations on a real database file.
+#include "features/history/history_model.h"
+#include "history_fixture.h"
+#include "storage/settings_keys.h"
+
+#include <QSignalSpy>
+
+namespace welmora::testing {
+namespace {
+
+class HistoryModelTest : public HistoryFixture
+{
+protected:
+    std::unique_ptr<HistoryModel> startedModel()
+    {
+        auto model = std::make_unique<HistoryModel>(settings, *database, clock(), offset());
+        EXPECT_TRUE(model->start());
+        return model;
+    }
+    static std::size_t indexOf(const HistoryModel& model, const std::string& id)
+    {
+        for (std::size_t i = 0; i < model.items().size(); ++i) {
+            if (model.items()[i].id() == id)
+                return i;
+        }
+        ADD_FAILURE() << "no row " << id;
+        return 0;
+    }
+    static std::vector<std::string> ids(const std::vector<RecordItem>& rows)
+    {
+        std::vector<std::string> out;
+        for (const auto& row : rows)
+            out.push_back(row.id());
+        return out;
+    }
+};
+
+TEST_F(HistoryModelTest, TotalsByLocalDayAndMonth)
+{
+    const struct
+    {
+        const char* name;
+        std::int64_t now;
+        double day, month, all;
+    } cases[] = {
+        // Saved at 23:59:59.999 yesterday (5), 00:00:00.000 today (7), the first of the month at
+        // 00:00:00.000 (11), the last instant of February (13) and later today (17).
+        {"on the 7th", kMarch7 + 12 * 3600000LL, 7 + 17, 5 + 7 + 11 + 17, 5 + 7 + 11 + 13 + 17},
+        {"on the 1st", kMarch7 - 6 * kDayMs + 3600000LL, 11, 11, 5 + 7 + 11 + 13 + 17},
+        {"on the 6th", kMarch7 - 1, 5, 5 + 11, 5 + 7 + 11 + 13 + 17},
+    };
+    insert(makeRecord("yesterday", kMarch7 - 1, 5));
+    insert(makeRecord("midnight", kMarch7, 7));
+    insert(makeRecord("first", kMarch7 - 6 * kDayMs, 11));
+    insert(makeRecord("february", kMarch7 - 6 * kDayMs - 1, 13));
+    insert(makeRecord("later", kMarch7 + 3600000LL, 17));
+    for (const auto& c : cases) {
+        now = c.now;
+        const auto model = startedModel();
+        EXPECT_DOUBLE_EQ(model->totals().day, c.day) << c.name;
+        EXPECT_DOUBLE_EQ(model->totals().month, c.month) << c.name;
+        EXPECT_DOUBLE_EQ(model->totals().all, c.all) << c.name;
+    }
+}
+
+TEST_F(HistoryModelTest, ListsThreeHundredNewestFirstButTotalsEverything)
+{
+    {
+        SQLite::Transaction batch(database->db());
+        for (int i = 0; i < 310; ++i)
+            insert(makeRecord("r" + std::to_string(i), kMarch7 - (i * 7919 % 310) * 60000LL, 1));
+        batch.commit();
+    }
+    const auto model = startedModel();
+    ASSERT_EQ(model->items().size(), 300u);
+    for (std::size_t i = 1; i < model->items().size(); ++i)
+        EXPECT_GE(model->items()[i - 1].record().createdAt, model->items()[i].record().createdAt);
+    EXPECT_DOUBLE_EQ(model->totals().all, 310);
+    EXPECT_EQ(model->visibleRows().size(), 300u);
+}
+
+TEST_F(HistoryModelTest, StartReadsCountersAndDisplayUnit)
+{
+    settings.setJson(settings_keys::kHistoryCheckCounts, Json{{"sig", 3.9}, {"text", "x"}, {"neg", -2}});
+    settings.setJson(settings_keys::kHistoryCustomerCounts, Json{{"A", 2}, {"obj", Json::object()}});
+    settings.setJson(settings_keys::kGlobal, Json{{"displayUnit", " M "}});
+    insert(makeRecord("1", kMarch7, 1));
+    const auto model = startedModel();
+    EXPECT_EQ(model->checkCounts(), (HistoryModel::Counts{{"sig", 3}, {"neg", -2}}));
+    EXPECT_EQ(model->customerCounts(), (HistoryModel::Counts{{"A", 2}}));
+    EXPECT_EQ(model->displayUnit(), "m");
+    EXPECT_EQ(model->items().at(0).size(), "0.300*0.200*0.100m");
+
+    // A counter key that holds no JSON object, and a blank unit.
+    backend.setText(settings_keys::kHistoryCheckCounts, "[1,2]");
+    backend.setText(settings_keys::kHistoryCustomerCounts, "not json");
+    settings.setJson(settings_keys::kGlobal, Json{{"displayUnit", "  "}});
+    const auto fresh = startedModel();
+    EXPECT_TRUE(fresh->checkCounts().empty());
+    EXPECT_TRUE(fresh->customerCounts().empty());
+    EXPECT_EQ(fresh->displayUnit(), "cm");
+}
+
+TEST_F(HistoryModelTest, TickingCountsAndIsWrittenThrough)
+{
+    insert(makeRecord("a", kMarch7 + 2, 12, " 王记 "));
+    CalcRecord blank = makeRecord("b", kMarch7 + 1, 12, "  ");
+    insert(blank);
+    CalcRecord twin = makeRecord("c", kMarch7, 12, " 王记 ");
+    twin.note = "只有备注不同";
+    insert(twin);
+    const auto model = startedModel();
+    const std::string sigA = recordSignature(model->items()[indexOf(*model, "a")].record());
+    const std::string sigBlank = recordSignature(model->items()[indexOf(*model, "b")].record());
+    EXPECT_NE(sigBlank.find("|null|"), std::string::npos);
+
+    model->toggleSelected(indexOf(*model, "a"), true);
+    model->toggleSelected(indexOf(*model, "a"), false);
+    model->toggleSelected(indexOf(*model, "a"), true);
+    model->toggleSelected(indexOf(*model, "a"), true); // already ticked: not counted again
+    model->toggleSelected(indexOf(*model, "b"), true);
+    model->toggleSelected(indexOf(*model, "c"), true);
+
+    const HistoryModel::Counts checks{{sigA, 3}, {sigBlank, 1}};
+    EXPECT_EQ(model->checkCounts(), checks);
+    EXPECT_EQ(model->customerCounts(), (HistoryModel::Counts{{"王记", 3}}));
+    // Written in key order.
+    EXPECT_EQ(settings.getJson(settings_keys::kHistoryCheckCounts), (Json{{sigBlank, 1}, {sigA, 3}}));
+    EXPECT_EQ(settings.getJson(settings_keys::kHistoryCustomerCounts), (Json{{"王记", 3}}));
+    EXPECT_TRUE(model->allVisibleSelected());
+    EXPECT_EQ(ids(model->selectedItems()), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(HistoryModelTest, SelectAllUnderAFilterLeavesHiddenRowsAlone)
+{
+    insert(makeRecord("a1", kMarch7 + 4, 1, "A"));
+    insert(makeRecord("b1", kMarch7 + 3, 1, "B"));
+    insert(makeRecord("a2", kMarch7 + 2, 1, "A", "A=A"));
+    insert(makeRecord("b2", kMarch7 + 1, 1, "B"));
+    const auto model = startedModel();
+    model->toggleSelected(indexOf(*model, "b2"), true); // ticked before the filter hides it
+    const auto countsBefore = model->checkCounts();
+
+    model->setFilter(FilterColumn::Customer, "A");
+    EXPECT_EQ(model->visibleRows().size(), 2u);
+    EXPECT_FALSE(model->allVisibleSelected());
+    model->toggleAllVisible(true);
+    EXPECT_TRUE(model->allVisibleSelected());
+    EXPECT_EQ(model->checkCounts().at(recordSignature(model->items()[indexOf(*model, "a1")].record())), 1);
+    EXPECT_EQ(model->customerCounts().at("A"), 2);
+    EXPECT_EQ(model->checkCounts().size(), countsBefore.size() + 2);
+
+    model->setFilter(FilterColumn::Customer, std::nullopt);
+    EXPECT_EQ(ids(model->selectedItems()), (std::vector<std::string>{"a1", "a2", "b2"}));
+    EXPECT_FALSE(model->allVisibleSelected());
+
+    // Unticking all under the filter keeps b2, which the filter hides.
+    model->setFilter(FilterColumn::Customer, "A");
+    model->toggleAllVisible(false);
+    model->setFilter(FilterColumn::Customer, std::nullopt);
+    EXPECT_EQ(ids(model->selectedItems()), (std::vector<std::string>{"b2"}));
+
+    // Nothing visible: the box cannot be ticked.
+    model->setFilter(FilterColumn::Customer, "nobody");
+    model->toggleAllVisible(true);
+    EXPECT_FALSE(model->allVisibleSelected());
+    EXPECT_EQ(ids(model->selectedItems()), (std::vector<std::string>{"b2"}));
+}
+
+TEST_F(HistoryModelTest, DeleteTakesHiddenTickedRowsToo)
+{
+    insert(makeRecord("a", kMarch7 + 3, 1, "A"));
+    insert(makeRecord("b", kMarch7 + 2, 2, "B"));
+    insert(makeRecord("c", kMarch7 + 1, 4, "C"));
+    const auto model = startedModel();
+    model->setFilter(FilterColumn::Customer, "A");
+    model->toggleAllVisible(true);
+    model->setFilter(FilterColumn::Customer, "B");
+    model->toggleAllVisible(true);
+    model->setFilter(FilterColumn::Customer, "C");
+    ASSERT_TRUE(model->deleteSelected());
+    EXPECT_TRUE(model->selectedIds().empty());
+    model->setFilter(FilterColumn::Customer, std::nullopt);
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 1u);
+    EXPECT_DOUBLE_EQ(model->totals().all, 4);
+
+    // Nothing ticked: nothing deleted, the list is read again.
+    insert(makeRecord("d", kMarch7 + 4, 8, "D"));
+    ASSERT_TRUE(model->deleteSelected());
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"d", "c"}));
+}
+
+TEST_F(HistoryModelTest, TabsShowDraftsAndClearTheSelection)
+{
+    insert(makeRecord("r1", kMarch7 + 2, 3));
+    insertDraft(makeRecord("d1", kMarch7 + 1, 5, "草稿客户"));
+    insertDraft(makeRecord("d2", kMarch7 + 3, 6));
+    const auto model = startedModel();
+    model->toggleAllVisible(true);
+    model->setFilter(FilterColumn::Material, "K=K");
+
+    QSignalSpy rows(model.get(), &HistoryModel::rowsChanged);
+    model->setShowDrafts(false); // the active tab: nothing happens
+    EXPECT_EQ(rows.count(), 0);
+    EXPECT_EQ(model->selectedIds().size(), 1u);
+
+    model->setShowDrafts(true);
+    EXPECT_TRUE(model->selectedIds().empty());
+    EXPECT_FALSE(model->allVisibleSelected());
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"d2", "d1"}));
+    EXPECT_DOUBLE_EQ(model->totals().all, 0);
+    EXPECT_EQ(model->filters().material, "K=K"); // filters stay
+
+    model->toggleSelected(indexOf(*model, "d1"), true);
+    ASSERT_TRUE(model->deleteSelected());
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"d2"}));
+    EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 1u);
+
+    model->toggleSelected(0, true);
+    model->setShowDrafts(false);
+    EXPECT_TRUE(model->selectedIds().empty());
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"r1"}));
+    EXPECT_FALSE(model->items()[0].selected());
+    EXPECT_DOUBLE_EQ(model->totals().all, 3);
+
+    model->setShowDrafts(true);
+    QSignalSpy messages(model.get(), &HistoryModel::messageRequested);
+    ASSERT_TRUE(model->clearDrafts());
+    EXPECT_TRUE(model->items().empty());
+    EXPECT_TRUE(DraftRecordStore(*database).list().empty());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages[0][0].toString(), QStringLiteral("草稿箱已清空"));
+}
+
+TEST_F(HistoryModelTest, DatabaseFailuresKeepTheRowsAndSayWhy)
+{
+    insert(makeRecord("a", kMarch7 + 2, 1, "A"));
+    insert(makeRecord("b", kMarch7 + 1, 2, "B"));
+    const auto model = startedModel();
+    model->toggleSelected(indexOf(*model, "a"), true);
+    QSignalSpy messages(model.get(), &HistoryModel::messageRequested);
+
+    runSql("DROP TABLE calc_records");
+    EXPECT_FALSE(model->reload());
+    EXPECT_FALSE(model->deleteSelected());
+    ASSERT_EQ(messages.count(), 2);
+    for (const auto& message : messages) {
+        EXPECT_TRUE(message[0].toString().startsWith(QStringLiteral("操作失败：")))
+            << message[0].toString().toStdString();
+        EXPECT_GT(message[0].toString().size(), 5);
+        EXPECT_EQ(message[1].toInt(), 3);
+        EXPECT_EQ(message[2].value<QColor>(), QColor(0xB5, 0x46, 0x46));
+    }
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(model->selectedIds(), (std::set<std::string>{"a"}));
+    EXPECT_DOUBLE_EQ(model->totals().all, 3);
+}
+
+} // namespace
+} // namespace welmora::testing

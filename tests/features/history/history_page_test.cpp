@@ -1,0 +1,291 @@
+// The history page's widgets driven off screen: rows, clicks, actions, export, clear and failures.
+#include "features/history/history_column_header.h"
+#include "features/history/history_page.h"
+#include "features/history/history_table_model.h"
+#include "history_fixture.h"
+#include "platform/standard_folders.h"
+#include "widgets/toast.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+Q_DECLARE_METATYPE(welmora::RecordValues)
+Q_DECLARE_METATYPE(std::vector<welmora::RecordItem>)
+
+namespace welmora::testing {
+namespace {
+
+class HistoryPageTest : public HistoryFixture
+{
+protected:
+    std::unique_ptr<HistoryPage> shownPage(int width = 420)
+    {
+        auto page = std::make_unique<HistoryPage>(
+            settings, *database, [this] { ++calculatorRequests; }, nullptr, clock(), offset());
+        page->setSaveDialog([this](const QString& suggested) {
+            suggestedPaths.append(suggested);
+            return dialogAnswer;
+        });
+        page->resize(width, 760);
+        page->show();
+        return page;
+    }
+    static QPoint cellCentre(HistoryPage& page, int row, int column)
+    {
+        return page.table()->visualRect(page.tableModel()->index(row, column)).center();
+    }
+    static QString toastText(HistoryPage& page) { return page.toast()->currentText(); }
+
+    int calculatorRequests = 0;
+    QStringList suggestedPaths;
+    QString dialogAnswer;
+};
+
+TEST_F(HistoryPageTest, RowsTotalsAndTabs)
+{
+    settings.setJson("settings.global", Json{{"displayUnit", "m"}});
+    CalcRecord noCustomer = makeRecord("b", kMarch7 + 1, 2.5, std::nullopt, "A=A");
+    noCustomer.note = "很长很长的备注，一行放不下的时候要用省略号结尾，不能换到第二行去";
+    insert(makeRecord("a", kMarch7 + 2, 10, "王记"));
+    insert(noCustomer);
+    const auto page = shownPage();
+    HistoryTableModel& rows = *page->tableModel();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const struct
+    {
+        int row, column;
+        QString text;
+    } cells[] = {
+        {0, HistoryTableModel::CustomerColumn, "王记"},
+        {0, HistoryTableModel::SizeColumn, "0.300*0.200*0.100m"},
+        {0, HistoryTableModel::MaterialColumn, "K=K"},
+        {1, HistoryTableModel::CustomerColumn, "普通/平包箱型1"},
+        {1, HistoryTableModel::NoteColumn, QString::fromStdString(*noCustomer.note)},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(rows.index(c.row, c.column).data().toString(), c.text);
+        EXPECT_EQ(rows.index(c.row, c.column).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                  Qt::AlignCenter);
+    }
+    EXPECT_EQ(page->dayTotalLabel()->text(), QStringLiteral("当日：12.50元"));
+    EXPECT_EQ(page->monthTotalLabel()->text(), QStringLiteral("本月：12.50元"));
+    EXPECT_EQ(page->allTotalLabel()->text(), QStringLiteral("累计：12.50元"));
+    EXPECT_TRUE(page->actionPanel()->isVisible());
+    EXPECT_FALSE(page->clearButton()->isVisible());
+
+    // The note stays on one line: the delegate elides it instead of wrapping.
+    QStyleOptionViewItem option;
+    option.initFrom(page->table());
+    const auto* delegate = static_cast<HistoryRowDelegate*>(page->table()->itemDelegate());
+    EXPECT_FALSE(page->table()->wordWrap());
+    EXPECT_EQ(delegate->sizeHint(option, rows.index(1, HistoryTableModel::NoteColumn)).height(),
+              delegate->sizeHint(option, rows.index(0, HistoryTableModel::CustomerColumn)).height());
+
+    QTest::mouseClick(page->draftsTab(), Qt::LeftButton);
+    EXPECT_TRUE(page->model().showDrafts());
+    EXPECT_FALSE(page->actionPanel()->isVisible());
+    EXPECT_TRUE(page->clearButton()->isVisible());
+    EXPECT_EQ(rows.rowCount(), 0);
+
+    QTest::mouseClick(page->calculateButton(), Qt::LeftButton);
+    EXPECT_EQ(calculatorRequests, 1);
+}
+
+TEST_F(HistoryPageTest, ClicksTickOrOpenThePreview)
+{
+    insert(makeRecord("a", kMarch7 + 2, 10, "A"));
+    insert(makeRecord("b", kMarch7 + 1, 20, "B"));
+    const auto page = shownPage();
+    QSignalSpy previews(page.get(), &HistoryPage::recordPreviewRequested);
+
+    QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
+                      cellCentre(*page, 1, HistoryTableModel::TickColumn));
+    EXPECT_EQ(page->model().selectedIds(), (std::set<std::string>{"b"}));
+    EXPECT_EQ(page->tableModel()->index(1, HistoryTableModel::TickColumn).data(Qt::CheckStateRole).toInt(),
+              Qt::Checked);
+    EXPECT_FALSE(page->selectAllBox()->isChecked());
+    EXPECT_EQ(previews.count(), 0);
+
+    QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
+                      cellCentre(*page, 0, HistoryTableModel::SizeColumn));
+    ASSERT_EQ(previews.count(), 1);
+    EXPECT_EQ(previews[0][0].value<RecordValues>().id, "a");
+    EXPECT_EQ(page->model().selectedIds().size(), 1u);
+
+    QTest::mouseClick(page->selectAllBox(), Qt::LeftButton);
+    EXPECT_EQ(page->model().selectedIds().size(), 2u);
+    EXPECT_TRUE(page->selectAllBox()->isChecked());
+    QTest::mouseClick(page->selectAllBox(), Qt::LeftButton);
+    EXPECT_TRUE(page->model().selectedIds().empty());
+}
+
+TEST_F(HistoryPageTest, OrderButtonsNeedTicksOrPassThem)
+{
+    insert(makeRecord("a", kMarch7 + 2, 10, "A"));
+    insert(makeRecord("b", kMarch7 + 1, 20, "B"));
+    const auto page = shownPage();
+    QSignalSpy orders(page.get(), &HistoryPage::orderSheetRequested);
+    QSignalSpy orderHistory(page.get(), &HistoryPage::orderHistoryRequested);
+
+    QTest::mouseClick(page->orderSheetButton(), Qt::LeftButton);
+    EXPECT_EQ(orders.count(), 0);
+    EXPECT_EQ(toastText(*page), QStringLiteral("请先勾选要生成订单的记录"));
+    QTest::mouseClick(page->orderHistoryButton(), Qt::LeftButton);
+    EXPECT_EQ(orderHistory.count(), 1);
+
+    page->model().toggleSelected(1, true);
+    page->model().setFilter(FilterColumn::Customer, "A"); // hides the ticked row
+    QTest::mouseClick(page->orderSheetButton(), Qt::LeftButton);
+    ASSERT_EQ(orders.count(), 1);
+    const auto rows = orders[0][0].value<std::vector<RecordItem>>();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id(), "b");
+}
+
+TEST_F(HistoryPageTest, FilterMenusMarkTheActiveChoice)
+{
+    insert(makeRecord("a", kMarch7 + 2, 10, "B客户"));
+    insert(makeRecord("b", kMarch7 + 1, 20, "A客户"));
+    const auto page = shownPage();
+    HistoryColumnHeader& header = *page->columnHeader();
+    const auto menuState = [&](FilterColumn column) {
+        std::unique_ptr<QMenu> menu(header.createFilterMenu(column, page.get()));
+        QStringList state;
+        for (QAction* action : menu->actions())
+            state << (action->isChecked() ? "✓" : "") + action->text();
+        return state;
+    };
+    EXPECT_EQ(menuState(FilterColumn::Customer), (QStringList{"✓全部", "A客户", "B客户"}));
+    EXPECT_FALSE(header.filterButton(FilterColumn::Customer)->property("filterActive").toBool());
+
+    std::unique_ptr<QMenu> menu(header.createFilterMenu(FilterColumn::Customer, page.get()));
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(page->tableModel()->rowCount(), 1);
+    EXPECT_EQ(menuState(FilterColumn::Customer), (QStringList{"全部", "A客户", "✓B客户"}));
+    EXPECT_TRUE(header.filterButton(FilterColumn::Customer)->property("filterActive").toBool());
+    EXPECT_FALSE(header.filterButton(FilterColumn::Size)->property("filterActive").toBool());
+
+    std::unique_ptr<QMenu> again(header.createFilterMenu(FilterColumn::Customer, page.get()));
+    again->actions().at(0)->trigger();
+    EXPECT_EQ(page->tableModel()->rowCount(), 2);
+}
+
+TEST_F(HistoryPageTest, ExportWritesTheTickedRows)
+{
+    CalcRecord carton = makeRecord("b", kMarch7 + 3600000, 12, "王记,东门", "5\"瓦楞");
+    carton.topTab = "纸箱公式";
+    insert(makeRecord("a", kMarch7 + 7200000, 10, "A"));
+    insert(carton);
+    insert(makeRecord("c", kMarch7, 10, "C"));
+    now = 1709773500123;
+    const auto page = shownPage();
+
+    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+    EXPECT_EQ(toastText(*page), QStringLiteral("请先勾选要导出的记录"));
+    EXPECT_TRUE(suggestedPaths.isEmpty());
+
+    page->model().toggleSelected(0, true);
+    page->model().toggleSelected(1, true);
+    const QString name = QStringLiteral("订单记录_1709773500123.csv");
+    const QString chosen = QDir(folder.path()).filePath(QStringLiteral("导出.csv"));
+    dialogAnswer = chosen;
+    page->exportSelected();
+    ASSERT_EQ(suggestedPaths.size(), 1);
+    EXPECT_TRUE(suggestedPaths[0].endsWith(name));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "日期,客户,纸箱尺寸,材质,数量,纸板单价,纸箱单价,总价\n"
+        "2024-03-07 02:00,A,30.0*20.0*10.0cm,K=K,100,2.500,,10.00\n"
+        "2024-03-07 01:00,\"王记,东门\",30.0*20.0*10.0cm,\"5\"\"瓦楞\",100,,2.500,12.00";
+    EXPECT_EQ(file.readAll(), expected);
+    QFile temp(StandardFolders::join(StandardFolders::tempDir(), name));
+    ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(temp.readAll(), expected);
+    EXPECT_EQ(page->model().selectedIds().size(), 2u);
+
+    // Cancelling the dialog: no message at all.
+    dialogAnswer.clear();
+    const int queued = page->toast()->queuedCount();
+    page->exportSelected();
+    EXPECT_EQ(page->toast()->queuedCount(), queued);
+}
+
+TEST_F(HistoryPageTest, ExportOutcomesBecomeToasts)
+{
+    insert(makeRecord("a", kMarch7, 10, "A"));
+    const auto page = shownPage();
+    page->model().toggleSelected(0, true);
+
+    dialogAnswer = QDir(folder.path()).filePath(QStringLiteral("out.csv"));
+    page->exportSelected();
+    EXPECT_EQ(toastText(*page), QStringLiteral("表格导出成功：") + dialogAnswer);
+    EXPECT_EQ(page->toast()->currentSeconds(), 4);
+
+    const auto fresh = shownPage();
+    fresh->model().toggleSelected(0, true);
+    dialogAnswer = QDir(folder.path()).filePath(QStringLiteral("missing/out.csv"));
+    fresh->exportSelected();
+    EXPECT_TRUE(toastText(*fresh).startsWith(QStringLiteral("导出失败：")))
+        << toastText(*fresh).toStdString();
+    EXPECT_GT(toastText(*fresh).size(), 5);
+    EXPECT_EQ(fresh->toast()->currentBackground(), QColor(0xB5, 0x46, 0x46));
+}
+
+TEST_F(HistoryPageTest, ClearDraftsAsksFirst)
+{
+    insertDraft(makeRecord("d1", kMarch7, 1));
+    const auto page = shownPage();
+    QTest::mouseClick(page->draftsTab(), Qt::LeftButton);
+    ASSERT_EQ(page->tableModel()->rowCount(), 1);
+
+    int asked = 0;
+    page->setClearConfirmation([&] {
+        ++asked;
+        return false;
+    });
+    QTest::mouseClick(page->clearButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(DraftRecordStore(*database).list().size(), 1u);
+
+    page->setClearConfirmation([] { return true; });
+    QTest::mouseClick(page->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(DraftRecordStore(*database).list().empty());
+    EXPECT_EQ(page->tableModel()->rowCount(), 0);
+    EXPECT_EQ(toastText(*page), QStringLiteral("草稿箱已清空"));
+}
+
+TEST_F(HistoryPageTest, ReadOnlyDatabaseShowsTheErrorAndKeepsTheRows)
+{
+    insert(makeRecord("a", kMarch7 + 1, 10, "A"));
+    insert(makeRecord("b", kMarch7, 20, "B"));
+    const auto page = shownPage();
+    page->model().toggleSelected(0, true);
+
+    // A second process has the file locked for writing; our delete cannot get through.
+    SQLite::Database other(database->filePath().string(), SQLite::OPEN_READWRITE);
+    other.exec("PRAGMA busy_timeout = 0");
+    other.exec("BEGIN EXCLUSIVE");
+    database->db().exec("PRAGMA busy_timeout = 50");
+    QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+    other.exec("ROLLBACK");
+
+    EXPECT_TRUE(toastText(*page).startsWith(QStringLiteral("操作失败："))) << toastText(*page).toStdString();
+    EXPECT_EQ(page->toast()->currentBackground(), QColor(0xB5, 0x46, 0x46));
+    EXPECT_EQ(page->toast()->currentSeconds(), 3);
+    EXPECT_EQ(page->tableModel()->rowCount(), 2);
+    EXPECT_EQ(page->model().selectedIds(), (std::set<std::string>{"a"}));
+    EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 2u);
+}
+
+} // namespace
+} // namespace welmora::testing
