@@ -1,0 +1,194 @@
+// The home shell: the remembered working page, back navigation, pushed pages and the support buttons.
+#include "features/home/home_shell.h"
+#include "storage/memory_preferences_backend.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_store.h"
+#include "storage/storage_error.h"
+#include "widgets/toast.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace welmora {
+namespace {
+
+// Stand-ins for the calculator and the history: each has the button that switches to the other page.
+class FakePage : public QWidget
+{
+public:
+    FakePage(const QString& name, std::function<void()> onSwitch) : m_button(new QPushButton(name, this))
+    {
+        setObjectName(name);
+        QObject::connect(m_button, &QPushButton::clicked, this, std::move(onSwitch));
+    }
+    QPushButton* button() const { return m_button; }
+
+private:
+    QPushButton* m_button;
+};
+
+// A pushed page with its own title bar and back signal, as the help pages have.
+class OwnBack : public QWidget
+{
+    Q_OBJECT
+signals:
+    void backRequested();
+};
+
+class HomeShellTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<HomeShell> makeShell(int width = 420)
+    {
+        auto shell = std::make_unique<HomeShell>(
+            settings,
+            [this](HomeShell& s) {
+                ++formulaMade;
+                return new FakePage(QStringLiteral("formula"), [&s] { s.setShowHistory(true); });
+            },
+            [this](HomeShell& s) {
+                ++historyMade;
+                return new FakePage(QStringLiteral("history"), [&s] { s.setShowHistory(false); });
+            });
+        shell->resize(width, 800);
+        shell->show();
+        return shell;
+    }
+    static QString pageName(const HomeShell& shell)
+    {
+        return shell.currentPage() ? shell.currentPage()->objectName() : QString();
+    }
+
+    MemoryPreferencesBackend backend;
+    SettingsStore settings{backend};
+    int formulaMade = 0;
+    int historyMade = 0;
+};
+
+TEST_F(HomeShellTest, RemembersTheWorkingPageAcrossRestarts)
+{
+    {
+        const auto shell = makeShell();
+        EXPECT_EQ(pageName(*shell), "formula");
+        EXPECT_FALSE(shell->showHistory());
+        // The page's own button switches; the old page goes once its click handler has returned.
+        QPointer<QWidget> old = shell->currentPage();
+        QTest::mouseClick(static_cast<FakePage*>(shell->currentPage())->button(), Qt::LeftButton);
+        EXPECT_EQ(pageName(*shell), "history");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(old.isNull());
+    }
+    EXPECT_TRUE(settings.getBool(settings_keys::kHomeShellShowHistory, false));
+    {
+        const auto restarted = makeShell();
+        EXPECT_EQ(pageName(*restarted), "history");
+        EXPECT_TRUE(restarted->showHistory());
+        QTest::mouseClick(restarted->backButton(), Qt::LeftButton);
+        EXPECT_EQ(pageName(*restarted), "formula");
+    }
+    const auto third = makeShell();
+    EXPECT_EQ(pageName(*third), "formula");
+    EXPECT_EQ(historyMade, 2);
+    EXPECT_EQ(formulaMade, 3);
+}
+
+TEST_F(HomeShellTest, UnreadableSettingShowsTheCalculator)
+{
+    backend.setText(settings_keys::kHomeShellShowHistory, "yes"); // a text where a boolean belongs
+    const auto shell = makeShell();
+    EXPECT_EQ(pageName(*shell), "formula");
+}
+
+TEST_F(HomeShellTest, PagesPushedOverTheShellKeepItsState)
+{
+    settings.setBool(settings_keys::kHomeShellShowHistory, false);
+    const auto shell = makeShell();
+    QWidget* calculator = shell->currentPage();
+    QTest::mouseClick(shell->backButton(), Qt::LeftButton); // nothing pushed, calculator shown: nothing
+    EXPECT_EQ(shell->currentPage(), calculator);
+
+    QTest::mouseClick(shell->manualButton(), Qt::LeftButton);
+    ASSERT_EQ(shell->pushedPageCount(), 1);
+    QWidget* manual = shell->topPushedPage();
+    EXPECT_EQ(manual->geometry(), shell->rect());
+    const auto titles = manual->findChildren<QLabel*>();
+    const auto hasText = [&](const QString& text) {
+        return std::any_of(titles.begin(), titles.end(), [&](QLabel* l) { return l->text() == text; });
+    };
+    EXPECT_TRUE(hasText(QStringLiteral("使用手册")));
+    EXPECT_TRUE(hasText(QStringLiteral("软件说明明细")));
+
+    // A page that brings its own back signal is popped by it.
+    auto* own = new OwnBack;
+    shell->pushPage(own);
+    EXPECT_EQ(shell->pushedPageCount(), 2);
+    emit own->backRequested();
+    EXPECT_EQ(shell->pushedPageCount(), 1);
+
+    shell->goBack(); // the shell's back arrow closes the topmost page
+    EXPECT_EQ(shell->pushedPageCount(), 0);
+    EXPECT_EQ(shell->currentPage(), calculator);
+    EXPECT_FALSE(shell->showHistory());
+}
+
+TEST_F(HomeShellTest, FloatingButtonsClearEachPagesBottomBar)
+{
+    const struct
+    {
+        int width;
+        bool history;
+        double s;
+        int barAllowance;
+    } cases[] = {{420, false, 1.0, 62}, {420, true, 1.0, 72}, {300, true, 0.78, 72}, {1280, false, 1.08, 62}};
+    for (const auto& c : cases) {
+        const auto shell = makeShell(c.width);
+        shell->setShowHistory(c.history);
+        const QRect manual = shell->manualButton()->geometry();
+        const QRect service = shell->customerServiceButton()->geometry();
+        const int d = qRound(46 * c.s);
+        EXPECT_EQ(manual.size(), QSize(d, d)) << c.width;
+        EXPECT_EQ(shell->titleBar()->height(), qRound(48 * c.s)) << c.width;
+        EXPECT_EQ(shell->width() - manual.right() - 1, qRound(12 * c.s)) << c.width;
+        EXPECT_EQ(shell->height() - manual.bottom() - 1, qRound(18 * c.s + c.barAllowance * c.s)) << c.width;
+        EXPECT_EQ(manual.top() - service.bottom() - 1, qRound(10 * c.s)) << c.width;
+        EXPECT_EQ(service.left(), manual.left()) << c.width;
+        EXPECT_FALSE(shell->customerServiceButton()->icon().isNull());
+    }
+}
+
+TEST_F(HomeShellTest, CustomerServiceTriesTwiceThenSaysWhichLink)
+{
+    qputenv("WELMORA_SUPPORT_URL", "https://kefu.example/chat?id=7");
+    const auto shell = makeShell();
+    QList<QUrl> asked;
+    shell->setLinkOpener([&](const QUrl& url) {
+        asked << url;
+        return false;
+    });
+    QTest::mouseClick(shell->customerServiceButton(), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.value(0), QUrl("https://kefu.example/chat?id=7"));
+    EXPECT_EQ(shell->toast()->currentText(),
+              QStringLiteral("无法打开客服链接：https://kefu.example/chat?id=7"));
+
+    asked.clear();
+    const auto other = makeShell();
+    other->setLinkOpener([&](const QUrl& url) {
+        asked << url;
+        return true;
+    });
+    QTest::mouseClick(other->customerServiceButton(), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_FALSE(other->toast()->isShowing());
+    qunsetenv("WELMORA_SUPPORT_URL");
+}
+
+} // namespace
+} // namespace welmora
+
+#include "home_shell_test.moc"
