@@ -29,7 +29,8 @@ LegalDocumentPage::LegalDocumentPage(const QString& barTitle, const QString& doc
     heading->setObjectName(QStringLiteral("legalDocumentTitle"));
     heading->setAlignment(Qt::AlignHCenter);
     for (const QString& line : {QStringLiteral("版本更新日期："), QStringLiteral("版本生效日期：")}) {
-        QLabel* date = addText(column(), line + m_dateText, 12, false, 0, 0, 2);
+        const bool last = line.startsWith(QStringLiteral("版本生效"));
+        QLabel* date = addText(column(), line + m_dateText, 12, false, 0, 0, last ? 14 : 2);
         date->setObjectName(QStringLiteral("legalDateLine"));
         date->setStyleSheet(QStringLiteral("color: %1;").arg(kDateGrey.name()));
     }

@@ -17,6 +17,7 @@ namespace welmora {
 namespace {
 
 constexpr double kTextScale = 1.2;
+constexpr double kStackBelowWidth = 560;
 
 const QColor kGreen(0x2E, 0x7D, 0x32);
 const QColor kRed(0xC6, 0x28, 0x28);
@@ -64,13 +65,15 @@ PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) 
     column->setSpacing(px(12 * s));
     column->addWidget(makeLabel(QStringLiteral("印刷文字校对"), 18, true));
 
-    auto* row = new QHBoxLayout();
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
     row->setSpacing(px(12 * s));
     column->addLayout(row);
+    m_row = row;
 
     // The narrow column of controls.
-    auto* controls = new QVBoxLayout();
+    auto* controls = new QBoxLayout(QBoxLayout::TopToBottom);
     controls->setSpacing(px(8 * s));
+    m_controls = controls;
     m_buttonA = new QPushButton(content);
     m_buttonB = new QPushButton(content);
     for (QPushButton* button : {m_buttonA, m_buttonB}) {
@@ -91,11 +94,11 @@ PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) 
     busyLayout->addStretch();
     controls->addWidget(m_busyRow);
     controls->addStretch();
-    auto* controlsBox = new QWidget(content);
-    controlsBox->setLayout(controls);
+    m_controlsBox = new QWidget(content);
+    m_controlsBox->setLayout(controls);
     controls->setContentsMargins(0, 0, 0, 0);
-    controlsBox->setFixedWidth(px(112 * s));
-    row->addWidget(controlsBox, 0, Qt::AlignTop);
+    row->addWidget(m_controlsBox, 0, Qt::AlignTop);
+    applyArrangement(false);
 
     // The images and what was found in them.
     auto* right = new QVBoxLayout();
@@ -121,6 +124,31 @@ PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) 
 
     connect(&m_model, &PrintTextProofreadModel::changed, this, &PrintTextProofreadFeature::onModelChanged);
     onModelChanged();
+}
+
+void PrintTextProofreadFeature::applyArrangement(bool stacked)
+{
+    // Beside the images the controls take a narrow column; on a narrow window that column would squeeze
+    // the images and the line table, so the buttons go above them in one row instead.
+    m_stacked = stacked;
+    m_row->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_controls->setDirection(stacked ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (stacked) {
+        m_controlsBox->setMinimumWidth(0);
+        m_controlsBox->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        m_controlsBox->setFixedWidth(px(112 * m_s));
+    }
+    for (QPushButton* button : {m_buttonA, m_buttonB})
+        button->setMinimumWidth(stacked ? px(112 * m_s) : 0);
+}
+
+void PrintTextProofreadFeature::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool stacked = width() < px(kStackBelowWidth * m_s);
+    if (stacked != m_stacked)
+        applyArrangement(stacked);
 }
 
 QString PrintTextProofreadFeature::fileFilter()

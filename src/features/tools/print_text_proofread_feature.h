@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -38,8 +39,14 @@ public:
     QWidget* resultArea() const { return m_resultArea; }
 
     static QString fileFilter();
+    // Whether the controls sit above the images (narrow windows) rather than beside them.
+    bool stacked() const { return m_stacked; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void applyArrangement(bool stacked);
     void onModelChanged();
     void rebuildResult();
     QWidget* buildSummary(const CompareResult& result);
@@ -52,6 +59,10 @@ private:
     QPushButton* m_buttonA = nullptr;
     QPushButton* m_buttonB = nullptr;
     QWidget* m_busyRow = nullptr;
+    QBoxLayout* m_row = nullptr;
+    QBoxLayout* m_controls = nullptr;
+    QWidget* m_controlsBox = nullptr;
+    bool m_stacked = false;
     BusySpinner* m_spinner = nullptr;
     ImageBox* m_imageA = nullptr;
     ImageBox* m_imageB = nullptr;

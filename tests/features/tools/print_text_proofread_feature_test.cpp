@@ -1,11 +1,13 @@
 #include "features/tools/print_text_proofread_feature.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +122,22 @@ TEST_F(ProofreadTest, ComparesTwoPrintsWithTesseract)
     const auto* table = m_feature.findChild<QWidget*>(QStringLiteral("proofreadTable"));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->findChildren<QWidget*>(QStringLiteral("diffRow")).size(), 4);
+
+    // For looking at the result screen: WELMORA_SCREENSHOT_DIR receives it at a narrow and a wide width.
+    const QString shots = qEnvironmentVariable("WELMORA_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        for (const int width : {420, 900}) {
+            m_feature.resize(width, 900);
+            m_feature.show();
+            QApplication::processEvents();
+            auto* scroll = m_feature.findChild<QScrollArea*>();
+            QWidget* content = scroll->widget();
+            content->resize(content->width(), content->heightForWidth(content->width()));
+            QApplication::processEvents();
+            content->grab().save(QDir(shots).filePath(QStringLiteral("proofread_result_%1.png").arg(width)));
+        }
+    }
 }
 
 TEST_F(ProofreadTest, MissingImageShowsTheErrorAndANewPickClearsIt)
