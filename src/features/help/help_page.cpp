@@ -43,6 +43,7 @@ HelpPage::HelpPage(const QString& title, QWidget* parent)
 
     // Title bar: back button on the left, the title centred over the whole width.
     auto* bar = new QWidget(this);
+    m_bar = bar;
     bar->setObjectName(QStringLiteral("helpTitleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(
@@ -142,6 +143,12 @@ void HelpPage::resizeEvent(QResizeEvent* event)
     const double s = scaleForWidth(width());
     if (std::abs(s - m_scale) > 1e-6)
         applyScale(s);
+}
+
+void HelpPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_bar->setVisible(isWindow());
 }
 
 void HelpPage::applyScale(double s)

@@ -12,7 +12,9 @@ class QVBoxLayout;
 namespace welmora {
 
 // The frame of the read-only help pages (manual, user agreement, privacy policy): a title bar whose
-// back button asks to return, and a scrolling column below it. Sizes follow the page scale s (width ÷
+// back button asks to return, and a scrolling column below it. The title bar shows only while the page
+// is a window of its own; a page pushed inside a host that draws its own bar (the full-page overlay of
+// the main window) shows just the column. Sizes follow the page scale s (width ÷
 // 420, clamped to 0.78 … 1.08) and are re-applied when the width changes.
 class HelpPage : public QWidget
 {
@@ -21,6 +23,7 @@ public:
     HelpPage(const QString& title, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
+    QWidget* titleBar() const { return m_bar; }
     double scale() const { return m_scale; }
     static double scaleForWidth(int width);
 
@@ -45,11 +48,13 @@ protected:
     void onScale(std::function<void(double)> apply);
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applyScale(double s);
 
     QString m_title;
+    QWidget* m_bar = nullptr;
     QLabel* m_titleLabel;
     QScrollArea* m_scroll;
     QWidget* m_content;

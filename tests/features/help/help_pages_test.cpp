@@ -151,6 +151,20 @@ TEST(HelpPages, BackButtonAsksToReturn)
     EXPECT_EQ(back.count(), 1);
 }
 
+TEST(HelpPages, TitleBarOnlyWhenThePageIsItsOwnWindow)
+{
+    PrivacyPolicyPage alone;
+    alone.show();
+    EXPECT_TRUE(alone.titleBar()->isVisible());
+
+    // A host with its own bar and back arrow (the main window's full-page overlay) shows just the text.
+    QWidget host;
+    auto* page = new UserAgreementPage(&host);
+    host.show();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(page->titleBar()->isVisible());
+}
+
 TEST(HelpPages, ManualHasThreeCardsOfNotes)
 {
     const auto& sections = ManualPage::sections();
