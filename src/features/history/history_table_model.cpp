@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 
 namespace welmora {
 
@@ -84,12 +85,60 @@ void HistoryRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
         option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
 }
 
+namespace {
+
+// Centred text of at most `maxLines` lines; the last line shown ends with an ellipsis when text is left.
+// Sizes break after a "*" rather than inside a number.
+void drawWrappedText(QPainter* painter, const QStyleOptionViewItem& option, const QString& text, int maxLines)
+{
+    constexpr QChar kBreak(0x200b);
+    const QRect area = option.rect.adjusted(4, 2, -4, -2);
+    const QFontMetrics metrics(option.font);
+    QString shown = text;
+    shown.replace(QLatin1Char('*'), QString(QLatin1Char('*')) + kBreak);
+    QTextLayout layout(shown, option.font);
+    QTextOption textOption(Qt::AlignHCenter);
+    textOption.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(textOption);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        if (static_cast<int>(lines.size()) == maxLines - 1) {
+            lines << metrics.elidedText(shown.mid(line.textStart()).remove(kBreak), Qt::ElideRight,
+                                        area.width());
+            break;
+        }
+        lines << shown.mid(line.textStart(), line.textLength()).remove(kBreak);
+    }
+    layout.endLayout();
+    const int lineHeight = metrics.height();
+    int y = area.top() + (area.height() - lineHeight * static_cast<int>(lines.size())) / 2;
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    for (const QString& line : lines) {
+        painter->drawText(QRect(area.left(), y, area.width(), lineHeight), Qt::AlignCenter, line);
+        y += lineHeight;
+    }
+    painter->restore();
+}
+
+} // namespace
+
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    // The note keeps to one line; the other columns may take a second one before they are cut.
+    if (!text.isEmpty())
+        drawWrappedText(painter, opt, text, index.column() == HistoryTableModel::NoteColumn ? 1 : 2);
 
     painter->save();
     painter->setPen(QColor(0xE4, 0xE4, 0xEC));

@@ -67,6 +67,10 @@ void styleTitle(QToolButton* back, QLabel* title, QWidget* bar, double s)
     back->setIcon(MaterialIcons::icon(kBackGlyph, kTitleText, px(18 * s)));
     back->setIconSize(QSize(px(18 * s), px(18 * s)));
     back->setFixedSize(px(40 * s), px(40 * s));
+    back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; }"
+                                       "QToolButton:hover { background: #EEEEF4; }"
+                                       "QToolButton:pressed { background: #E0E0EA; }")
+                            .arg(px(20 * s)));
     title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
                              .arg(px(16 * s))
                              .arg(kTitleText.name()));
