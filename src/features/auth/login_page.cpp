@@ -250,7 +250,9 @@ void LoginPage::onModelChanged()
 void LoginPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    applyScale(uiScale(std::min(event->size().width(), kColumnMaxWidth + 32)));
+    // The column takes the whole width up to its limit, not just what its contents ask for.
+    m_column->setFixedWidth(std::clamp(event->size().width() - 32, 200, kColumnMaxWidth));
+    applyScale(uiScale(event->size().width()));
 }
 
 void LoginPage::applyScale(double s)

@@ -193,7 +193,15 @@ TEST_F(LoginPageTest, LayoutAtAUsualWindowSize)
     }
     // The column is centred and at most 430 wide; it sits a little above the middle.
     const QRect button(page->loginButton()->mapTo(page.get(), QPoint(0, 0)), page->loginButton()->size());
-    EXPECT_LE(button.width(), 430);
+    const QWidget* card = page->findChild<QWidget*>("loginCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), 430);
+    // The whole column (badge to support bar) sits above the middle: free space splits two to three.
+    const QWidget* column = card->parentWidget();
+    const int above = column->mapTo(page.get(), QPoint(0, 0)).y();
+    const int below = window.height() - above - column->height();
+    EXPECT_LT(above, below);
+    EXPECT_GT(above, 0);
     EXPECT_NEAR(button.center().x(), window.center().x(), 2);
     EXPECT_DOUBLE_EQ(page->scale(), 1.08);
     EXPECT_EQ(page->loginButton()->height(), 52); // 48 · 1.08
