@@ -217,7 +217,7 @@ void LoginPage::onSupportClicked()
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
     if (!openCustomerServiceLink())
-        showToast(QStringLiteral("无法直接打开客服，请手动打开链接：") + customerServiceLink().toString());
+        showToast(QStringLiteral("无法直接打开客服，请手动打开链接：") + customerServiceLinkText());
 }
 
 void LoginPage::showToast(const QString& text)

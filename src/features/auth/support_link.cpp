@@ -8,10 +8,15 @@
 
 namespace welmora {
 
-QUrl customerServiceLink()
+QString customerServiceLinkText()
 {
     const QString fromEnvironment = qEnvironmentVariable("WELMORA_SUPPORT_URL").trimmed();
-    return QUrl(fromEnvironment.isEmpty() ? QStringLiteral(WELMORA_SUPPORT_URL) : fromEnvironment);
+    return fromEnvironment.isEmpty() ? QStringLiteral(WELMORA_SUPPORT_URL) : fromEnvironment;
+}
+
+QUrl customerServiceLink()
+{
+    return QUrl(customerServiceLinkText());
 }
 
 bool openCustomerServiceLink()

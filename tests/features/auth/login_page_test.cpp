@@ -1,4 +1,5 @@
 #include "auth_fixture.h"
+#include "features/auth/full_page.h"
 #include "features/auth/login_model.h"
 #include "features/auth/login_page.h"
 #include "features/auth/privacy_consent_dialog.h"
@@ -169,6 +170,23 @@ TEST_F(LoginPageTest, AgreementSentenceTicksAndStoresTheConsent)
     EXPECT_FALSE(m_settings.isPrivacyAgreed());
 }
 
+TEST_F(LoginPageTest, SupportAndManualWithoutLoggingIn)
+{
+    auto page = makePage();
+    // A link the desktop cannot open is shown to the user to open by hand.
+    qputenv("WELMORA_SUPPORT_URL", "http://[bad");
+    QTest::mouseClick(page->supportButton(), Qt::LeftButton);
+    qunsetenv("WELMORA_SUPPORT_URL");
+    EXPECT_EQ(toast(*page), "无法直接打开客服，请手动打开链接：http://[bad");
+
+    QTest::mouseClick(page->manualButton(), Qt::LeftButton);
+    auto* manual = page->findChild<FullPage*>();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->title(), "使用手册");
+    EXPECT_TRUE(manual->isVisible());
+    EXPECT_EQ(manual->geometry(), page->window()->geometry());
+}
+
 // Renders the page and the consent dialog as a person sees them at a usual window size, and checks that
 // nothing is cut off. With WELMORA_SNAPSHOT_DIR set the images are kept there to look at.
 TEST_F(LoginPageTest, LayoutAtAUsualWindowSize)
@@ -224,6 +242,9 @@ TEST_F(LoginPageTest, LayoutAtAUsualWindowSize)
         QDir().mkpath(folder);
         image.save(folder + "/login_page.png");
         dialog.grab().toImage().save(folder + "/consent_dialog.png");
+        FullPage* legal = FullPage::push(&dialog, QStringLiteral("隐私政策"), createPrivacyPolicyPage());
+        QTest::qWait(20);
+        legal->grab().toImage().save(folder + "/privacy_page.png");
     }
 }
 
