@@ -1,6 +1,8 @@
 #include "full_page.h"
 
+#include "features/help/help_page.h"
 #include "features/help/legal_pages.h"
+#include "features/help/manual_page.h"
 #include "widgets/material_icons.h"
 
 #include <QHBoxLayout>
@@ -53,6 +55,10 @@ FullPage::FullPage(QWidget* parent, const QString& title, QWidget* content)
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The help pages have a back button of their own when they are windows; inside this page it asks
+    // the same as the arrow above.
+    if (auto* help = qobject_cast<HelpPage*>(content))
+        connect(help, &HelpPage::backRequested, this, &QDialog::reject);
     content->setParent(scroll);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
@@ -87,14 +93,7 @@ QWidget* createPrivacyPolicyPage()
 
 QWidget* createManualPage()
 {
-    // Until the manual page joins the help library, the page carries only its title.
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* text = new QLabel(QStringLiteral("使用手册"), page);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    layout->addStretch();
-    return page;
+    return new ManualPage;
 }
 
 } // namespace welmora

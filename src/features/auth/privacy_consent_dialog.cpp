@@ -1,6 +1,7 @@
 #include "privacy_consent_dialog.h"
 
 #include "clickable_label.h"
+#include "features/help/operator_info.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -9,10 +10,6 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
-
-#ifndef WELMORA_OPERATOR_NAME
-#define WELMORA_OPERATOR_NAME "Fendrel 运营团队"
-#endif
 
 namespace welmora {
 
@@ -72,7 +69,7 @@ PrivacyConsentDialog::PrivacyConsentDialog(QWidget* parent) : QDialog(parent)
     m_body->setOpenLinks(false);
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->viewport()->setAutoFillBackground(false);
-    m_body->setHtml(bodyHtml(QStringLiteral(WELMORA_OPERATOR_NAME)));
+    m_body->setHtml(bodyHtml(OperatorInfo::current().name));
     connect(m_body, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.toString() == QStringLiteral("privacy"))
             emit privacyPolicyRequested();

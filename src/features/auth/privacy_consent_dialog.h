@@ -26,7 +26,7 @@ public:
     QWidget* privacyLink() const { return m_privacyLink; }
     QWidget* agreementLink() const { return m_agreementLink; }
 
-    // The body as rich text; the operator comes from the deployment (WELMORA_OPERATOR_NAME).
+    // The body as rich text; the operator is the one the legal texts name (a deployment setting).
     static QString bodyHtml(const QString& operatorName);
 
 signals:
