@@ -5,6 +5,7 @@
 #include "features/auth/privacy_consent_dialog.h"
 #include "features/auth/snack_bar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -246,6 +247,33 @@ TEST_F(LoginPageTest, LayoutAtAUsualWindowSize)
         QTest::qWait(20);
         legal->grab().toImage().save(folder + "/privacy_page.png");
     }
+}
+
+// The program shows text 1.2 times larger than the platform default; a narrow window must still show the
+// whole agreement sentence and every button.
+TEST_F(LoginPageTest, NarrowWindowAtTheProgramTextScale)
+{
+    const QFont original = QApplication::font();
+    QFont larger = original;
+    larger.setPointSizeF(original.pointSizeF() * 1.2);
+    QApplication::setFont(larger);
+    auto page = makePage();
+    page->resize(480, 640);
+    QTest::qWait(50);
+    const QWidget* card = page->findChild<QWidget*>("loginCard");
+    const QRect cardBox(card->mapTo(page.get(), QPoint(0, 0)), card->size());
+    EXPECT_TRUE(page->rect().contains(cardBox));
+    const auto parts = page->agreementText()->parentWidget()->findChildren<QLabel*>();
+    ASSERT_EQ(parts.size(), 4);
+    for (const QLabel* part : parts) {
+        const QRect box(part->mapTo(card, QPoint(0, 0)), part->size());
+        EXPECT_TRUE(card->rect().contains(box)) << part->text().toStdString();
+        EXPECT_GE(part->width(), part->sizeHint().width()) << part->text().toStdString();
+    }
+    const QString folder = qEnvironmentVariable("WELMORA_SNAPSHOT_DIR");
+    if (!folder.isEmpty())
+        page->grab().toImage().save(folder + "/login_page_narrow.png");
+    QApplication::setFont(original);
 }
 
 } // namespace
