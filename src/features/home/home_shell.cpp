@@ -1,5 +1,6 @@
 #include "home_shell.h"
 
+#include "features/help/manual_page.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 #include "widgets/material_icons.h"
@@ -13,7 +14,6 @@
 #include <QMetaMethod>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -92,20 +92,9 @@ QWidget* buildTitleBar(QWidget* parent, const QString& text, QToolButton*& back,
     return bar;
 }
 
-// Shown when the program was built without a manual page of its own.
-QWidget* createFallbackManualPage()
+QWidget* createManualPage()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    auto* heading = new QLabel(QStringLiteral("软件说明明细"), content);
-    heading->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
-    column->addWidget(heading);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+    return new ManualPage;
 }
 
 } // namespace
@@ -113,7 +102,7 @@ QWidget* createFallbackManualPage()
 HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFactory historyFactory,
                      QWidget* parent)
     : QWidget(parent), m_settings(settings), m_formulaFactory(std::move(formulaFactory)),
-      m_historyFactory(std::move(historyFactory)), m_manualFactory(createFallbackManualPage),
+      m_historyFactory(std::move(historyFactory)), m_manualFactory(createManualPage),
       m_linkOpener(support::desktopLinkOpener())
 {
     setAutoFillBackground(true);
@@ -210,14 +199,12 @@ void HomeShell::pushPage(QWidget* page, const QString& title)
 {
     if (!page)
         return;
-    QWidget* shown = page;
+    QWidget* shown = wrapWithTitleBar(page, title);
+    // Pages that can ask to go back themselves (the help pages) are popped by that request as well.
     const int backSignal = page->metaObject()->indexOfSignal("backRequested()");
     if (backSignal >= 0) {
-        page->setParent(this);
         const QMetaMethod slot = metaObject()->method(metaObject()->indexOfMethod("popPage()"));
         connect(page, page->metaObject()->method(backSignal), this, slot);
-    } else {
-        shown = wrapWithTitleBar(page, title);
     }
     shown->setAutoFillBackground(true);
     shown->setGeometry(rect());

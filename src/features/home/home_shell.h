@@ -31,7 +31,7 @@ public:
               QWidget* parent = nullptr);
     ~HomeShell() override;
 
-    // The manual pushed by its button; by default a page titled "使用手册".
+    // The manual pushed by its button; by default ManualPage.
     void setManualFactory(std::function<QWidget*()> factory) { m_manualFactory = std::move(factory); }
     // How the customer-service button opens its link (tests answer without a browser).
     void setLinkOpener(support::LinkOpener opener) { m_linkOpener = std::move(opener); }
@@ -43,8 +43,8 @@ public:
     // topmost pushed page closes.
     void goBack();
 
-    // Pushes a full page over the shell. A page with a backRequested() signal brings its own title bar;
-    // any other gets one with `title` and a back arrow.
+    // Pushes a full page over the shell, under a title bar with `title` and a back arrow. A page with a
+    // backRequested() signal is also popped when it asks.
     void pushPage(QWidget* page, const QString& title = QString());
     // Closes the topmost pushed page; false when there is none.
     Q_INVOKABLE bool popPage();
