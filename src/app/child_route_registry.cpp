@@ -1,12 +1,19 @@
 #include "child_route_registry.h"
 
 #include "child_routes.h"
+#include "features/formula/parameter_window.h"
 
 namespace welmora {
 
 void registerAllChildRoutes()
 {
     // Each child window of the program registers its route here.
+    registerChildRoute(QString::fromLatin1(ParameterWindow::kRoute),
+                       [](const EntryArguments& entry) -> QWidget* {
+                           ParameterWindow* window = ParameterWindow::fromEntry(entry);
+                           window->setupWindow();
+                           return window;
+                       });
 }
 
 } // namespace welmora

@@ -1,0 +1,75 @@
+#include "formula_bottom_bar.h"
+
+#include "widgets/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+constexpr char16_t kEditIcon = 0xe3c9;
+constexpr char16_t kHistoryIcon = 0xe889;
+const QColor kActive(0xB5, 0x46, 0x46);
+const QColor kIdle(0x60, 0x5A, 0x5A);
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+} // namespace
+
+FormulaBottomBar::FormulaBottomBar(QWidget* parent)
+    : QWidget(parent), m_calculate(new QToolButton(this)), m_history(new QToolButton(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(m_calculate);
+    row->addStretch(2);
+    row->addWidget(m_history);
+    row->addStretch(1);
+    m_calculate->setText(QStringLiteral("计算"));
+    m_history->setText(QStringLiteral("记录"));
+    for (QToolButton* b : {m_calculate, m_history}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    // "计算" marks the page the user is on; only "记录" goes somewhere.
+    connect(m_history, &QToolButton::clicked, this, &FormulaBottomBar::historyRequested);
+    setScale(1.0);
+}
+
+void FormulaBottomBar::setScale(double s)
+{
+    if (s == m_scale)
+        return;
+    m_scale = s;
+    setFixedHeight(px(62 * s));
+    const int iconSize = px(24 * s);
+    m_calculate->setIcon(MaterialIcons::icon(kEditIcon, kActive, iconSize));
+    m_history->setIcon(MaterialIcons::icon(kHistoryIcon, kIdle, iconSize));
+    for (QToolButton* b : {m_calculate, m_history}) {
+        b->setIconSize(QSize(iconSize, iconSize));
+        b->setFixedSize(px(60 * s), px(56 * s));
+    }
+    m_calculate->setStyleSheet(
+        QStringLiteral("QToolButton { color: #B54646; font-size: %1px; border: none; }").arg(px(12 * s)));
+    m_history->setStyleSheet(
+        QStringLiteral("QToolButton { color: #605A5A; font-size: %1px; border: none; }").arg(px(12 * s)));
+}
+
+void FormulaBottomBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QColor(0xE0, 0xDC, 0xDC));
+    p.drawLine(0, 0, width(), 0);
+}
+
+} // namespace welmora

@@ -1,0 +1,220 @@
+#include "formula_input_column.h"
+
+#include "core/decimal.h"
+#include "core/limit_check.h"
+#include "core/units.h"
+#include "input_limits.h"
+#include "widgets/number_field.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+void setText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void showIf(QWidget* widget, bool visible)
+{
+    if (widget->isVisibleTo(widget->parentWidget()) != visible)
+        widget->setVisible(visible);
+}
+
+struct FieldSpec
+{
+    const char* label;
+    const char* suffix;
+    bool numeric;
+};
+
+constexpr FieldSpec kFields[kFormulaInputCount] = {
+    {"长（X）", "", true},        {"宽（Y）", "", true},    {"高（Z）", "", true}, {"数量（N）", "个", true},
+    {"单价（P）", "元/㎡", true}, {"材质（q）", "", false}, {"备注", "", false},
+};
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+FormulaInputColumn::FormulaInputColumn(QWidget* parent)
+    : QWidget(parent), m_title(new QLabel(this)), m_styleLine(new QLabel(this)),
+      m_calculate(new QPushButton(QStringLiteral("计算"), this)),
+      m_parameters(new QPushButton(QStringLiteral("参数设置"), this)),
+      m_cartonSave(new QCheckBox(QStringLiteral("保存到历史记录"), this)),
+      m_boardSave(new QCheckBox(QStringLiteral("保存历史"), this)), m_message(new QLabel(this)),
+      m_formula(new QLabel(this)), m_crease(new QLabel(this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_title);
+    column->addWidget(m_styleLine);
+    m_styleLine->setTextFormat(Qt::RichText);
+    m_styleLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    for (int i = 0; i < kFormulaInputCount; ++i) {
+        auto* field =
+            new NumberField(QString::fromUtf8(kFields[i].label), QString::fromUtf8(kFields[i].suffix), this);
+        field->setNumeric(kFields[i].numeric);
+        m_fields[static_cast<std::size_t>(i)] = field;
+        column->addWidget(field);
+        const auto which = static_cast<FormulaInput>(i);
+        connect(field, &NumberField::textEdited, this, [this, which] {
+            if (which == FormulaInput::length || which == FormulaInput::width)
+                enforceMax(which, kMaxLengthInput);
+            else if (which == FormulaInput::height)
+                enforceMax(which, kMaxHeightInput);
+            emit inputEdited(which, this->field(which)->text());
+        });
+        if (i > 0)
+            setTabOrder(m_fields[static_cast<std::size_t>(i - 1)]->lineEdit(), field->lineEdit());
+    }
+    field(FormulaInput::note)->setHint(QStringLiteral("可不填"));
+    field(FormulaInput::note)->setLabelFactor(0.85);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_calculate, 1);
+    buttons->addWidget(m_parameters, 1);
+    column->addLayout(buttons);
+    column->addWidget(m_cartonSave);
+    column->addWidget(m_message);
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("color: #B54646;"));
+
+    auto* resultRow = new QHBoxLayout;
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    for (auto& line : m_results) {
+        line = new QLabel(this);
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines->addWidget(line);
+    }
+    resultRow->addLayout(lines, 1);
+    resultRow->addWidget(m_boardSave, 0, Qt::AlignTop);
+    column->addLayout(resultRow);
+    column->addWidget(m_formula);
+    m_formula->setWordWrap(true);
+    column->addWidget(m_crease);
+    column->addStretch(1);
+
+    connect(m_calculate, &QPushButton::clicked, this, &FormulaInputColumn::calculateClicked);
+    connect(m_parameters, &QPushButton::clicked, this, &FormulaInputColumn::parametersClicked);
+    connect(m_boardSave, &QCheckBox::clicked, this, &FormulaInputColumn::saveToggled);
+    connect(m_cartonSave, &QCheckBox::clicked, this, &FormulaInputColumn::saveToggled);
+    ensureInputLimits();
+    setScale(1.0);
+}
+
+void FormulaInputColumn::ensureInputLimits()
+{
+    if (m_limitsInstalled)
+        return;
+    m_limitsInstalled = true;
+    field(FormulaInput::length)->setProperty("maxValue", kMaxLengthInput);
+    field(FormulaInput::width)->setProperty("maxValue", kMaxLengthInput);
+    field(FormulaInput::height)->setProperty("maxValue", kMaxHeightInput);
+}
+
+void FormulaInputColumn::enforceMax(FormulaInput which, double max)
+{
+    if (m_enforcing)
+        return;
+    QLineEdit* edit = field(which)->lineEdit();
+    const QString shortened = enforceMaxText(edit->text(), max);
+    if (shortened == edit->text())
+        return;
+    m_enforcing = true;
+    edit->setText(shortened);
+    edit->setCursorPosition(static_cast<int>(shortened.size()));
+    m_enforcing = false;
+}
+
+void FormulaInputColumn::setScale(double s)
+{
+    m_scale = s;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->setSpacing(px(10 * s));
+    for (NumberField* f : m_fields)
+        f->setScale(s);
+    QFont titleFont = font();
+    titleFont.setPixelSize(px(20 * s));
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    QFont body = font();
+    body.setPixelSize(px(15 * s));
+    for (QWidget* w : {static_cast<QWidget*>(m_styleLine), static_cast<QWidget*>(m_message),
+                       static_cast<QWidget*>(m_formula), static_cast<QWidget*>(m_crease),
+                       static_cast<QWidget*>(m_boardSave), static_cast<QWidget*>(m_cartonSave)})
+        w->setFont(body);
+    for (QLabel* line : m_results)
+        line->setFont(body);
+    const QString buttonStyle =
+        QStringLiteral(
+            "QPushButton { min-height: %1px; border-radius: %2px; font-size: %3px; font-weight: bold;"
+            " background: #B54646; color: white; border: none; }"
+            "QPushButton:pressed { background: #8F3434; }")
+            .arg(px(40 * s))
+            .arg(px(8 * s))
+            .arg(px(16 * s));
+    m_calculate->setStyleSheet(buttonStyle);
+    m_parameters->setStyleSheet(buttonStyle);
+}
+
+void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const LiveResult& live)
+{
+    ensureInputLimits();
+    const int tab = ws.currentTab();
+    const std::string unit = normalizeDisplayUnit(ws.displayUnit());
+    if (tab != m_lastTab) {
+        m_lastTab = tab;
+        setText(m_title, tab == kCartonTab ? QStringLiteral("纸箱计算") : QStringLiteral("纸板计算"));
+    }
+    showIf(m_cartonSave, tab == kCartonTab);
+    showIf(m_boardSave, tab != kCartonTab);
+    setText(m_styleLine,
+            QStringLiteral("当前箱型：<span style=\"color:#B54646; font-weight:bold;\">%1</span>")
+                .arg(q(ws.styleWord()).toHtmlEscaped()));
+    if (unit != m_lastUnit) {
+        m_lastUnit = unit;
+        const QString suffix = q(unitLabelUpper(unit));
+        for (FormulaInput which : {FormulaInput::length, FormulaInput::width, FormulaInput::height})
+            field(which)->setSuffix(suffix);
+    }
+    for (int i = 0; i < kFormulaInputCount; ++i)
+        m_fields[static_cast<std::size_t>(i)]->setText(q(ws.input(static_cast<FormulaInput>(i))));
+    for (QCheckBox* box : {m_boardSave, m_cartonSave}) {
+        if (box->isChecked() != ws.saveToRecord())
+            box->setChecked(ws.saveToRecord());
+    }
+
+    showIf(m_message, live.message.has_value());
+    setText(m_message, live.message ? q(*live.message) : QString());
+    const BoxMetrics& m = live.metrics;
+    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(q(formatFixed(m.area, 2))));
+    setText(m_results[1], QStringLiteral("总价：%1 元").arg(q(formatFixed(m.total, 2))));
+    setText(m_results[2], QStringLiteral("尺寸：") + q(buildSizeText(unit, m.expandSize, m.cutSize)));
+    setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(q(formatFixed(m.volume, 4))));
+    setText(m_formula, QStringLiteral("公式：") + q(m.formulaText).trimmed());
+    setText(m_crease,
+            QStringLiteral("连做状态：") + (ws.continuousCrease() ? QStringLiteral("连做(连续压线)")
+                                                                  : QStringLiteral("不连做(断开压线)")));
+}
+
+} // namespace welmora

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "formula_workspace.h"
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace welmora {
+
+class NumberField;
+
+// The left column of a working tab: header, the seven inputs, the two buttons, the save switch, the
+// validation message and the live results. refresh() touches only the texts that differ, so a keystroke
+// repaints the result lines and nothing else.
+class FormulaInputColumn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormulaInputColumn(QWidget* parent = nullptr);
+
+    void refresh(const FormulaWorkspace& workspace, const LiveResult& live);
+    void setScale(double s);
+
+    NumberField* field(FormulaInput which) const { return m_fields[static_cast<std::size_t>(which)]; }
+    QPushButton* calculateButton() const { return m_calculate; }
+    QPushButton* parametersButton() const { return m_parameters; }
+    QCheckBox* boardSaveBox() const { return m_boardSave; }
+    QCheckBox* cartonSaveBox() const { return m_cartonSave; }
+    QLabel* messageLabel() const { return m_message; }
+    QLabel* resultLine(int row) const { return m_results[static_cast<std::size_t>(row)]; }
+    QLabel* formulaLabel() const { return m_formula; }
+    QLabel* creaseLabel() const { return m_crease; }
+
+signals:
+    // A user edit, after the length limits have been applied.
+    void inputEdited(FormulaInput which, const QString& text);
+    void calculateClicked();
+    void parametersClicked();
+    void saveToggled(bool on);
+
+private:
+    void ensureInputLimits();
+    void enforceMax(FormulaInput which, double max);
+
+    QLabel* m_title;
+    QLabel* m_styleLine;
+    std::array<NumberField*, kFormulaInputCount> m_fields{};
+    QPushButton* m_calculate;
+    QPushButton* m_parameters;
+    QCheckBox* m_cartonSave;
+    QCheckBox* m_boardSave;
+    QLabel* m_message;
+    std::array<QLabel*, 4> m_results{};
+    QLabel* m_formula;
+    QLabel* m_crease;
+    double m_scale = 1.0;
+    bool m_limitsInstalled = false;
+    bool m_enforcing = false;
+    std::string m_lastUnit;
+    int m_lastTab = -1;
+};
+
+} // namespace welmora

@@ -1,0 +1,165 @@
+#include "formula_page.h"
+
+#include "features/help/more_page.h"
+#include "formula_bottom_bar.h"
+#include "formula_input_column.h"
+#include "formula_preview_column.h"
+#include "formula_tab_bar.h"
+#include "formula_workspace.h"
+#include "widgets/toast.h"
+
+#include <QBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <algorithm>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+} // namespace
+
+FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::function<void()> onShowHistory,
+                         QWidget* parent)
+    : QWidget(parent), m_workspace(new FormulaWorkspace(settings, database, this)),
+      m_onShowHistory(std::move(onShowHistory)), m_scroll(new QScrollArea(this)), m_tabBar(new FormulaTabBar),
+      m_body(new QWidget), m_inputColumn(new FormulaInputColumn), m_previewColumn(new FormulaPreviewColumn),
+      m_bottomBar(new FormulaBottomBar(this)), m_toast(nullptr)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF6, 0xF3, 0xF3));
+    setPalette(pal);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(m_scroll, 1);
+    root->addWidget(m_bottomBar);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_contentLayout = new QVBoxLayout(content);
+    m_contentLayout->addWidget(m_tabBar);
+    m_contentLayout->addWidget(m_body);
+    m_contentLayout->addStretch(1);
+    m_bodyLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->addWidget(m_inputColumn, 1, Qt::AlignTop);
+    m_bodyLayout->addWidget(m_previewColumn, 1, Qt::AlignTop);
+    m_scroll->setWidget(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    m_toast = new Toast(this);
+
+    FormulaWorkspace* ws = m_workspace;
+    connect(ws, &FormulaWorkspace::changed, this, &FormulaPage::refresh);
+    connect(ws, &FormulaWorkspace::toastRequested, this, &FormulaPage::showToast);
+    connect(m_previewColumn, &FormulaPreviewColumn::toastRequested, this, &FormulaPage::showToast);
+    connect(m_previewColumn, &FormulaPreviewColumn::previewClicked, this, &FormulaPage::previewRequested);
+    connect(m_tabBar, &FormulaTabBar::tabRequested, ws, &FormulaWorkspace::onTopTabChanged);
+    connect(m_tabBar, &FormulaTabBar::moreToolChosen, ws,
+            [ws](const QString& tool) { ws->chooseMoreTool(tool.toStdString()); });
+    connect(m_inputColumn, &FormulaInputColumn::inputEdited, ws,
+            [ws](FormulaInput which, const QString& text) { ws->setInput(which, text.toStdString()); });
+    connect(m_inputColumn, &FormulaInputColumn::calculateClicked, ws, &FormulaWorkspace::onCalculatePressed);
+    connect(m_inputColumn, &FormulaInputColumn::parametersClicked, ws,
+            &FormulaWorkspace::openParameterDialog);
+    connect(m_inputColumn, &FormulaInputColumn::saveToggled, ws, &FormulaWorkspace::setSaveToRecord);
+    connect(m_bottomBar, &FormulaBottomBar::historyRequested, this, [this] {
+        if (m_onShowHistory)
+            m_onShowHistory();
+    });
+
+    applyGeometry(420);
+    m_workspace->loadInitialSettings();
+    refresh();
+}
+
+FormulaPage::~FormulaPage()
+{
+    // The workspace saves the current draft as it goes; the page must not hear from it any more.
+    m_workspace->disconnect(this);
+}
+
+double FormulaPage::scaleForWidth(int width)
+{
+    return std::clamp(width / 420.0, 0.78, 1.08);
+}
+
+void FormulaPage::showToast(const QString& text, int seconds, const QColor& background)
+{
+    m_toast->showMessage(text, seconds, background);
+}
+
+void FormulaPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyGeometry(event->size().width());
+}
+
+void FormulaPage::applyGeometry(int width)
+{
+    const double s = scaleForWidth(width);
+    const bool wide = width >= kWideWidth;
+    const bool scaleChanged = s != m_scale;
+    if (wide != m_wide) {
+        m_wide = wide;
+        m_bodyLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
+    const int inset = wide ? 24 : 12;
+    m_contentLayout->setContentsMargins(px(inset * s), px(10 * s), px(inset * s), px(10 * s));
+    m_contentLayout->setSpacing(px(10 * s));
+    m_bodyLayout->setSpacing(px(16 * s));
+    m_toast->setPlacement(s, px(62 * s));
+    if (!scaleChanged)
+        return;
+    m_scale = s;
+    m_tabBar->setScale(s);
+    m_inputColumn->setScale(s);
+    m_bottomBar->setScale(s);
+    refresh();
+}
+
+void FormulaPage::showMorePage()
+{
+    const QString tool = QString::fromStdString(m_workspace->moreTool().value_or(""));
+    if (!m_morePage || tool != m_moreTool || m_scale != m_moreScale) {
+        delete m_morePage;
+        m_morePage = new MorePage(m_scale, tool);
+        m_moreTool = tool;
+        m_moreScale = m_scale;
+        m_contentLayout->insertWidget(2, m_morePage);
+    }
+    m_morePage->show();
+}
+
+void FormulaPage::refresh()
+{
+    const FormulaWorkspace& ws = *m_workspace;
+    const int tab = ws.currentTab();
+    m_tabBar->setCurrent(tab);
+    if (tab == kMoreTab) {
+        m_body->hide();
+        showMorePage();
+        return;
+    }
+    if (m_morePage)
+        m_morePage->hide();
+    if (!m_body->isVisibleTo(this))
+        m_body->show();
+    const LiveResult live = ws.liveResult();
+    m_inputColumn->refresh(ws, live);
+    m_previewColumn->refresh(ws, live, m_scale);
+}
+
+} // namespace welmora

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace welmora {
+
+class AppDatabase;
+class FormulaBottomBar;
+class FormulaInputColumn;
+class FormulaPreviewColumn;
+class FormulaTabBar;
+class FormulaWorkspace;
+class SettingsStore;
+class Toast;
+
+// The calculator page. Data flow: the widgets forward the user's edits to the FormulaWorkspace; its
+// changed() signal makes the page refresh the parts whose texts or inputs differ (a keystroke touches
+// the result lines and, when the box changed, the preview); its toasts float above the bottom bar.
+class FormulaPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FormulaPage(SettingsStore& settings, AppDatabase& database, std::function<void()> onShowHistory,
+                QWidget* parent = nullptr);
+    ~FormulaPage() override;
+
+    FormulaWorkspace& workspace() const { return *m_workspace; }
+    FormulaTabBar* tabBar() const { return m_tabBar; }
+    FormulaInputColumn* inputColumn() const { return m_inputColumn; }
+    FormulaPreviewColumn* previewColumn() const { return m_previewColumn; }
+    FormulaBottomBar* bottomBar() const { return m_bottomBar; }
+    Toast* toast() const { return m_toast; }
+    QWidget* morePage() const { return m_morePage; }
+    double scale() const { return m_scale; }
+    bool isWide() const { return m_wide; }
+
+    // Page scale s for a layout width: width ÷ 420, clamped to 0.78 … 1.08.
+    static double scaleForWidth(int width);
+    static constexpr int kWideWidth = 900;
+
+    void showToast(const QString& text, int seconds = 2, const QColor& background = QColor());
+
+signals:
+    // "预览": the preview popup joins here.
+    void previewRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void applyGeometry(int width);
+    void showMorePage();
+
+    FormulaWorkspace* m_workspace;
+    std::function<void()> m_onShowHistory;
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_contentLayout;
+    FormulaTabBar* m_tabBar;
+    QWidget* m_body;
+    QBoxLayout* m_bodyLayout;
+    FormulaInputColumn* m_inputColumn;
+    FormulaPreviewColumn* m_previewColumn;
+    QWidget* m_morePage = nullptr;
+    QString m_moreTool;
+    double m_moreScale = 0;
+    FormulaBottomBar* m_bottomBar;
+    Toast* m_toast;
+    double m_scale = 1.0;
+    bool m_wide = false;
+};
+
+} // namespace welmora

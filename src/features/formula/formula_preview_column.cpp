@@ -1,0 +1,143 @@
+#include "formula_preview_column.h"
+
+#include "widgets/box_preview.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+bool sameInputs(const BoxPreviewInputs& a, const BoxPreviewInputs& b)
+{
+    return a.style == b.style && a.length == b.length && a.width == b.width && a.height == b.height &&
+           a.ear == b.ear && a.connection == b.connection && a.s == b.s && a.compact == b.compact &&
+           a.showToolbar == b.showToolbar;
+}
+
+} // namespace
+
+FormulaPreviewColumn::FormulaPreviewColumn(QWidget* parent)
+    : QWidget(parent), m_previewButton(new QPushButton(QStringLiteral("预览"), this)),
+      m_emptyCard(new QFrame(this)), m_card(new QFrame(this)), m_cardLayout(new QVBoxLayout(m_card))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_previewButton);
+    column->addWidget(m_emptyCard);
+    column->addWidget(m_card);
+    column->addStretch(1);
+    m_emptyCard->setObjectName(QStringLiteral("emptyCard"));
+    m_card->setObjectName(QStringLiteral("previewCard"));
+    m_emptyCard->hide();
+    connect(m_previewButton, &QPushButton::clicked, this, &FormulaPreviewColumn::previewClicked);
+}
+
+BoxPreviewInputs FormulaPreviewColumn::previewInputs(const FormulaWorkspace& ws, const LiveResult& live,
+                                                     double s)
+{
+    BoxPreviewInputs inputs;
+    inputs.style = ws.style();
+    inputs.length = live.input.length;
+    inputs.width = live.input.width;
+    inputs.height = live.input.height;
+    inputs.ear = live.input.ear;
+    inputs.connection = ws.continuousCrease() ? 1.0 : 0.0;
+    inputs.s = s;
+    inputs.compact = !live.message.has_value();
+    inputs.showToolbar = true;
+    return inputs;
+}
+
+BoxPreview* FormulaPreviewColumn::currentPreview() const
+{
+    if (m_shownTab < 0 || m_shownTab > 1 || !m_card->isVisibleTo(this))
+        return nullptr;
+    return m_previews[m_shownTab];
+}
+
+BoxPreview* FormulaPreviewColumn::previewFor(int tab, const BoxPreviewInputs& inputs)
+{
+    BoxPreview*& preview = m_previews[tab];
+    if (!preview) {
+        preview = tab == kCartonTab ? static_cast<BoxPreview*>(new CartonBoxPreview(inputs, m_card))
+                                    : static_cast<BoxPreview*>(new PaperBoxPreview(inputs, m_card));
+        m_lastInputs[tab] = inputs;
+        ++m_previewUpdates;
+        m_cardLayout->addWidget(preview);
+        connect(preview, &BoxPreview::toastRequested, this, &FormulaPreviewColumn::toastRequested);
+    }
+    return preview;
+}
+
+void FormulaPreviewColumn::applyCardStyle(bool card, double s)
+{
+    const int mode = card ? 1 : 0;
+    if (mode == m_cardMode && s == m_cardScale)
+        return;
+    m_cardMode = mode;
+    m_cardScale = s;
+    const int radius = px(12 * s);
+    m_card->setStyleSheet(
+        card ? QStringLiteral("#previewCard { background: white; border-radius: %1px; }").arg(radius)
+             : QStringLiteral("#previewCard { background: transparent; }"));
+    m_cardLayout->setContentsMargins(card ? px(8 * s) : 0, card ? px(8 * s) : 0, card ? px(8 * s) : 0,
+                                     card ? px(8 * s) : 0);
+}
+
+void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const LiveResult& live, double s)
+{
+    const int tab = ws.currentTab();
+    const bool plainSheet = ws.style() == PaperBoxType::type6;
+    const bool enabled = !live.message && !plainSheet;
+    if (m_previewButton->isEnabled() != enabled)
+        m_previewButton->setEnabled(enabled);
+    if (s != m_scale) {
+        m_previewButton->setStyleSheet(
+            QStringLiteral(
+                "QPushButton { min-height: %1px; border: 1px solid #B54646; border-radius: %2px;"
+                " color: #B54646; background: white; font-size: %3px; }"
+                "QPushButton:disabled { color: #B0A6A6; border-color: #D8CFCF; background: #F4F1F1; }")
+                .arg(px(36 * s))
+                .arg(px(8 * s))
+                .arg(px(15 * s)));
+        m_emptyCard->setFixedHeight(px(340 * s));
+        m_emptyCard->setStyleSheet(
+            QStringLiteral("#emptyCard { background: white; border-radius: %1px; }").arg(px(12 * s)));
+    }
+    if (m_emptyCard->isVisibleTo(this) != plainSheet)
+        m_emptyCard->setVisible(plainSheet);
+    if (m_card->isVisibleTo(this) == plainSheet)
+        m_card->setVisible(!plainSheet);
+    if (plainSheet || tab > 1) {
+        m_scale = s;
+        return;
+    }
+    applyCardStyle(!live.message, s);
+    m_scale = s;
+
+    const BoxPreviewInputs inputs = previewInputs(ws, live, s);
+    BoxPreview* preview = previewFor(tab, inputs);
+    if (!m_lastInputs[tab] || !sameInputs(*m_lastInputs[tab], inputs)) {
+        m_lastInputs[tab] = inputs;
+        preview->setInputs(inputs);
+        ++m_previewUpdates;
+    }
+    if (m_shownTab != tab) {
+        m_shownTab = tab;
+        for (int t = 0; t < 2; ++t) {
+            if (m_previews[t])
+                m_previews[t]->setVisible(t == tab);
+        }
+    }
+}
+
+} // namespace welmora

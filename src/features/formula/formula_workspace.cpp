@@ -1,0 +1,643 @@
+#include "formula_workspace.h"
+
+#include "core/decimal.h"
+#include "core/limit_check.h"
+#include "core/text_utils.h"
+#include "core/units.h"
+#include "services/modal_window_service.h"
+#include "storage/app_database.h"
+#include "storage/calc_record_store.h"
+#include "storage/draft_record_store.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_store.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+#include <random>
+
+namespace welmora {
+
+namespace keys = settings_keys;
+
+// Groups changes into one update: changed() is emitted once, when the outermost scope ends.
+class FormulaWorkspace::Update
+{
+public:
+    explicit Update(FormulaWorkspace& w) : m_w(w)
+    {
+        m_w.beginUpdate();
+        m_w.markChanged();
+    }
+    ~Update() { m_w.endUpdate(); }
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+
+private:
+    FormulaWorkspace& m_w;
+};
+
+namespace {
+
+const char* topTabTitle(int tab)
+{
+    return tab == kCartonTab ? "纸箱公式" : "纸板公式";
+}
+
+const char* draftKey(int tab)
+{
+    return tab == kCartonTab ? keys::kDraftCarton : keys::kDraftPaper;
+}
+
+const char* parametersKey(int tab)
+{
+    return tab == kCartonTab ? keys::kCartonLast : keys::kPaperLast;
+}
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+FormulaWorkspace::FormulaWorkspace(SettingsStore& settings, AppDatabase& database, QObject* parent)
+    : QObject(parent), m_settings(settings), m_database(database),
+      m_clock([] { return static_cast<std::int64_t>(QDateTime::currentMSecsSinceEpoch()); }),
+      m_random([engine = std::make_shared<std::mt19937>(std::random_device{}())]() -> std::uint32_t {
+          return static_cast<std::uint32_t>((*engine)());
+      }),
+      m_drafts{{kBoardTab, FormulaDraft::initial(kBoardTab)},
+               {kCartonTab, FormulaDraft::initial(kCartonTab)}},
+      m_stylesByTab{{kBoardTab, PaperBoxType::type1}, {kCartonTab, PaperBoxType::type1}}
+{}
+
+FormulaWorkspace::~FormulaWorkspace()
+{
+    if (m_persistTimer)
+        m_persistTimer->stop();
+    // No signal may reach a page that is being torn down with us.
+    const QSignalBlocker blocker(this);
+    persistCurrentDraft();
+}
+
+bool FormulaWorkspace::persistPending() const
+{
+    return m_persistTimer && m_persistTimer->isActive();
+}
+
+void FormulaWorkspace::endUpdate()
+{
+    if (--m_updateDepth == 0 && m_dirty) {
+        m_dirty = false;
+        emit changed();
+    }
+}
+
+void FormulaWorkspace::toast(const std::string& text, int seconds, const QColor& background)
+{
+    emit toastRequested(qs(text), seconds, background);
+}
+
+void FormulaWorkspace::writeJson(const char* key, const Json& object)
+{
+    try {
+        m_settings.setJson(key, object);
+    } catch (const std::exception& e) {
+        toast(std::string("保存失败：") + e.what());
+    }
+}
+
+void FormulaWorkspace::writeBool(const char* key, bool value)
+{
+    try {
+        m_settings.setBool(key, value);
+    } catch (const std::exception& e) {
+        toast(std::string("保存失败：") + e.what());
+    }
+}
+
+std::optional<Json> FormulaWorkspace::readJson(const char* key) const
+{
+    try {
+        return m_settings.getJson(key);
+    } catch (const std::exception& e) {
+        // A damaged entry counts as absent: the page starts from its defaults and rewrites it later.
+        std::fprintf(stderr, "[设置] 无法读取 %s：%s\n", key, e.what());
+        return std::nullopt;
+    }
+}
+
+void FormulaWorkspace::setInput(FormulaInput which, const std::string& text)
+{
+    if (input(which) == text)
+        return;
+    {
+        Update update(*this);
+        inputRef(which) = text;
+    }
+    onDraftChanged();
+}
+
+void FormulaWorkspace::setUploadedFiles(std::vector<UploadedFile> files)
+{
+    Update update(*this);
+    m_uploadedFiles = std::move(files);
+}
+
+void FormulaWorkspace::clearAttachments()
+{
+    if (m_uploadedFiles.empty())
+        return;
+    Update update(*this);
+    m_uploadedFiles.clear();
+}
+
+void FormulaWorkspace::loadInitialSettings()
+{
+    bool saveDefault = true;
+    try {
+        saveDefault = m_settings.getBool(keys::kSaveToRecord, true);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[设置] 无法读取 %s：%s\n", keys::kSaveToRecord, e.what());
+    }
+    const std::optional<Json> global = readJson(keys::kGlobal);
+    const std::optional<Json> paperLast = readJson(keys::kPaperLast);
+    const std::optional<Json> cartonLast = readJson(keys::kCartonLast);
+    const std::optional<Json> paperDraftJson = readJson(keys::kDraftPaper);
+    const std::optional<Json> cartonDraftJson = readJson(keys::kDraftCarton);
+
+    std::optional<std::string> globalUnit;
+    if (global) {
+        const auto it = global->find("displayUnit");
+        if (it != global->end() && it->is_string() && !it->get<std::string>().empty())
+            globalUnit = normalizeDisplayUnit(it->get<std::string>());
+    }
+    std::optional<ParameterFormValue> paperValue;
+    std::optional<ParameterFormValue> cartonValue;
+    if (paperLast)
+        paperValue = ParameterFormValue::valueFromJson(*paperLast, saveDefault, kBoardTab);
+    if (cartonLast)
+        cartonValue = ParameterFormValue::valueFromJson(*cartonLast, saveDefault, kCartonTab);
+
+    std::string unit = globalUnit    ? *globalUnit
+                       : paperValue  ? paperValue->displayUnit
+                       : cartonValue ? cartonValue->displayUnit
+                                     : m_displayUnit;
+    unit = normalizeDisplayUnit(unit);
+
+    std::optional<FormulaDraft> paperDraft;
+    std::optional<FormulaDraft> cartonDraft;
+    if (paperDraftJson)
+        paperDraft = welmora::draftFromJson(*paperDraftJson, kBoardTab, unit);
+    if (cartonDraftJson)
+        cartonDraft = welmora::draftFromJson(*cartonDraftJson, kCartonTab, unit);
+    if (paperValue)
+        paperValue = convertParameterValueUnit(*paperValue, paperValue->displayUnit, unit);
+    if (cartonValue)
+        cartonValue = convertParameterValueUnit(*cartonValue, cartonValue->displayUnit, unit);
+
+    const std::optional<ParameterFormValue>& value = m_currentTab == kCartonTab ? cartonValue : paperValue;
+    {
+        Update update(*this);
+        m_saveToRecord = value ? value->saveToRecord : saveDefault;
+        m_paperParameters = paperValue;
+        m_cartonParameters = cartonValue;
+        if (value) {
+            m_styleWord = value->boxType;
+            m_userName = value->userName.value_or(m_userName);
+            m_jointType = value->jointType.value_or(m_jointType);
+            m_spareParam = value->spareParam.value_or(m_spareParam);
+        }
+        const std::string old = normalizeDisplayUnit(m_displayUnit);
+        m_displayUnit = unit;
+        if (old != unit) {
+            for (FormulaInput which : {FormulaInput::length, FormulaInput::width, FormulaInput::height})
+                inputRef(which) = formatInputLength(input(which), old, unit);
+            m_totalLengthLimit = formatInputLength(m_totalLengthLimit, old, unit);
+            m_totalWidthLimit = formatInputLength(m_totalWidthLimit, old, unit);
+            m_ear = m_ear * cmPerUnit(old) / cmPerUnit(unit);
+            m_edge = m_edge * cmPerUnit(old) / cmPerUnit(unit);
+        }
+        if (paperDraft) {
+            m_drafts[kBoardTab] = *paperDraft;
+            m_stylesByTab[kBoardTab] = typeFromDraftJson(*paperDraftJson);
+        }
+        if (cartonDraft) {
+            m_drafts[kCartonTab] = *cartonDraft;
+            m_stylesByTab[kCartonTab] = typeFromDraftJson(*cartonDraftJson);
+        }
+        // The attachment list is restored by the attachment section, which owns its two keys.
+    }
+
+    const bool haveDraft =
+        (m_currentTab == kBoardTab && paperDraft) || (m_currentTab == kCartonTab && cartonDraft);
+    if (haveDraft) {
+        Update update(*this);
+        applyDraft(m_drafts[m_currentTab]);
+        m_style = typeFromBoxType(m_styleWord, m_continuousCrease);
+    } else if (m_currentTab != kMoreTab && value) {
+        setParameters(*value, false);
+    }
+}
+
+FormulaDraft FormulaWorkspace::readCurrentDraft() const
+{
+    FormulaDraft draft;
+    draft.length = input(FormulaInput::length);
+    draft.width = input(FormulaInput::width);
+    draft.height = input(FormulaInput::height);
+    draft.quantity = input(FormulaInput::quantity);
+    draft.unitPrice = input(FormulaInput::unitPrice);
+    draft.material = input(FormulaInput::material);
+    draft.note = input(FormulaInput::note);
+    draft.ear = m_ear;
+    draft.edge = m_edge;
+    draft.isContinuousCrease = m_continuousCrease;
+    draft.totalLengthLimit = m_totalLengthLimit;
+    draft.totalWidthLimit = m_totalWidthLimit;
+    draft.doubleOneMainOneSideArea = m_doubleOneMainOneSideArea;
+    return draft;
+}
+
+void FormulaWorkspace::applyDraft(const FormulaDraft& draft)
+{
+    Update update(*this);
+    inputRef(FormulaInput::length) = draft.length;
+    inputRef(FormulaInput::width) = draft.width;
+    inputRef(FormulaInput::height) = draft.height;
+    inputRef(FormulaInput::quantity) = draft.quantity;
+    inputRef(FormulaInput::unitPrice) = draft.unitPrice;
+    inputRef(FormulaInput::material) = draft.material;
+    inputRef(FormulaInput::note) = draft.note;
+    m_ear = draft.ear;
+    m_edge = draft.edge;
+    m_continuousCrease = draft.isContinuousCrease;
+    m_totalLengthLimit = draft.totalLengthLimit;
+    m_totalWidthLimit = draft.totalWidthLimit;
+    m_doubleOneMainOneSideArea = draft.doubleOneMainOneSideArea;
+}
+
+Json FormulaWorkspace::draftToJson(const FormulaDraft& draft, PaperBoxType style) const
+{
+    return welmora::draftToJson(draft, style, m_displayUnit, m_clock());
+}
+
+void FormulaWorkspace::persistCurrentDraft()
+{
+    if (m_currentTab == kMoreTab)
+        return;
+    const FormulaDraft draft = readCurrentDraft();
+    m_drafts[m_currentTab] = draft;
+    m_stylesByTab[m_currentTab] = m_style;
+    writeJson(draftKey(m_currentTab), draftToJson(draft, m_style));
+}
+
+void FormulaWorkspace::schedulePersistDraft()
+{
+    if (!m_persistTimer) {
+        m_persistTimer = new QTimer(this);
+        m_persistTimer->setSingleShot(true);
+        m_persistTimer->setInterval(kDraftPersistDelayMs);
+        connect(m_persistTimer, &QTimer::timeout, this, &FormulaWorkspace::persistCurrentDraft);
+    }
+    m_persistTimer->start(); // restarting replaces the pending save
+}
+
+void FormulaWorkspace::onDraftChanged()
+{
+    clearAttachments();
+    schedulePersistDraft();
+}
+
+void FormulaWorkspace::onTopTabChanged(int tab)
+{
+    if (tab == m_currentTab)
+        return;
+    persistCurrentDraft();
+    Update update(*this);
+    m_currentTab = tab;
+    if (tab == kMoreTab)
+        return;
+    const std::optional<ParameterFormValue>& value =
+        tab == kCartonTab ? m_cartonParameters : m_paperParameters;
+    if (!value) {
+        const double per = cmPerUnit(m_displayUnit);
+        m_continuousCrease = true;
+        m_totalLengthLimit = "250";
+        m_totalWidthLimit = "250";
+        m_ear = defaultEarCm(tab) / per;
+        m_edge = defaultEdgeCm(tab) / per;
+    } else {
+        const ParameterFormValue copy = *value; // setParameters may replace the remembered value
+        setParameters(copy, false);
+    }
+    const auto draft = m_drafts.find(tab);
+    applyDraft(draft != m_drafts.end() ? draft->second : FormulaDraft::fallback());
+    const auto style = m_stylesByTab.find(tab);
+    m_style = style != m_stylesByTab.end() ? style->second : PaperBoxType::type1;
+}
+
+void FormulaWorkspace::chooseMoreTool(const std::string& tool)
+{
+    persistCurrentDraft();
+    Update update(*this);
+    m_moreTool = tool;
+    m_currentTab = kMoreTab;
+}
+
+void FormulaWorkspace::setParameters(const ParameterFormValue& value, bool persist)
+{
+    Update update(*this);
+    const bool crease = value.continuousCrease.value_or(false);
+    const std::string oldUnit = normalizeDisplayUnit(m_displayUnit);
+    const std::string newUnit = normalizeDisplayUnit(value.displayUnit);
+    if (oldUnit != newUnit) {
+        convertAllDraftsUnit(oldUnit, newUnit);
+        if (m_paperParameters)
+            m_paperParameters = convertParameterValueUnit(*m_paperParameters, oldUnit, newUnit);
+        if (m_cartonParameters)
+            m_cartonParameters = convertParameterValueUnit(*m_cartonParameters, oldUnit, newUnit);
+    }
+    const double per = cmPerUnit(newUnit);
+    const double defaultEar = defaultEarCm(m_currentTab) / per;
+    const double defaultEdge = defaultEdgeCm(m_currentTab) / per;
+    const PaperBoxType newStyle = typeFromBoxType(value.boxType, crease);
+
+    ParameterFormValue copy = value;
+    copy.totalLengthLimit = value.totalLengthLimit.value_or("250");
+    copy.totalWidthLimit = value.totalWidthLimit.value_or("250");
+    for (auto field : {&ParameterFormValue::length, &ParameterFormValue::width, &ParameterFormValue::height,
+                       &ParameterFormValue::ear, &ParameterFormValue::waste, &ParameterFormValue::userName})
+        copy.*field = (value.*field).value_or("");
+    copy.jointType = value.jointType.value_or("0");
+    copy.spareParam = value.spareParam.value_or("0");
+    copy.continuousCrease = crease;
+    copy.displayUnit = newUnit;
+
+    inputRef(FormulaInput::length) = *copy.length;
+    inputRef(FormulaInput::width) = *copy.width;
+    inputRef(FormulaInput::height) = *copy.height;
+    m_continuousCrease = crease;
+    m_totalLengthLimit = *copy.totalLengthLimit;
+    m_totalWidthLimit = *copy.totalWidthLimit;
+    m_ear = parseDecimal(*copy.ear).value_or(defaultEar);
+    m_edge = parseDecimal(*copy.waste).value_or(defaultEdge);
+    m_jointType = *copy.jointType;
+    m_userName = *copy.userName;
+    m_spareParam = *copy.spareParam;
+    m_displayUnit = newUnit;
+    m_styleWord = value.boxType;
+    m_saveToRecord = value.saveToRecord;
+    m_style = newStyle;
+
+    if (!persist)
+        return;
+    const std::int64_t now = m_clock();
+    writeJson(parametersKey(m_currentTab), copy.valueToJson(now));
+    writeBool(keys::kSaveToRecord, copy.saveToRecord);
+    persistGlobalUnit(newUnit);
+    (m_currentTab == kCartonTab ? m_cartonParameters : m_paperParameters) = copy;
+    if (m_paperParameters)
+        writeJson(keys::kPaperLast, m_paperParameters->valueToJson(now));
+    if (m_cartonParameters)
+        writeJson(keys::kCartonLast, m_cartonParameters->valueToJson(now));
+}
+
+void FormulaWorkspace::convertAllDraftsUnit(const std::string& from, const std::string& to)
+{
+    if (normalizeDisplayUnit(from) == normalizeDisplayUnit(to))
+        return;
+    for (auto& [tab, draft] : m_drafts)
+        draft = convertDraftUnit(draft, from, to);
+}
+
+void FormulaWorkspace::persistGlobalUnit(const std::string& unit)
+{
+    Json global = Json::object();
+    global["displayUnit"] = normalizeDisplayUnit(unit);
+    global["updatedAt"] = m_clock();
+    writeJson(keys::kGlobal, global);
+}
+
+void FormulaWorkspace::setSaveToRecord(bool on)
+{
+    {
+        Update update(*this);
+        m_saveToRecord = on;
+    }
+    writeBool(keys::kSaveToRecord, on);
+    const std::int64_t now = m_clock();
+    for (auto [params, key] : {std::pair{&m_paperParameters, keys::kPaperLast},
+                               std::pair{&m_cartonParameters, keys::kCartonLast}}) {
+        if (!*params)
+            continue;
+        (*params)->saveToRecord = on;
+        writeJson(key, (*params)->valueToJson(now));
+    }
+}
+
+LiveResult FormulaWorkspace::liveResult() const
+{
+    const double per = cmPerUnit(m_displayUnit);
+    LiveResult live;
+    live.input = BoxLayoutInput{toNumber(input(FormulaInput::length)) * per,
+                                toNumber(input(FormulaInput::width)) * per,
+                                toNumber(input(FormulaInput::height)) * per, m_ear * per};
+    live.edgeCm = m_edge * per;
+    live.spareCm = toNumber(m_spareParam) * per;
+    live.message = validateBoxMetricInput(live.input, live.edgeCm);
+    live.metrics = calculateBoxMetrics(live.input, m_continuousCrease, m_style, live.edgeCm,
+                                       toNumber(input(FormulaInput::quantity)), live.spareCm,
+                                       toNumber(input(FormulaInput::unitPrice)));
+    return live;
+}
+
+void FormulaWorkspace::onCalculatePressed()
+{
+    if (m_currentTab == kMoreTab) {
+        Update update(*this);
+        return;
+    }
+    const LiveResult live = liveResult();
+    {
+        Update update(*this);
+    }
+    if (live.message) {
+        if (startsWith(*live.message, kDataErrorPrefix))
+            toast(*live.message, 3, kToastAlertRed);
+        else
+            toast(*live.message, 2);
+        return;
+    }
+    const std::string unit = normalizeDisplayUnit(m_displayUnit);
+    if (const auto over = checkMachineLimits(unit, live.metrics, m_continuousCrease, m_totalLengthLimit,
+                                             m_totalWidthLimit)) {
+        toast(*over, 3, kToastAlertRed);
+        return;
+    }
+    saveRecord(live);
+}
+
+void FormulaWorkspace::saveRecord(const LiveResult& live)
+{
+    const std::string unit = normalizeDisplayUnit(m_displayUnit);
+    const double per = cmPerUnit(unit);
+    const BoxMetrics& metrics = live.metrics;
+    try {
+        const std::string orderSize = buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize);
+        const std::string topTab = topTabTitle(m_currentTab);
+        const std::string boxType = title(m_style);
+
+        Json files = Json::array();
+        std::string imagePath;
+        for (const UploadedFile& file : m_uploadedFiles) {
+            const std::string path = trim(file.path);
+            if (path.empty())
+                continue;
+            if (imagePath.empty() && file.type == "image")
+                imagePath = path;
+            files.push_back(Json{{"path", file.path}, {"name", file.name}, {"type", file.type}});
+        }
+        Json payload = Json::object();
+        payload["topTab"] = topTab;
+        payload["boxType"] = boxType;
+        payload["length"] = trim(input(FormulaInput::length));
+        payload["width"] = trim(input(FormulaInput::width));
+        payload["height"] = trim(input(FormulaInput::height));
+        payload["quantity"] = trim(input(FormulaInput::quantity));
+        payload["unitPrice"] = trim(input(FormulaInput::unitPrice));
+        payload["material"] = trim(input(FormulaInput::material));
+        payload["customer"] = trim(m_userName);
+        payload["note"] = trim(input(FormulaInput::note));
+        payload["ear"] = m_ear;
+        payload["edge"] = m_edge;
+        payload["totalLengthLimit"] = m_totalLengthLimit;
+        payload["totalWidthLimit"] = m_totalWidthLimit;
+        payload["continuousCrease"] = m_continuousCrease;
+        payload["saveToRecord"] = m_saveToRecord;
+        payload["orderSizeText"] = orderSize;
+        payload["uploadedFiles"] = files;
+        const std::string payloadText = payload.dump();
+
+        BoxRecord record;
+        record.createdAt = m_clock();
+        record.id = std::to_string(record.createdAt) + "-" + std::to_string(m_random());
+        record.topTab = topTab;
+        record.boxType = boxType;
+        record.length = toNumber(input(FormulaInput::length)) * per;
+        record.width = toNumber(input(FormulaInput::width)) * per;
+        record.height = toNumber(input(FormulaInput::height)) * per;
+        record.quantity = toNumber(input(FormulaInput::quantity));
+        record.unitPrice = toNumber(input(FormulaInput::unitPrice));
+        record.material = trim(input(FormulaInput::material));
+        record.ear = m_ear * per;
+        record.edge = m_edge * per;
+        record.connection = m_continuousCrease ? 1.0 : 0.0;
+        record.totalWidthLimit = parseDecimal(m_totalWidthLimit).value_or(0.0) * per;
+        record.continuousCrease = m_continuousCrease;
+        record.expandSize = metrics.expandSize;
+        record.cutSize = metrics.cutSize;
+        record.area = metrics.area;
+        record.total = metrics.total;
+        record.volume = metrics.volume;
+        record.formulaText = metrics.formulaText;
+        record.orderSizeText = orderSize;
+        if (const std::string customer = trim(m_userName); !customer.empty())
+            record.customer = customer;
+        if (const std::string note = trim(input(FormulaInput::note)); !note.empty())
+            record.note = note;
+        record.payloadJson = payloadText;
+        record.uploadedImagePath = imagePath;
+
+        // The row is written first and completed by id, as the attachment section completes it later.
+        const SqlRow completion{{"payload_json", payloadText}, {"uploaded_image_path", imagePath}};
+        if (m_saveToRecord) {
+            CalcRecord calc;
+            static_cast<BoxRecord&>(calc) = record;
+            const CalcRecordStore store(m_database);
+            store.insert(calc);
+            store.updateById(calc.id, completion);
+            toast("已保存到记录");
+        } else {
+            DraftRecord draft;
+            static_cast<BoxRecord&>(draft) = record;
+            const DraftRecordStore store(m_database);
+            store.insert(draft);
+            store.updateById(draft.id, completion);
+            toast("已保存到草稿箱");
+        }
+    } catch (const std::exception& e) {
+        toast(std::string("保存失败：") + e.what());
+    }
+}
+
+ParameterFormValue FormulaWorkspace::parameterDialogValue()
+{
+    if (isLegacyLimitDefault(m_totalLengthLimit, m_totalWidthLimit)) {
+        Update update(*this);
+        m_totalLengthLimit = "250";
+        m_totalWidthLimit = "250";
+    }
+    ParameterFormValue value;
+    value.totalLengthLimit = m_totalLengthLimit;
+    value.length = input(FormulaInput::length);
+    value.width = input(FormulaInput::width);
+    value.height = input(FormulaInput::height);
+    value.ear = formatLength(m_displayUnit, m_ear);
+    value.waste = formatLength(m_displayUnit, m_edge);
+    value.totalWidthLimit = m_totalWidthLimit;
+    value.continuousCrease = m_continuousCrease;
+    value.jointType = m_jointType;
+    value.userName = m_userName;
+    value.displayUnit = normalizeDisplayUnit(m_displayUnit);
+    value.boxType = m_styleWord;
+    value.spareParam = m_spareParam;
+    value.saveToRecord = m_saveToRecord;
+    return value;
+}
+
+void FormulaWorkspace::openParameterDialog()
+{
+    const ParameterFormValue value = parameterDialogValue();
+    ModalWindowService* service = ModalWindowService::instance();
+    if (!service) {
+        toast("无法打开：参数窗口不可用");
+        return;
+    }
+    try {
+        service->open(value.toJson(), QStringLiteral("parameter_settings"), this,
+                      [this](std::optional<Json> answer) { applyParameterAnswer(answer); });
+    } catch (const std::exception& e) {
+        toast(std::string("无法打开：") + e.what());
+    }
+}
+
+void FormulaWorkspace::applyParameterAnswer(const std::optional<Json>& answer)
+{
+    if (!answer || !answer->is_object())
+        return;
+    const Expected<ParameterFormValue> value = ParameterFormValue::fromDynamic(*answer);
+    if (!value) {
+        std::fprintf(stderr, "[参数设置] 忽略返回结果：%s\n", value.error().c_str());
+        return;
+    }
+    applyParameterValue(*value);
+}
+
+void FormulaWorkspace::applyParameterValue(const ParameterFormValue& value)
+{
+    const std::array<std::string, 3> before{trim(input(FormulaInput::length)),
+                                            trim(input(FormulaInput::width)),
+                                            trim(input(FormulaInput::height))};
+    setParameters(value, true);
+    const std::array<std::string, 3> after{trim(input(FormulaInput::length)),
+                                           trim(input(FormulaInput::width)),
+                                           trim(input(FormulaInput::height))};
+    if (before != after)
+        clearAttachments();
+    persistCurrentDraft();
+}
+
+} // namespace welmora

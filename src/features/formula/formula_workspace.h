@@ -1,0 +1,196 @@
+#pragma once
+
+#include "core/box_metrics.h"
+#include "core/json.h"
+#include "core/paper_box_type.h"
+#include "core/parameter_form_value.h"
+#include "formula_draft.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace welmora {
+
+class AppDatabase;
+class SettingsStore;
+
+inline constexpr int kMoreTab = 2;
+inline constexpr int kDraftPersistDelayMs = 260;
+inline const QColor kToastAlertRed{0xB5, 0x46, 0x46};
+
+// The seven inputs of a calculator tab, in their focus order.
+enum class FormulaInput
+{
+    length,
+    width,
+    height,
+    quantity,
+    unitPrice,
+    material,
+    note,
+};
+inline constexpr int kFormulaInputCount = 7;
+
+// An attachment of the calculation: {"path", "name", "type": "image" | "file"}.
+struct UploadedFile
+{
+    std::string path;
+    std::string name;
+    std::string type;
+    bool operator==(const UploadedFile&) const = default;
+};
+
+// What the page shows live for the current inputs (all in cm); computed for rejected input too.
+struct LiveResult
+{
+    BoxLayoutInput input;
+    double edgeCm = 0;
+    double spareCm = 0;
+    std::optional<std::string> message;
+    BoxMetrics metrics;
+};
+
+// The calculator's state and operations, without widgets.
+// Data flow: the page forwards edits (setInput, tabs, switches) → the workspace updates its state, emits
+// changed() once per update and saves the tab's draft 260 ms after the last edit; "计算" validates, checks
+// the machine limits and stores one record, reporting every outcome through toastRequested().
+class FormulaWorkspace : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<std::int64_t()>;
+    using RandomSource = std::function<std::uint32_t()>;
+
+    FormulaWorkspace(SettingsStore& settings, AppDatabase& database, QObject* parent = nullptr);
+    // Saves the current tab's draft at once; a pending debounced save is dropped.
+    ~FormulaWorkspace() override;
+
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setRandomSource(RandomSource random) { m_random = std::move(random); }
+
+    // State.
+    int currentTab() const { return m_currentTab; }
+    PaperBoxType style() const { return m_style; }
+    bool continuousCrease() const { return m_continuousCrease; }
+    const std::string& totalLengthLimit() const { return m_totalLengthLimit; }
+    const std::string& totalWidthLimit() const { return m_totalWidthLimit; }
+    const std::string& doubleOneMainOneSideArea() const { return m_doubleOneMainOneSideArea; }
+    const std::optional<std::string>& moreTool() const { return m_moreTool; }
+    const std::string& userName() const { return m_userName; }
+    const std::string& displayUnit() const { return m_displayUnit; }
+    const std::string& styleWord() const { return m_styleWord; }
+    const std::string& jointType() const { return m_jointType; }
+    const std::string& spareParam() const { return m_spareParam; }
+    double ear() const { return m_ear; }
+    double edge() const { return m_edge; }
+    const std::vector<UploadedFile>& uploadedFiles() const { return m_uploadedFiles; }
+    bool saveToRecord() const { return m_saveToRecord; }
+    const std::optional<ParameterFormValue>& paperParameters() const { return m_paperParameters; }
+    const std::optional<ParameterFormValue>& cartonParameters() const { return m_cartonParameters; }
+    const std::map<int, FormulaDraft>& drafts() const { return m_drafts; }
+    const std::map<int, PaperBoxType>& stylesByTab() const { return m_stylesByTab; }
+    const std::string& input(FormulaInput which) const { return m_inputs[index(which)]; }
+    bool persistPending() const;
+
+    // A user edit of one of the seven inputs (onDraftChanged follows).
+    void setInput(FormulaInput which, const std::string& text);
+    // Attachments are restored and managed by the attachment section; the calculation reads them.
+    void setUploadedFiles(std::vector<UploadedFile> files);
+
+    // Start-up: restores the save switch, the display unit, both tabs' parameters and drafts.
+    void loadInitialSettings();
+
+    FormulaDraft readCurrentDraft() const;
+    void applyDraft(const FormulaDraft& draft);
+    Json draftToJson(const FormulaDraft& draft, PaperBoxType style) const;
+
+    void persistCurrentDraft();
+    void schedulePersistDraft();
+    void onDraftChanged();
+
+    void onTopTabChanged(int tab);
+    // The "更多功能" menu: saves the tab being left, then shows the chosen tool.
+    void chooseMoreTool(const std::string& tool);
+
+    void setParameters(const ParameterFormValue& value, bool persist);
+    void convertAllDraftsUnit(const std::string& from, const std::string& to);
+    void persistGlobalUnit(const std::string& unit);
+
+    // The save-to-history check box.
+    void setSaveToRecord(bool on);
+
+    LiveResult liveResult() const;
+    void onCalculatePressed();
+
+    // The parameter window's payload; upgrades the page's legacy 150 × 150 limits to 250 × 250 first.
+    ParameterFormValue parameterDialogValue();
+    // Opens the parameter window through the process's modal window service.
+    void openParameterDialog();
+    // The window's answer: only a JSON object of the right shape changes anything.
+    void applyParameterAnswer(const std::optional<Json>& answer);
+    void applyParameterValue(const ParameterFormValue& value);
+
+signals:
+    // One update of the state has finished; the page redraws what differs.
+    void changed();
+    // `background` is invalid for the default toast colour.
+    void toastRequested(const QString& text, int seconds, const QColor& background);
+
+private:
+    class Update;
+    static std::size_t index(FormulaInput which) { return static_cast<std::size_t>(which); }
+    std::string& inputRef(FormulaInput which) { return m_inputs[index(which)]; }
+    void beginUpdate() { ++m_updateDepth; }
+    void endUpdate();
+    void markChanged() { m_dirty = true; }
+    void toast(const std::string& text, int seconds = 2, const QColor& background = QColor());
+    void writeJson(const char* key, const Json& object);
+    void writeBool(const char* key, bool value);
+    void clearAttachments();
+    void saveRecord(const LiveResult& live);
+    std::optional<Json> readJson(const char* key) const;
+
+    SettingsStore& m_settings;
+    AppDatabase& m_database;
+    Clock m_clock;
+    RandomSource m_random;
+
+    int m_currentTab = 0;
+    PaperBoxType m_style = PaperBoxType::type1;
+    bool m_continuousCrease = true;
+    std::string m_totalLengthLimit = "250";
+    std::string m_totalWidthLimit = "250";
+    std::string m_doubleOneMainOneSideArea = "2";
+    std::optional<std::string> m_moreTool;
+    std::string m_userName;
+    std::string m_displayUnit = "cm";
+    std::string m_styleWord = kDefaultStyleWord;
+    std::string m_jointType = "0";
+    std::string m_spareParam = "0";
+    double m_ear = 4.0;
+    double m_edge = 0.4;
+    std::vector<UploadedFile> m_uploadedFiles;
+    bool m_saveToRecord = true;
+    std::optional<ParameterFormValue> m_paperParameters;
+    std::optional<ParameterFormValue> m_cartonParameters;
+    std::map<int, FormulaDraft> m_drafts;
+    std::map<int, PaperBoxType> m_stylesByTab;
+    std::array<std::string, kFormulaInputCount> m_inputs{"60", "40", "30", "100", "1", "1", ""};
+    QTimer* m_persistTimer = nullptr;
+
+    int m_updateDepth = 0;
+    bool m_dirty = false;
+};
+
+} // namespace welmora

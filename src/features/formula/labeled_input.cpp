@@ -1,0 +1,96 @@
+#include "labeled_input.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+// The label elides its text to its width instead of wrapping or growing.
+class ElidedLabel : public QLabel
+{
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text)
+    {
+        setToolTip(text);
+        updateText();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        updateText();
+    }
+
+private:
+    void updateText() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width())); }
+    QString m_full;
+};
+
+constexpr double kTextScale = 1.2;
+
+} // namespace
+
+QLabel* LabeledInput::makeLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new ElidedLabel(text, parent);
+    label->setFixedWidth(110);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+LabeledInput::LabeledInput(const QString& label, const QString& text, bool numeric, QWidget* parent)
+    : QWidget(parent), m_edit(new QLineEdit(text, this)), m_unit(new QLabel(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(makeLabel(label, this));
+    row->addWidget(m_edit);
+    row->addSpacing(6);
+    row->addWidget(m_unit);
+    row->addStretch(1);
+    m_edit->setFixedSize(160, 46);
+    m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_edit->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
+    // Centre the text vertically whatever the text scale: half of what the line leaves free.
+    const int inset = std::max(0, static_cast<int>(std::lround((46 - kTextScale * 15 * 1.2) / 2)));
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #B9B3B3; border-radius: 6px;"
+                                         " padding: %1px 8px; background: white; }"
+                                         "QLineEdit:focus { border: 2px solid #B54646; }")
+                              .arg(std::max(0, inset - 4)));
+    m_unit->setFixedWidth(28);
+    m_unit->hide();
+}
+
+QString LabeledInput::text() const
+{
+    return m_edit->text();
+}
+
+void LabeledInput::setText(const QString& text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+void LabeledInput::setUnit(const QString& unit)
+{
+    m_unit->setText(unit);
+    m_unit->setVisible(!unit.isEmpty());
+}
+
+void LabeledInput::setHint(const QString& hint)
+{
+    m_edit->setPlaceholderText(hint);
+}
+
+} // namespace welmora

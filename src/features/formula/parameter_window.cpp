@@ -1,0 +1,126 @@
+#include "parameter_window.h"
+
+#include "parameter_form_content.h"
+#include "services/modal_window_service.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <exception>
+
+namespace welmora {
+
+ParameterWindow::ParameterWindow(QString windowId, const ParameterFormValue& value, QWidget* parent)
+    : QWidget(parent), m_windowId(std::move(windowId)),
+      m_form(new ParameterFormContent(
+          value, [this](const ParameterFormValue& v) { onConfirm(v); }, [this] { requestClose(); }))
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF4));
+    setPalette(pal);
+
+    // The form keeps to 780 wide in the middle and scrolls when the window is too low for it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(0);
+    m_form->setMaximumWidth(780);
+    row->addWidget(m_form, 1);
+    row->addStretch(0);
+    scroll->setWidget(holder);
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(scroll);
+}
+
+ParameterWindow* ParameterWindow::fromEntry(const EntryArguments& entry)
+{
+    const Expected<ParameterFormValue> value = ParameterFormValue::fromJson(entry.data);
+    return new ParameterWindow(QString::fromStdString(entry.windowId), value ? *value : ParameterFormValue{});
+}
+
+void ParameterWindow::setupWindow()
+{
+    try {
+        resize(760, 500);
+        setMinimumSize(580, 500);
+        setMaximumSize(1100, 900);
+        setWindowTitle(QStringLiteral("参数设置"));
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry())
+                     .topLeft());
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        show();
+        raise();
+        activateWindow();
+        scheduleTestActions();
+    } catch (const std::exception&) {
+        // The window keeps whatever the steps before the failure gave it.
+    }
+}
+
+void ParameterWindow::scheduleTestActions()
+{
+    // Test runs drive the window of a real child process with WELMORA_TEST_AUTOCLICK, for example
+    // "unit=m;customer=赵;confirm", "cancel" or "close". Nothing else reads this variable.
+    const QString script = qEnvironmentVariable(kTestActionsVariable);
+    if (script.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, script] {
+        for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString name = step.section(QLatin1Char('='), 0, 0).trimmed();
+            const QString value = step.section(QLatin1Char('='), 1);
+            if (name == QLatin1String("unit"))
+                m_form->onDisplayUnitChanged(value);
+            else if (name == QLatin1String("customer"))
+                m_form->setText(ParameterFormContent::Field::userName, value);
+            else if (name == QLatin1String("confirm"))
+                m_form->confirmButton()->click();
+            else if (name == QLatin1String("cancel"))
+                m_form->cancelButton()->click();
+            else if (name == QLatin1String("close"))
+                close();
+        }
+    });
+}
+
+void ParameterWindow::onConfirm(const ParameterFormValue& value)
+{
+    if (!m_reported) {
+        m_reported = true;
+        ModalWindowService::reportResult(m_windowId, value.toJson());
+    }
+    m_closing = true;
+    close();
+}
+
+void ParameterWindow::requestClose()
+{
+    if (!m_reported) {
+        m_reported = true;
+        ModalWindowService::reportClosed(m_windowId);
+    }
+    m_closing = true;
+    close();
+}
+
+void ParameterWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing) {
+        m_closing = true;
+        requestClose();
+    }
+    event->accept();
+}
+
+} // namespace welmora

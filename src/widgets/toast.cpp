@@ -1,0 +1,98 @@
+#include "toast.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+const QColor kDefaultBar(0x32, 0x32, 0x38);
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+} // namespace
+
+Toast::Toast(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_timer(new QTimer(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_StyledBackground);
+    m_label->setWordWrap(true);
+    auto* row = new QHBoxLayout(this);
+    row->addWidget(m_label);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_showing = false;
+        hide();
+        showNext();
+    });
+    parent->installEventFilter(this);
+    hide();
+}
+
+void Toast::showMessage(const QString& text, int seconds, const QColor& background)
+{
+    m_queue.enqueue({text, seconds, background});
+    if (!m_showing)
+        showNext();
+}
+
+void Toast::setPlacement(double s, int bottomReserved)
+{
+    m_scale = s;
+    m_bottomReserved = bottomReserved;
+    if (m_showing)
+        reposition();
+}
+
+QString Toast::currentText() const
+{
+    return m_showing ? m_current.text : QString();
+}
+
+bool Toast::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize && m_showing)
+        reposition();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Toast::showNext()
+{
+    if (m_queue.isEmpty())
+        return;
+    m_current = m_queue.dequeue();
+    m_showing = true;
+    const QColor bg = m_current.background.isValid() ? m_current.background : kDefaultBar;
+    setStyleSheet(QStringLiteral("welmora--Toast { background: %1; border-radius: %2px; }"
+                                 "QLabel { color: white; background: transparent; font-size: %3px; }")
+                      .arg(bg.name())
+                      .arg(px(6 * m_scale))
+                      .arg(px(15 * m_scale)));
+    m_label->setText(m_current.text);
+    reposition();
+    show();
+    raise();
+    m_timer->start(m_current.seconds * 1000);
+}
+
+void Toast::reposition()
+{
+    auto* host = parentWidget();
+    if (!host)
+        return;
+    const int side = px(12 * m_scale);
+    const int width = std::max(0, host->width() - 2 * side);
+    layout()->setContentsMargins(px(16 * m_scale), px(12 * m_scale), px(16 * m_scale), px(12 * m_scale));
+    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
+    const int bottom = m_bottomReserved + px(12 * m_scale);
+    setGeometry(side, host->height() - bottom - height, width, height);
+}
+
+} // namespace welmora

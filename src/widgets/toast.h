@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QQueue>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace welmora {
+
+// The floating message bar of a page: it stands over the bottom of its parent, above the page's bottom
+// bar, and shows one message at a time for its number of seconds. Messages queue; a new one never
+// removes the one on screen.
+class Toast : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDefaultSeconds = 2;
+
+    explicit Toast(QWidget* parent);
+
+    // `background` invalid: the default dark bar.
+    void showMessage(const QString& text, int seconds = kDefaultSeconds, const QColor& background = QColor());
+    // Page scale s and the height the bar keeps free below itself (the page's bottom bar).
+    void setPlacement(double s, int bottomReserved);
+
+    QString currentText() const;
+    QColor currentBackground() const { return m_current.background; }
+    int currentSeconds() const { return m_current.seconds; }
+    int queuedCount() const { return static_cast<int>(m_queue.size()); }
+    bool isShowing() const { return m_showing; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Message
+    {
+        QString text;
+        int seconds = kDefaultSeconds;
+        QColor background;
+    };
+
+    void showNext();
+    void reposition();
+
+    QLabel* m_label;
+    QTimer* m_timer;
+    QQueue<Message> m_queue;
+    Message m_current;
+    bool m_showing = false;
+    double m_scale = 1.0;
+    int m_bottomReserved = 0;
+};
+
+} // namespace welmora

@@ -1,0 +1,229 @@
+#include "features/formula/crease_switch.h"
+#include "features/formula/labeled_input.h"
+#include "features/formula/labeled_selector.h"
+#include "features/formula/parameter_form_content.h"
+#include "features/formula/parameter_window.h"
+#include "formula_test_support.h"
+#include "platform/child_channel.h"
+#include "platform/process_window_facility.h"
+#include "services/modal_window_service.h"
+#include "storage/settings_keys.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace welmora::test {
+namespace {
+
+using Field = ParameterFormContent::Field;
+
+ParameterFormValue sampleValue()
+{
+    ParameterFormValue v = defaultParameterValue(0);
+    v.ear = "4.0";
+    v.waste = "0.4";
+    v.length = "60";
+    v.spareParam = "2";
+    v.userName = "王";
+    return v;
+}
+
+TEST(ParameterFormTest, StartsFromTheValueWithItsDefaults)
+{
+    ParameterFormValue v;
+    v.boxType = "有底无盖"; // a word of an older release, not among the options
+    v.ear = "8";
+    v.waste = "4";
+    ParameterFormContent form(v, {}, {});
+    EXPECT_EQ(form.text(Field::totalLengthLimit), QStringLiteral("150"));
+    EXPECT_EQ(form.text(Field::totalWidthLimit), QStringLiteral("150"));
+    EXPECT_EQ(form.text(Field::jointType), QStringLiteral("0"));
+    EXPECT_EQ(form.text(Field::spareParam), QStringLiteral("0"));
+    EXPECT_EQ(form.text(Field::userName), QString());
+    EXPECT_TRUE(form.continuousCrease()); // the legacy 8/4 allowances without a crease choice
+    EXPECT_EQ(form.boxTypeSelector()->shownText(), QStringLiteral("普通"));
+    EXPECT_EQ(form.currentValue().boxType, "有底无盖"); // sent back unchanged unless picked
+    form.onBoxTypePicked(QStringLiteral("天地盖"));
+    EXPECT_EQ(form.currentValue().boxType, "天地盖");
+    EXPECT_EQ(form.input(Field::userName)->lineEdit()->placeholderText(), QStringLiteral("下单时用到"));
+}
+
+TEST(ParameterFormTest, UnitChangeConvertsLengthsButNotCustomerOrSpare)
+{
+    ParameterFormContent form(sampleValue(), {}, {});
+    const struct
+    {
+        const char* unit;
+        const char* ear;
+        const char* limit;
+        const char* length;
+    } steps[] = {{"m", "0.040", "2.500", "0.600"},
+                 {"m", "0.040", "2.500", "0.600"},
+                 {"inch", "1.57", "98.43", "23.62"},
+                 {"厘米", "4.0", "250.0", "60.0"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.unit);
+        form.onDisplayUnitChanged(QString::fromUtf8(step.unit));
+        EXPECT_EQ(form.text(Field::ear), QString::fromUtf8(step.ear));
+        EXPECT_EQ(form.text(Field::totalLengthLimit), QString::fromUtf8(step.limit));
+        EXPECT_EQ(form.text(Field::length), QString::fromUtf8(step.length));
+        EXPECT_EQ(form.text(Field::spareParam), QStringLiteral("2"));
+        EXPECT_EQ(form.text(Field::userName), QStringLiteral("王"));
+        EXPECT_EQ(form.input(Field::ear)->unitLabel()->text(), QString::fromStdString(form.displayUnit()));
+    }
+    form.setText(Field::waste, QStringLiteral("abc"));
+    form.onDisplayUnitChanged(QStringLiteral("m"));
+    EXPECT_EQ(form.text(Field::waste), QStringLiteral("abc")); // a text that does not parse stays
+}
+
+TEST(ParameterFormTest, SwitchTogglesAndAnimates)
+{
+    ParameterFormValue v = sampleValue();
+    v.continuousCrease = false;
+    ParameterFormContent form(v, {}, {});
+    CreaseSwitch* sw = form.creaseSwitch();
+    EXPECT_EQ(sw->size(), QSize(140, 46));
+    QTest::mouseClick(sw, Qt::LeftButton);
+    EXPECT_TRUE(form.continuousCrease());
+    EXPECT_LT(sw->knobPosition(), 1.0); // still sliding
+    QTest::qWait(CreaseSwitch::kAnimationMs + 80);
+    EXPECT_DOUBLE_EQ(sw->knobPosition(), 1.0);
+    EXPECT_EQ(form.currentValue().continuousCrease, true);
+}
+
+// The window's answers travel over the real channel to a facility in this process, as they would
+// from a child process.
+class ParameterWindowChannelTest : public WorkspaceFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        facility = new ProcessWindowFacility(QStringLiteral(WELMORA_HOST_PATH));
+        facility->registerReceiver(QString::fromLatin1(ModalWindowService::kChannel),
+                                   [](const std::string& method, const Json& args) {
+                                       messages.push_back({method, args});
+                                   });
+        qputenv(ProcessWindowFacility::kServerVariable, facility->serverName().toUtf8());
+        qputenv(ProcessWindowFacility::kTokenVariable, facility->token().toUtf8());
+        ASSERT_TRUE(ChildChannel::instance().connectToMain());
+    }
+
+    void SetUp() override { messages.clear(); }
+
+    static bool waitForMessage()
+    {
+        for (int i = 0; i < 100 && messages.empty(); ++i)
+            QTest::qWait(20);
+        return !messages.empty();
+    }
+
+    static inline ProcessWindowFacility* facility = nullptr;
+    static inline std::vector<std::pair<std::string, Json>> messages;
+};
+
+TEST_F(ParameterWindowChannelTest, SetUpAsTheSpecifiedTopWindow)
+{
+    ParameterWindow window(QStringLiteral("window-9"), sampleValue());
+    window.setupWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(760, 500));
+    EXPECT_EQ(window.minimumSize(), QSize(580, 500));
+    EXPECT_EQ(window.maximumSize(), QSize(1100, 900));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("参数设置"));
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window.form()->cancelButton()->size(), QSize(90, 44));
+    EXPECT_GT(window.form()->confirmButton()->x(), window.form()->cancelButton()->x());
+}
+
+TEST_F(ParameterWindowChannelTest, ConfirmAfterUnitChangeConvertsThePage)
+{
+    settings.setJson(settings_keys::kDraftCarton,
+                     Json::parse(R"({"length":"100","width":"80","height":"50"})"));
+    FormulaWorkspace& ws = loaded();
+    ParameterWindow window(QStringLiteral("window-3"),
+                           *ParameterFormValue::fromJson(ws.parameterDialogValue().toJson()));
+    window.setupWindow();
+    window.form()->onDisplayUnitChanged(QStringLiteral("m"));
+    window.form()->input(Field::userName)->setText(QStringLiteral(" 赵 "));
+    QTest::mouseClick(window.form()->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitForMessage());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "result");
+    EXPECT_EQ(messages[0].second.value("windowId", ""), "window-3");
+    EXPECT_FALSE(window.isVisible());
+
+    ws.applyParameterAnswer(messages[0].second.at("payload"));
+    EXPECT_EQ(ws.displayUnit(), "m");
+    EXPECT_EQ(ws.input(FormulaInput::length), "0.600");
+    EXPECT_EQ(ws.userName(), "赵");
+    EXPECT_DOUBLE_EQ(ws.ear(), 0.04);
+    EXPECT_EQ(ws.drafts().at(1).length, "1.000");
+    EXPECT_EQ(stored(settings_keys::kGlobal).value("displayUnit", ""), "m");
+}
+
+TEST_F(ParameterWindowChannelTest, CancelAndWindowCloseReportClosedOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool viaButton;
+    } cases[] = {{"取消", true}, {"window close", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        ParameterWindow window(QStringLiteral("window-5"), sampleValue());
+        window.setupWindow();
+        if (c.viaButton)
+            QTest::mouseClick(window.form()->cancelButton(), Qt::LeftButton);
+        else
+            window.close();
+        window.close(); // a second request is ignored
+        ASSERT_TRUE(waitForMessage());
+        QTest::qWait(100);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, "closed");
+        EXPECT_EQ(messages[0].second.value("windowId", ""), "window-5");
+    }
+}
+
+// The real host program as the child window, driven by its test actions: the answer converts the page;
+// "取消" and closing the window leave it as it was. Either way the calculator is unblocked.
+TEST_F(WorkspaceFixture, RealChildWindowAnswersThePage)
+{
+    ProcessWindowFacility hostFacility(QStringLiteral(WELMORA_HOST_PATH));
+    ModalWindowService service(&hostFacility);
+    ModalWindowService::setInstance(&service);
+    service.ensureHandlerRegistered();
+    service.attachWindowLifecycleWatcher();
+    FormulaWorkspace& ws = loaded();
+
+    const struct
+    {
+        const char* actions;
+        const char* unit;
+        const char* length;
+    } cases[] = {{"cancel", "cm", "60"}, {"close", "cm", "60"}, {"unit=m;customer=赵;confirm", "m", "0.600"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actions);
+        qputenv(ParameterWindow::kTestActionsVariable, QByteArray(c.actions));
+        ws.openParameterDialog();
+        EXPECT_TRUE(service.mainBlocked());
+        for (int i = 0; i < 600 && service.mainBlocked(); ++i)
+            QTest::qWait(25);
+        EXPECT_FALSE(service.mainBlocked());
+        EXPECT_EQ(service.pendingCount(), 0);
+        EXPECT_EQ(ws.displayUnit(), c.unit);
+        EXPECT_EQ(ws.input(FormulaInput::length), c.length);
+    }
+    EXPECT_EQ(ws.userName(), "赵");
+    EXPECT_EQ(stored(settings_keys::kGlobal).value("displayUnit", ""), "m");
+    EXPECT_TRUE(toasts.empty());
+    qunsetenv(ParameterWindow::kTestActionsVariable);
+    ModalWindowService::setInstance(nullptr);
+}
+
+} // namespace
+} // namespace welmora::test
