@@ -70,7 +70,7 @@ FormulaWorkspace::FormulaWorkspace(SettingsStore& settings, AppDatabase& databas
       }),
       m_drafts{{kBoardTab, FormulaDraft::initial(kBoardTab)},
                {kCartonTab, FormulaDraft::initial(kCartonTab)}},
-      m_stylesByTab{{kBoardTab, PaperBoxType::type1}, {kCartonTab, PaperBoxType::type1}}
+      m_stylesByTab{{kBoardTab, kInitialStyle}, {kCartonTab, kInitialStyle}}
 {}
 
 FormulaWorkspace::~FormulaWorkspace()

@@ -27,6 +27,9 @@ class SettingsStore;
 inline constexpr int kMoreTab = 2;
 inline constexpr int kDraftPersistDelayMs = 260;
 inline const QColor kToastAlertRed{0xB5, 0x46, 0x46};
+// A fresh tab shows "普通" with continuous crease on, so its style is the one-piece blank; starting from
+// the two-halves style would contradict the crease line and the formula shown beside it.
+inline constexpr PaperBoxType kInitialStyle = PaperBoxType::type2;
 
 // The seven inputs of a calculator tab, in their focus order.
 enum class FormulaInput
@@ -167,7 +170,7 @@ private:
     RandomSource m_random;
 
     int m_currentTab = 0;
-    PaperBoxType m_style = PaperBoxType::type1;
+    PaperBoxType m_style = kInitialStyle;
     bool m_continuousCrease = true;
     std::string m_totalLengthLimit = "250";
     std::string m_totalWidthLimit = "250";

@@ -35,7 +35,7 @@ struct RestoreCase
 TEST_F(WorkspaceTest, RestoresDraftsWithUnitsAndLegacyDefaults)
 {
     const RestoreCase cases[] = {
-        {"nothing stored", nullptr, nullptr, nullptr, "cm", "60", 4.0, 0.4, true, PaperBoxType::type1},
+        {"nothing stored", nullptr, nullptr, nullptr, "cm", "60", 4.0, 0.4, true, PaperBoxType::type2},
         {"global m converts a cm draft", R"({"displayUnit":"m"})", R"({"displayUnit":"cm","length":"60"})",
          nullptr, "m", "0.600", 0.04, 0.004, true, PaperBoxType::type1},
         {"legacy 8/4 board allowances", nullptr,
@@ -128,7 +128,7 @@ TEST_F(WorkspaceTest, KeystrokesSaveOnceAfterTheDebounce)
     EXPECT_EQ(clockReads - readsBefore, 1); // one save for three keystrokes
     const Json draft = stored(keys::kDraftPaper);
     EXPECT_EQ(draft.dump(),
-              R"({"typeIndex":0,"displayUnit":"cm","length":"55","width":"40","height":"30",)"
+              R"({"typeIndex":1,"displayUnit":"cm","length":"55","width":"40","height":"30",)"
               R"("quantity":"100","unitPrice":"1","material":"1","note":" 急 ","ear":4.0,)"
               R"("edge":0.4,"isContinuousCrease":true,"totalLengthLimit":"250",)"
               R"("totalWidthLimit":"250","doubleOneMainOneSideArea":"2","updatedAt":1700000000000})");
