@@ -9,6 +9,7 @@
 #include "widgets/toast.h"
 
 #include <QBoxLayout>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <algorithm>
@@ -32,10 +33,6 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
       m_body(new QWidget), m_inputColumn(new FormulaInputColumn), m_previewColumn(new FormulaPreviewColumn),
       m_bottomBar(new FormulaBottomBar(this)), m_toast(nullptr)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF6, 0xF3, 0xF3));
-    setPalette(pal);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +96,13 @@ double FormulaPage::scaleForWidth(int width)
 void FormulaPage::showToast(const QString& text, int seconds, const QColor& background)
 {
     m_toast->showMessage(text, seconds, background);
+}
+
+void FormulaPage::paintEvent(QPaintEvent*)
+{
+    // Painted here rather than by an auto-filled palette: an auto-filled page counts as opaque and
+    // would keep the window under it from ever receiving a paint event of its own.
+    QPainter(this).fillRect(rect(), QColor(0xF6, 0xF3, 0xF3));
 }
 
 void FormulaPage::resizeEvent(QResizeEvent* event)
