@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -146,6 +147,25 @@ void FormulaInputColumn::enforceMax(FormulaInput which, double max)
     m_enforcing = false;
 }
 
+void FormulaInputColumn::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateStyleLine();
+}
+
+void FormulaInputColumn::updateStyleLine()
+{
+    // One line: the style word is cut with an ellipsis when the column is too narrow for it.
+    const QString prefix = QStringLiteral("当前箱型：");
+    QFont bold = m_styleLine->font();
+    bold.setBold(true);
+    const int room =
+        std::max(0, m_styleLine->width() - QFontMetrics(m_styleLine->font()).horizontalAdvance(prefix));
+    const QString word = QFontMetrics(bold).elidedText(m_styleWord, Qt::ElideRight, room);
+    setText(m_styleLine, prefix + QStringLiteral("<span style=\"color:#B54646; font-weight:bold;\">%1</span>")
+                                      .arg(word.toHtmlEscaped()));
+}
+
 void FormulaInputColumn::setScale(double s)
 {
     m_scale = s;
@@ -165,6 +185,7 @@ void FormulaInputColumn::setScale(double s)
         w->setFont(body);
     for (QLabel* line : m_results)
         line->setFont(body);
+    updateStyleLine();
     const QString buttonStyle =
         QStringLiteral(
             "QPushButton { min-height: %1px; border-radius: %2px; font-size: %3px; font-weight: bold;"
@@ -188,9 +209,10 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const LiveResult& l
     }
     showIf(m_cartonSave, tab == kCartonTab);
     showIf(m_boardSave, tab != kCartonTab);
-    setText(m_styleLine,
-            QStringLiteral("当前箱型：<span style=\"color:#B54646; font-weight:bold;\">%1</span>")
-                .arg(q(ws.styleWord()).toHtmlEscaped()));
+    if (m_styleWord != q(ws.styleWord())) {
+        m_styleWord = q(ws.styleWord());
+        updateStyleLine();
+    }
     if (unit != m_lastUnit) {
         m_lastUnit = unit;
         const QString suffix = q(unitLabelUpper(unit));

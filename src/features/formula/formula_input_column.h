@@ -32,6 +32,7 @@ public:
     QCheckBox* boardSaveBox() const { return m_boardSave; }
     QCheckBox* cartonSaveBox() const { return m_cartonSave; }
     QLabel* messageLabel() const { return m_message; }
+    QLabel* styleLine() const { return m_styleLine; }
     QLabel* resultLine(int row) const { return m_results[static_cast<std::size_t>(row)]; }
     QLabel* formulaLabel() const { return m_formula; }
     QLabel* creaseLabel() const { return m_crease; }
@@ -43,12 +44,17 @@ signals:
     void parametersClicked();
     void saveToggled(bool on);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ensureInputLimits();
+    void updateStyleLine();
     void enforceMax(FormulaInput which, double max);
 
     QLabel* m_title;
     QLabel* m_styleLine;
+    QString m_styleWord;
     std::array<NumberField*, kFormulaInputCount> m_fields{};
     QPushButton* m_calculate;
     QPushButton* m_parameters;

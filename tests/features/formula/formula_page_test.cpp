@@ -198,6 +198,21 @@ TEST_F(FormulaPageTest, TabsSaveSwitchAndHistoryAction)
     EXPECT_EQ(historyCalls, 1);
 }
 
+TEST_F(FormulaPageTest, StyleWordStaysOnOneLine)
+{
+    makePage();
+    QLabel* line = page->inputColumn()->styleLine();
+    EXPECT_TRUE(line->text().contains(QStringLiteral("普通")));
+    ParameterFormValue value = page->workspace().parameterDialogValue();
+    std::string longWord;
+    for (int i = 0; i < 30; ++i)
+        longWord += "加长型";
+    value.boxType = longWord;
+    page->workspace().setParameters(value, false);
+    EXPECT_TRUE(line->text().contains(QStringLiteral("…")));
+    EXPECT_FALSE(line->text().contains(QString::fromStdString(longWord)));
+}
+
 TEST_F(FormulaPageTest, PlainSheetShowsTheEmptyCard)
 {
     settings.setJson(settings_keys::kPaperLast, Json::parse(R"({"boxType":"其他"})"));
