@@ -1,6 +1,6 @@
 #include "first_frame_probe.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -22,28 +22,36 @@ long long nowNs()
         .count();
 }
 
+// Watches every paint of the application: the window's first frame is the first paint of the window or
+// of any widget in it (opaque pages cover the window, which then gets no paint of its own).
 class ProbeFilter : public QObject
 {
 public:
-    ProbeFilter(QWidget* window, std::string label) : QObject(window), m_label(std::move(label)) {}
+    ProbeFilter(QWidget* window, std::string label)
+        : QObject(window), m_window(window), m_label(std::move(label))
+    {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
-            // The frame is on screen once this paint has been flushed: report on the next turn of the loop.
-            QTimer::singleShot(0, [label = m_label] {
-                const double ms = static_cast<double>(nowNs() - g_startNs) / 1e6;
-                std::printf("[启动] 首帧 %s %.1f ms\n", label.c_str(), ms);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
+        if (event->type() != QEvent::Paint || m_done || !watched->isWidgetType())
+            return false;
+        if (static_cast<QWidget*>(watched)->window() != m_window)
+            return false;
+        m_done = true;
+        qApp->removeEventFilter(this);
+        // The frame is on screen once this paint has been flushed: report on the next turn of the loop.
+        QTimer::singleShot(0, [label = m_label] {
+            const double ms = static_cast<double>(nowNs() - g_startNs) / 1e6;
+            std::printf("[启动] 首帧 %s %.1f ms\n", label.c_str(), ms);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
         return false;
     }
 
 private:
+    QWidget* m_window;
     std::string m_label;
     bool m_done = false;
 };
@@ -59,7 +67,7 @@ void FirstFrameProbe::installIfRequested(QWidget* window, const std::string& lab
 {
     if (!window || qEnvironmentVariableIsEmpty(kVariable))
         return;
-    window->installEventFilter(new ProbeFilter(window, label));
+    qApp->installEventFilter(new ProbeFilter(window, label));
 }
 
 } // namespace welmora

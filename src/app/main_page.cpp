@@ -1,6 +1,13 @@
 #include "main_page.h"
 
+#include "features/auth/app_entry_page.h"
+#include "features/auth/login_page.h"
+#include "features/auth/privacy_consent_dialog.h"
 #include "features/formula/formula_page.h"
+#include "features/history/history_page.h"
+#include "features/home/home_shell.h"
+#include "services/backend_api_service.h"
+#include "services/device_bridge_service.h"
 #include "storage/app_database.h"
 
 #include <QWidget>
@@ -9,8 +16,26 @@ namespace welmora {
 
 QWidget* createMainPage(SettingsStore& settings)
 {
-    // The history page joins through the home shell; until then "记录" has nowhere to go.
-    return new FormulaPage(settings, AppDatabase::instance(), {});
+    // The application entry decides between the login page and the home shell; the shell shows the
+    // calculator or the history, each made anew when it is shown.
+    auto* backend = new BackendApiService;
+    auto* device = new DeviceBridgeService(settings);
+    auto homeFactory = [&settings]() -> QWidget* {
+        return new HomeShell(
+            settings,
+            [&settings](HomeShell& shell) -> QWidget* {
+                return new FormulaPage(settings, AppDatabase::instance(),
+                                       [&shell] { shell.setShowHistory(true); });
+            },
+            [&settings](HomeShell& shell) -> QWidget* {
+                return new HistoryPage(settings, AppDatabase::instance(),
+                                       [&shell] { shell.setShowHistory(false); });
+            });
+    };
+    auto* entry = new AppEntryPage(settings, *backend, *device, homeFactory);
+    backend->setParent(entry);
+    device->setParent(entry);
+    return entry;
 }
 
 } // namespace welmora
