@@ -85,6 +85,11 @@ std::optional<QString> DesktopOcr::resolveExecutable()
     return *kept;
 }
 
+void DesktopOcr::forgetSearch()
+{
+    keptSearch().reset();
+}
+
 std::optional<QString> DesktopOcr::findExecutable()
 {
     // Before the application object exists the program's own folder is unknown; the bundled copy is

@@ -35,6 +35,8 @@ public:
     static bool isAvailable();
     // The first call searches; every later call returns the kept outcome.
     static std::optional<QString> resolveExecutable();
+    // Forgets the kept outcome so that the next call searches again (tests change the environment).
+    static void forgetSearch();
 
     static QFuture<QString> recognize(const QString& imagePath);
     // Steps after the search, with a given executable (also what tests use to run a stand-in program).

@@ -1,4 +1,5 @@
 #include "features/tools/print_text_proofread_feature.h"
+#include "services/desktop_ocr.h"
 
 #include <QApplication>
 #include <QDir>
@@ -153,6 +154,27 @@ TEST_F(ProofreadTest, MissingImageShowsTheErrorAndANewPickClearsIt)
     m_nextA.clear();
     QTest::mouseClick(m_feature.buttonA(), Qt::LeftButton);
     EXPECT_FALSE(labelText("proofreadError").isEmpty());
+}
+
+TEST_F(ProofreadTest, WithoutTesseractSaysHowToGetIt)
+{
+    const QByteArray savedPath = qgetenv("PATH");
+    const QByteArray savedExe = qgetenv("TESSERACT_EXE");
+    qputenv("PATH", m_dir.path().toUtf8());
+    qunsetenv("TESSERACT_EXE");
+    DesktopOcr::forgetSearch();
+
+    const QString a = renderLines(m_dir.filePath(QStringLiteral("a.png")), {QStringLiteral("A 1")});
+    pick(true, a);
+    pick(false, a);
+    EXPECT_FALSE(m_feature.model().result().has_value());
+    EXPECT_EQ(labelText("proofreadError"), PrintTextProofreadModel::unavailableMessage());
+    EXPECT_TRUE(labelText("proofreadError").startsWith(QStringLiteral("未找到本地 OCR 组件（Tesseract）。")));
+
+    qputenv("PATH", savedPath);
+    if (!savedExe.isNull())
+        qputenv("TESSERACT_EXE", savedExe);
+    DesktopOcr::forgetSearch();
 }
 
 } // namespace
