@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/preview_detail_table.h"
+
+#include <QWidget>
+
+class QGridLayout;
+class QLabel;
+
+namespace welmora {
+
+// The compact order sheet: four bordered columns (key, value, second key, second value) in small text,
+// keys bold. The calculator and the history's record preview show the same table.
+class PreviewDetailTableWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewDetailTableWidget(QWidget* parent = nullptr);
+
+    void setTable(const PreviewDetailTable& table, double s);
+
+    // The label of a cell, row by row, column 0 … 3; null outside the table.
+    QLabel* cell(int row, int column) const;
+    int rowCount() const { return m_rows; }
+
+private:
+    void clearCells();
+
+    QGridLayout* m_grid;
+    QList<QLabel*> m_cells;
+    int m_rows = 0;
+};
+
+} // namespace welmora
