@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <cmath>
 
 namespace welmora {
@@ -15,15 +16,11 @@ constexpr const char* kBorderColor = "#d9d9d9";
 PreviewDetailTableWidget::PreviewDetailTableWidget(QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this))
 {
-    // Cells draw their right and bottom borders; the table draws the outer top and left edge so that
-    // neighbouring borders never double up.
+    // The grid lines are painted by the table itself from the cells' geometry, so they look the same
+    // whatever style sheets the hosting screen sets on its ancestors.
     setObjectName("previewDetailTable");
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QString("#previewDetailTable { border-top: 1px solid %1; border-left: 1px solid %1; "
-                          "background: white; }")
-                      .arg(kBorderColor));
-    m_grid->setContentsMargins(1, 1, 0, 0);
-    m_grid->setSpacing(0);
+    m_grid->setContentsMargins(1, 1, 1, 1);
+    m_grid->setSpacing(1);
 }
 
 void PreviewDetailTableWidget::clearCells()
@@ -48,13 +45,12 @@ void PreviewDetailTableWidget::setTable(const PreviewDetailTable& table, double 
             const bool bold = key && !texts[c].empty();
             label->setWordWrap(!key);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setStyleSheet(QString("QLabel { border-right: 1px solid %1; border-bottom: 1px solid %1; "
-                                         "padding: %2px %3px; font-size: %4px; color: #333333; %5 }")
-                                     .arg(kBorderColor)
-                                     .arg(padV)
-                                     .arg(padH)
-                                     .arg(fontPx)
-                                     .arg(bold ? "font-weight: bold;" : ""));
+            QFont font = label->font();
+            font.setPixelSize(fontPx);
+            font.setBold(bold);
+            label->setFont(font);
+            label->setContentsMargins(padH, padV, padH, padV);
+            label->setStyleSheet("color: #333333; background: white;");
             m_grid->addWidget(label, r, c);
             m_cells.append(label);
         }
@@ -73,6 +69,14 @@ void PreviewDetailTableWidget::setTable(const PreviewDetailTable& table, double 
     }
     m_grid->setColumnStretch(1, 1);
     m_grid->setColumnStretch(3, 1);
+}
+
+void PreviewDetailTableWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(kBorderColor));
+    if (m_rows == 0)
+        painter.fillRect(rect().adjusted(1, 1, -1, -1), Qt::white);
 }
 
 QLabel* PreviewDetailTableWidget::cell(int row, int column) const

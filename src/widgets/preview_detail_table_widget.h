@@ -24,6 +24,9 @@ public:
     QLabel* cell(int row, int column) const;
     int rowCount() const { return m_rows; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void clearCells();
 

@@ -6,6 +6,7 @@
 #include "formula_preview_column.h"
 #include "formula_tab_bar.h"
 #include "formula_workspace.h"
+#include "preview_popup.h"
 #include "widgets/toast.h"
 
 #include <QBoxLayout>
@@ -63,6 +64,7 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
     connect(ws, &FormulaWorkspace::toastRequested, this, &FormulaPage::showToast);
     connect(m_previewColumn, &FormulaPreviewColumn::toastRequested, this, &FormulaPage::showToast);
     connect(m_previewColumn, &FormulaPreviewColumn::previewClicked, this, &FormulaPage::previewRequested);
+    connect(this, &FormulaPage::previewRequested, this, [this] { openPreview(); });
     connect(m_tabBar, &FormulaTabBar::tabRequested, ws, &FormulaWorkspace::onTopTabChanged);
     connect(m_tabBar, &FormulaTabBar::moreToolChosen, ws,
             [ws](const QString& tool) { ws->chooseMoreTool(tool.toStdString()); });
@@ -91,6 +93,15 @@ FormulaPage::~FormulaPage()
 double FormulaPage::scaleForWidth(int width)
 {
     return std::clamp(width / 420.0, 0.78, 1.08);
+}
+
+PreviewPopup* FormulaPage::openPreview()
+{
+    if (m_previewPopup)
+        return m_previewPopup;
+    m_previewPopup = openPreviewPopup(this, previewPopupData(*m_workspace, m_scale));
+    connect(m_previewPopup, &PreviewPopup::toastRequested, this, &FormulaPage::showToast);
+    return m_previewPopup;
 }
 
 void FormulaPage::showToast(const QString& text, int seconds, const QColor& background)

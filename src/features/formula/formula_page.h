@@ -1,5 +1,8 @@
 #pragma once
 
+#include "preview_popup.h"
+
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -15,6 +18,7 @@ class FormulaInputColumn;
 class FormulaPreviewColumn;
 class FormulaTabBar;
 class FormulaWorkspace;
+
 class SettingsStore;
 class Toast;
 
@@ -45,6 +49,9 @@ public:
     static constexpr int kWideWidth = 900;
 
     void showToast(const QString& text, int seconds = 2, const QColor& background = QColor());
+    // "预览": the popup over the window; it deletes itself when closed.
+    PreviewPopup* openPreview();
+    PreviewPopup* previewPopup() const { return m_previewPopup; }
 
 signals:
     // "预览": the preview popup joins here.
@@ -73,6 +80,7 @@ private:
     double m_moreScale = 0;
     FormulaBottomBar* m_bottomBar;
     Toast* m_toast;
+    QPointer<PreviewPopup> m_previewPopup;
     double m_scale = 1.0;
     bool m_wide = false;
 };

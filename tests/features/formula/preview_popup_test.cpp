@@ -1,0 +1,133 @@
+#include "features/formula/formula_page.h"
+#include "features/formula/formula_preview_column.h"
+#include "features/formula/preview_popup.h"
+#include "formula_test_support.h"
+#include "platform/standard_folders.h"
+#include "widgets/preview_detail_table_widget.h"
+#include "widgets/toast.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+namespace welmora::test {
+namespace {
+
+class PreviewPopupTest : public WorkspaceFixture
+{
+protected:
+    PreviewPopupTest() : m_previousRoot(qgetenv(StandardFolders::kRootVariable))
+    {
+        qputenv(StandardFolders::kRootVariable, root.path().toUtf8());
+    }
+    ~PreviewPopupTest() override { qputenv(StandardFolders::kRootVariable, m_previousRoot); }
+
+    PreviewPopup* openPopup()
+    {
+        page = std::make_unique<FormulaPage>(settings, database, [] {});
+        page->resize(420, 800);
+        page->show();
+        QTest::mouseClick(page->previewColumn()->previewButton(), Qt::LeftButton);
+        PreviewPopup* popup = page->previewPopup();
+        if (popup)
+            popup->setClock([] { return kFixedNow; });
+        return popup;
+    }
+
+    QStringList exportsWritten() const
+    {
+        return QDir(QDir(StandardFolders::documentsDir()).filePath("exports")).entryList(QDir::Files);
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<FormulaPage> page;
+
+private:
+    QByteArray m_previousRoot;
+};
+
+TEST_F(PreviewPopupTest, OpensOverTheWindowWithinItsBoundsAndTheBarrierClosesIt)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    const double s = page->scale();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->geometry(), page->rect());
+    EXPECT_LE(popup->dialog()->width(), std::lround(560 * s));
+    EXPECT_LE(popup->dialog()->height(), static_cast<int>(page->height() * 0.88));
+    EXPECT_EQ(popup->exportButton()->text(), "导出");
+
+    auto* table = popup->content()->findChild<PreviewDetailTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 7);
+    EXPECT_EQ(table->cell(2, 1)->text(), "60*40*30cm");
+    EXPECT_EQ(table->cell(0, 0)->width(), std::lround(72 * s));
+
+    QPointer<PreviewPopup> watched(popup);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(2, 2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(PreviewPopupTest, CancelledSaveDialogExportsIntoTheDocumentsFolder)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    QString suggested;
+    popup->setSaveDialog([&](QWidget*, const QString& name) {
+        suggested = name;
+        return QString();
+    });
+    QTest::mouseClick(popup->exportButton(), Qt::LeftButton);
+
+    const QString expectedName = QString("preview_%1.png").arg(kFixedNow);
+    EXPECT_EQ(suggested, expectedName);
+    ASSERT_EQ(exportsWritten(), QStringList{expectedName});
+    const QString path =
+        QDir(QDir(StandardFolders::documentsDir()).filePath("exports")).filePath(expectedName);
+    QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    const double ratio = PreviewPopup::clampedPixelRatio(page->screen()->devicePixelRatio());
+    EXPECT_EQ(image.width(), static_cast<int>(std::ceil(std::lround(560 * page->scale()) * ratio)));
+    EXPECT_GT(image.height(), image.width() / 2);
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white)); // no border, white ground
+    EXPECT_EQ(page->toast()->currentText(), "导出成功：" + path);
+    EXPECT_EQ(page->toast()->currentSeconds(), 4);
+    EXPECT_TRUE(page->previewPopup() == nullptr || !page->previewPopup()->isVisible());
+}
+
+TEST_F(PreviewPopupTest, TwoQuickPressesWriteOneFile)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    QString buttonWhileBusy;
+    const QString chosen = QDir(root.path()).filePath("mine.png");
+    popup->setSaveDialog([&](QWidget*, const QString&) {
+        buttonWhileBusy = popup->exportButton()->text();
+        popup->shareOrExport(true); // the second press arrives while the first is still open
+        return chosen;
+    });
+    popup->shareOrExport(true);
+    EXPECT_EQ(buttonWhileBusy, "处理中...");
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+    EXPECT_TRUE(exportsWritten().isEmpty());
+}
+
+TEST_F(PreviewPopupTest, UnwritablePathReportsAndKeepsThePopupUsable)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->setSaveDialog(
+        [&](QWidget*, const QString&) { return QDir(root.path()).filePath("missing/dir/x.png"); });
+    EXPECT_TRUE(popup->shareOrExport(true).isEmpty());
+    EXPECT_TRUE(page->toast()->currentText().startsWith("操作失败："));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->exportButton()->text(), "导出");
+    EXPECT_TRUE(popup->exportButton()->isEnabled());
+}
+
+} // namespace
+} // namespace welmora::test
