@@ -1,12 +1,14 @@
 #include "formula_page.h"
 
 #include "features/help/more_page.h"
+#include "formula_attachments.h"
 #include "formula_bottom_bar.h"
 #include "formula_input_column.h"
 #include "formula_preview_column.h"
 #include "formula_tab_bar.h"
 #include "formula_workspace.h"
 #include "preview_popup.h"
+#include "upload_section.h"
 #include "widgets/toast.h"
 
 #include <QBoxLayout>
@@ -65,6 +67,13 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
     connect(m_previewColumn, &FormulaPreviewColumn::toastRequested, this, &FormulaPage::showToast);
     connect(m_previewColumn, &FormulaPreviewColumn::previewClicked, this, &FormulaPage::previewRequested);
     connect(this, &FormulaPage::previewRequested, this, [this] { openPreview(); });
+    m_attachments = new FormulaAttachments(*m_workspace, settings, database, this);
+    connect(m_attachments, &FormulaAttachments::toastRequested, this, &FormulaPage::showToast);
+    UploadSection* uploads = m_previewColumn->uploadSection();
+    connect(uploads, &UploadSection::uploadRequested, this,
+            [this] { m_attachments->pickAndSaveFiles(this); });
+    connect(uploads, &UploadSection::removeRequested, m_attachments, &FormulaAttachments::remove);
+    connect(uploads, &UploadSection::openRequested, m_attachments, &FormulaAttachments::openFilePath);
     connect(m_tabBar, &FormulaTabBar::tabRequested, ws, &FormulaWorkspace::onTopTabChanged);
     connect(m_tabBar, &FormulaTabBar::moreToolChosen, ws,
             [ws](const QString& tool) { ws->chooseMoreTool(tool.toStdString()); });
@@ -81,6 +90,7 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
 
     applyGeometry(420);
     m_workspace->loadInitialSettings();
+    m_attachments->restore();
     refresh();
 }
 

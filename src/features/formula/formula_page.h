@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace welmora {
 
 class AppDatabase;
+class FormulaAttachments;
 class FormulaBottomBar;
 class FormulaInputColumn;
 class FormulaPreviewColumn;
@@ -40,6 +41,7 @@ public:
     FormulaPreviewColumn* previewColumn() const { return m_previewColumn; }
     FormulaBottomBar* bottomBar() const { return m_bottomBar; }
     Toast* toast() const { return m_toast; }
+    FormulaAttachments& attachments() const { return *m_attachments; }
     QWidget* morePage() const { return m_morePage; }
     double scale() const { return m_scale; }
     bool isWide() const { return m_wide; }
@@ -80,6 +82,7 @@ private:
     double m_moreScale = 0;
     FormulaBottomBar* m_bottomBar;
     Toast* m_toast;
+    FormulaAttachments* m_attachments = nullptr;
     QPointer<PreviewPopup> m_previewPopup;
     double m_scale = 1.0;
     bool m_wide = false;

@@ -1,6 +1,9 @@
 #include "formula_preview_column.h"
 
+#include "preview_popup.h"
+#include "upload_section.h"
 #include "widgets/box_preview.h"
+#include "widgets/preview_detail_table_widget.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -27,13 +30,16 @@ bool sameInputs(const BoxPreviewInputs& a, const BoxPreviewInputs& b)
 
 FormulaPreviewColumn::FormulaPreviewColumn(QWidget* parent)
     : QWidget(parent), m_previewButton(new QPushButton(QStringLiteral("预览"), this)),
-      m_emptyCard(new QFrame(this)), m_card(new QFrame(this)), m_cardLayout(new QVBoxLayout(m_card))
+      m_emptyCard(new QFrame(this)), m_card(new QFrame(this)), m_cardLayout(new QVBoxLayout(m_card)),
+      m_detailTable(new PreviewDetailTableWidget(this)), m_uploadSection(new UploadSection(true, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_previewButton);
     column->addWidget(m_emptyCard);
     column->addWidget(m_card);
+    column->addWidget(m_detailTable);
+    column->addWidget(m_uploadSection);
     column->addStretch(1);
     m_emptyCard->setObjectName(QStringLiteral("emptyCard"));
     m_card->setObjectName(QStringLiteral("previewCard"));
@@ -117,6 +123,18 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const LiveResult&
         m_emptyCard->setVisible(plainSheet);
     if (m_card->isVisibleTo(this) == plainSheet)
         m_card->setVisible(!plainSheet);
+    m_uploadSection->setFiles(ws.uploadedFiles(), s);
+    const bool tableShown = !plainSheet && tab <= 1;
+    if (m_detailTable->isVisibleTo(this) != tableShown)
+        m_detailTable->setVisible(tableShown);
+    if (tableShown) {
+        const PreviewDetailTable table = buildPreviewDetailTable(previewDetailInputs(ws, live));
+        if (table.rows != m_lastRows || s != m_tableScale) {
+            m_lastRows = table.rows;
+            m_tableScale = s;
+            m_detailTable->setTable(table, s);
+        }
+    }
     if (plainSheet || tab > 1) {
         m_scale = s;
         return;

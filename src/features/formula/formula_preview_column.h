@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/preview_detail_table.h"
 #include "formula_workspace.h"
 #include "widgets/box_preview_model.h"
 
@@ -13,6 +14,8 @@ class QVBoxLayout;
 namespace welmora {
 
 class BoxPreview;
+class PreviewDetailTableWidget;
+class UploadSection;
 
 // The right column of a working tab: the "预览" button and under it the box preview panel of the tab
 // (board or carton), an empty card for the plain sheet, or the panel alone showing why the input is
@@ -31,6 +34,8 @@ public:
     // The panel of the tab shown now, or nullptr (plain sheet, "更多功能").
     BoxPreview* currentPreview() const;
     int previewUpdates() const { return m_previewUpdates; }
+    PreviewDetailTableWidget* detailTable() const { return m_detailTable; }
+    UploadSection* uploadSection() const { return m_uploadSection; }
 
     static BoxPreviewInputs previewInputs(const FormulaWorkspace& workspace, const LiveResult& live,
                                           double s);
@@ -54,6 +59,10 @@ private:
     double m_cardScale = 0;
     double m_scale = 0;
     int m_previewUpdates = 0;
+    PreviewDetailTableWidget* m_detailTable;
+    UploadSection* m_uploadSection;
+    std::vector<PreviewDetailRow> m_lastRows;
+    double m_tableScale = 0;
 };
 
 } // namespace welmora

@@ -150,8 +150,11 @@ void FormulaWorkspace::clearAttachments()
 {
     if (m_uploadedFiles.empty())
         return;
-    Update update(*this);
-    m_uploadedFiles.clear();
+    {
+        Update update(*this);
+        m_uploadedFiles.clear();
+    }
+    emit attachmentsCleared();
 }
 
 void FormulaWorkspace::loadInitialSettings()

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/paper_box_type.h"
 #include "core/parameter_form_value.h"
+#include "core/uploaded_file.h"
 #include "formula_draft.h"
 
 #include <QColor>
@@ -43,15 +44,6 @@ enum class FormulaInput
     note,
 };
 inline constexpr int kFormulaInputCount = 7;
-
-// An attachment of the calculation: {"path", "name", "type": "image" | "file"}.
-struct UploadedFile
-{
-    std::string path;
-    std::string name;
-    std::string type;
-    bool operator==(const UploadedFile&) const = default;
-};
 
 // What the page shows live for the current inputs (all in cm); computed for rejected input too.
 struct LiveResult
@@ -149,6 +141,8 @@ signals:
     void changed();
     // `background` is invalid for the default toast colour.
     void toastRequested(const QString& text, int seconds, const QColor& background);
+    // An input change emptied the attachments; the attachment section stores the empty list.
+    void attachmentsCleared();
 
 private:
     class Update;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace welmora {
+
+// An attachment of the calculation: the copy in the program's "uploads" folder and the name the user
+// picked it by. `type` is "image" or "file", derived from the name.
+struct UploadedFile
+{
+    std::string path;
+    std::string name;
+    std::string type;
+    bool operator==(const UploadedFile&) const = default;
+};
+
+// True for .jpg, .jpeg, .png, .webp, .gif and .bmp, in any case.
+bool isImageName(std::string_view name);
+
+UploadedFile makeUploadedFile(std::string path, std::string name);
+
+// {"path", "name", "type"}.
+Json toJson(const UploadedFile& file);
+// None for an empty path; an empty name falls back to the path's last component.
+std::optional<UploadedFile> tryUploadedFileFromJson(const Json& value);
+Json uploadedFilesToJson(const std::vector<UploadedFile>& files);
+
+// The trimmed path of the first image with a path, or the empty text.
+std::string firstImagePath(const std::vector<UploadedFile>& files);
+
+// ".png" for "a.png": the dot and the letters and digits after the last dot. Anything else after the
+// dot (a separator, a blank, nothing at all) means no extension, so a copy's name can never leave its
+// folder or carry odd characters.
+std::string plainExtension(std::string_view name);
+
+// "file_<t>_<i><ext>".
+std::string uploadCopyName(std::int64_t pickMillis, int position, std::string_view pickedName);
+
+} // namespace welmora
