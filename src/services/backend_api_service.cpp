@@ -208,6 +208,7 @@ void BackendApiService::send(Exchange exchange, QNetworkReply* reply)
     // watches for silence, which a slowly trickling answer would never trigger.
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // never before the deadline; a coarse timer may be 5 % early
     connect(timer, &QTimer::timeout, this, [this, reply, shared] { finish(reply, shared, true); });
     connect(reply, &QNetworkReply::finished, this, [this, reply, shared] { finish(reply, shared, false); });
     timer->start(m_timeout);

@@ -110,7 +110,8 @@ void DeviceBridgeService::getLaunchInfo(QObject* context, LaunchInfoCallback don
         }
         call->done(result);
     };
-    QTimer::singleShot(kChannelTimeout, this, [settle] { settle(Expected<Json>::failure("设备通道超时")); });
+    // A precise timer: a coarse one may end the wait up to 5 % early.
+    QTimer::singleShot(kChannelTimeout, Qt::PreciseTimer, this, [settle] { settle(Expected<Json>::failure("设备通道超时")); });
     m_channel->invoke("getLaunchInfo", this, settle);
 }
 
