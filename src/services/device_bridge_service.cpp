@@ -111,7 +111,8 @@ void DeviceBridgeService::getLaunchInfo(QObject* context, LaunchInfoCallback don
         call->done(result);
     };
     // A precise timer: a coarse one may end the wait up to 5 % early.
-    QTimer::singleShot(kChannelTimeout, Qt::PreciseTimer, this, [settle] { settle(Expected<Json>::failure("设备通道超时")); });
+    QTimer::singleShot(kChannelTimeout, Qt::PreciseTimer, this,
+                       [settle] { settle(Expected<Json>::failure("设备通道超时")); });
     m_channel->invoke("getLaunchInfo", this, settle);
 }
 
@@ -126,7 +127,8 @@ void DeviceBridgeService::reportColdStartCountIfNeeded(const DeviceLaunchInfo& i
 
 void DeviceBridgeService::warmUpUmeng()
 {
-    QTimer::singleShot(kUmengDelay, this, [] { qInfo().noquote() << QString::fromUtf8(kUmengSkipLine); });
+    QTimer::singleShot(kUmengDelay, Qt::PreciseTimer, this,
+                       [] { qInfo().noquote() << QString::fromUtf8(kUmengSkipLine); });
 }
 
 void DeviceBridgeService::trackLaunch(const std::string&, bool, bool)

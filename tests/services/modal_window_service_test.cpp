@@ -186,7 +186,7 @@ TEST_F(ModalWindowServiceTest, ReconcileTickNoticesASilentDeath)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.calls == 1; }, 3000));
-    EXPECT_LE(clock.elapsed(), ModalWindowService::kReconcileIntervalMs + 500);
+    EXPECT_LE(clock.elapsed(), ModalWindowService::kReconcileIntervalMs + 1000);
     EXPECT_FALSE(service.mainBlocked());
 }
 

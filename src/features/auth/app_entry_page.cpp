@@ -37,6 +37,7 @@ AppEntryPage::AppEntryPage(SettingsStore& settings, BackendApiService& backend, 
 
     m_consentTimer->setSingleShot(true);
     m_consentTimer->setInterval(kConsentDelayMillis);
+    m_consentTimer->setTimerType(Qt::PreciseTimer); // not before the delay; a coarse timer may be 5 % early
     connect(m_consentTimer, &QTimer::timeout, this, &AppEntryPage::showConsentDialog);
 
     // Both start now and do not wait for each other: the consent dialog may come up over the loading
