@@ -2,6 +2,7 @@
 
 #include "formula_preview_column.h"
 #include "platform/standard_folders.h"
+#include "upload_section.h"
 #include "widgets/box_preview.h"
 #include "widgets/material_icons.h"
 #include "widgets/preview_detail_table_widget.h"
@@ -173,15 +174,11 @@ QWidget* PreviewPopup::buildContent(bool showBorder, QWidget* parent) const
     table->setTable(m_data.table, s);
     layout->addWidget(table);
 
-    // The attachments as names only: the popup is for looking and exporting, not for managing them.
-    for (const UploadedFile& file : m_data.files) {
-        auto* name = new QLabel((file.type == "image" ? QStringLiteral("图片：") : QStringLiteral("文件：")) +
-                                    QString::fromStdString(file.name),
-                                content);
-        name->setWordWrap(true);
-        name->setStyleSheet(QString("font-size: %1px; color: #555555;").arg(px(11 * s)));
-        layout->addWidget(name);
-    }
+    // The same attachment rows as on the page, without the upload button and the close icons: the popup
+    // is for looking and exporting, not for managing them.
+    auto* uploads = new UploadSection(false, content);
+    uploads->setFiles(m_data.files, s);
+    layout->addWidget(uploads);
     layout->addStretch(0);
     return content;
 }
@@ -253,7 +250,9 @@ QImage PreviewPopup::renderContentImage(double pixelRatio) const
     // what is visible in the dialog.
     QWidget holder;
     holder.setAttribute(Qt::WA_DontShowOnScreen, true);
-    holder.setStyleSheet("background: white;");
+    holder.setObjectName("previewExportHolder");
+    holder.setAttribute(Qt::WA_StyledBackground, true);
+    holder.setStyleSheet("#previewExportHolder { background: white; }");
     auto* layout = new QVBoxLayout(&holder);
     layout->setContentsMargins(px(12 * s), 0, px(12 * s), px(10 * s));
     QWidget* content = buildContent(false, &holder);
