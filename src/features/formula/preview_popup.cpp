@@ -137,6 +137,12 @@ PreviewPopup::PreviewPopup(QWidget* window, PreviewPopupData data)
     m_scroll->setWidget(m_content);
     column->addWidget(m_scroll, 1);
 
+    m_errorLabel = new QLabel(m_dialog);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setStyleSheet(QString("color: #B54646; font-size: %1px;").arg(px(12 * s)));
+    m_errorLabel->hide();
+    column->addWidget(m_errorLabel);
+
     m_exportButton = new QPushButton(QStringLiteral("导出"), m_dialog);
     m_exportButton->setMinimumHeight(px(40 * s));
     m_exportButton->setStyleSheet(
@@ -280,6 +286,7 @@ QString PreviewPopup::shareOrExport(bool exportMode)
     if (m_busy)
         return {};
     setBusy(true);
+    m_errorLabel->hide();
     QPointer<PreviewPopup> self(this);
     QString written;
     QString error;
@@ -316,6 +323,9 @@ QString PreviewPopup::shareOrExport(bool exportMode)
     }
 
     if (!error.isEmpty()) {
+        m_errorLabel->setText(QStringLiteral("操作失败：") + error);
+        m_errorLabel->show();
+        placeDialog();
         emit toastRequested(QStringLiteral("操作失败：") + error, 2, QColor());
     } else if (exportMode) {
         emit toastRequested(QStringLiteral("导出成功：") + written, 4, QColor());

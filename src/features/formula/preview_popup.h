@@ -52,6 +52,8 @@ public:
     QPushButton* exportButton() const { return m_exportButton; }
     QPushButton* closeButton() const { return m_closeButton; }
     QWidget* content() const { return m_content; }
+    // The last failure, repeated inside the dialog: the page's toast stands under the dimmed barrier.
+    QLabel* errorLabel() const { return m_errorLabel; }
     bool isBusy() const { return m_busy; }
 
     // The content rebuilt without border, laid out at most 560·s wide and rendered off screen.
@@ -84,6 +86,7 @@ private:
     QWidget* m_content = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+    QLabel* m_errorLabel = nullptr;
     bool m_busy = false;
     bool m_closing = false;
 };

@@ -125,6 +125,9 @@ TEST_F(PreviewPopupTest, UnwritablePathReportsAndKeepsThePopupUsable)
     EXPECT_TRUE(popup->shareOrExport(true).isEmpty());
     EXPECT_TRUE(page->toast()->currentText().startsWith("操作失败："));
     EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->errorLabel()->isVisible());
+    EXPECT_TRUE(popup->errorLabel()->text().startsWith("操作失败："));
+    EXPECT_LE(popup->dialog()->height(), static_cast<int>(page->height() * 0.88));
     EXPECT_EQ(popup->exportButton()->text(), "导出");
     EXPECT_TRUE(popup->exportButton()->isEnabled());
 }
