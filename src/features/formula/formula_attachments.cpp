@@ -87,7 +87,6 @@ void FormulaAttachments::pickAndSaveFiles(QWidget* parent)
             const QString name = QFileInfo(source).fileName().trimmed();
             const QString target =
                 QDir(folder).filePath(QString::fromStdString(uploadCopyName(t, i, name.toStdString())));
-            QFile::remove(target);
             QFile file(source);
             if (!file.copy(target))
                 throw std::runtime_error(

@@ -157,6 +157,20 @@ TEST_F(AttachmentsTest, ADeletedCopyReportsThatTheFileIsMissing)
     EXPECT_EQ(toasts[1].background, kToastAlertRed);
 }
 
+TEST_F(AttachmentsTest, AFailedCopyReportsAndKeepsTheListAsItWas)
+{
+    makePage();
+    nextPick = {source("a.png")};
+    page->attachments().pickAndSaveFiles();
+    const std::vector<UploadedFile> before = page->workspace().uploadedFiles();
+    nextPick = {source("b.pdf"), source("gone.txt")};
+    page->attachments().pickAndSaveFiles();
+    EXPECT_EQ(page->workspace().uploadedFiles(), before);
+    ASSERT_FALSE(toasts.empty());
+    EXPECT_TRUE(toasts.back().text.startsWith("上传失败：")) << toasts.back().text.toStdString();
+    EXPECT_EQ(stored(settings_keys::kUploadedFiles)["items"].size(), 1u);
+}
+
 TEST_F(AttachmentsTest, RestartWithOnlyTheOldImageKeyListsItAndWritesTheNewKey)
 {
     settings.setJson(settings_keys::kUploadedPreviewImage, Json{{"path", " /data/old/photo.jpg "}});
