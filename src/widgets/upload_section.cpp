@@ -1,7 +1,7 @@
 #include "upload_section.h"
 
 #include "core/text_utils.h"
-#include "widgets/material_icons.h"
+#include "material_icons.h"
 
 #include <QEvent>
 #include <QFileInfo>

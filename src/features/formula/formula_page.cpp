@@ -8,7 +8,7 @@
 #include "formula_tab_bar.h"
 #include "formula_workspace.h"
 #include "preview_popup.h"
-#include "upload_section.h"
+#include "widgets/upload_section.h"
 #include "widgets/toast.h"
 
 #include <QBoxLayout>

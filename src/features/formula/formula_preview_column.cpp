@@ -1,7 +1,7 @@
 #include "formula_preview_column.h"
 
 #include "preview_popup.h"
-#include "upload_section.h"
+#include "widgets/upload_section.h"
 #include "widgets/box_preview.h"
 #include "widgets/preview_detail_table_widget.h"
 

@@ -1,7 +1,7 @@
 #include "features/formula/formula_attachments.h"
 #include "features/formula/formula_page.h"
 #include "features/formula/formula_preview_column.h"
-#include "features/formula/upload_section.h"
+#include "widgets/upload_section.h"
 #include "formula_test_support.h"
 #include "platform/standard_folders.h"
 #include "storage/calc_record_store.h"

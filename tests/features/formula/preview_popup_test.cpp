@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
@@ -130,6 +131,100 @@ TEST_F(PreviewPopupTest, UnwritablePathReportsAndKeepsThePopupUsable)
     EXPECT_LE(popup->dialog()->height(), static_cast<int>(page->height() * 0.88));
     EXPECT_EQ(popup->exportButton()->text(), "导出");
     EXPECT_TRUE(popup->exportButton()->isEnabled());
+}
+
+TEST_F(PreviewPopupTest, ShareWritesThePngUnderTheTemporaryShareFolderAndHandsThatFileOver)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    QStringList handedOver;
+    popup->setShareHandOff([&](const QString& path, QWidget*) {
+        handedOver << path;
+        return QString();
+    });
+    const QString written = popup->shareOrExport(false);
+
+    const QString expected = QDir(QDir(StandardFolders::tempDir()).filePath("share"))
+                                 .filePath(QString("preview_%1.png").arg(kFixedNow));
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(handedOver, QStringList{expected});
+    const QImage image(expected);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.height(), image.width() / 2);
+    EXPECT_TRUE(popup->isVisible()); // sharing keeps the popup open
+    EXPECT_FALSE(popup->isBusy());
+    EXPECT_TRUE(exportsWritten().isEmpty());
+
+    // A desktop that refuses the file is reported, and the popup can be used again.
+    popup->setShareHandOff([](const QString&, QWidget*) { return QString("没有可用的应用"); });
+    EXPECT_TRUE(popup->shareOrExport(false).isEmpty());
+    EXPECT_EQ(popup->errorLabel()->text(), "操作失败：没有可用的应用");
+    EXPECT_EQ(popup->exportButton()->text(), "导出");
+}
+
+TEST_F(PreviewPopupTest, FailedOffscreenRenderFallsBackToCapturingTheScreen)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->setRenderer([](double) { return QImage(); });
+    popup->setSaveDialog([](QWidget*, const QString&) { return QString(); });
+    QSignalSpy finished(popup, &PreviewSheet::finished);
+
+    EXPECT_TRUE(popup->shareOrExport(true).isEmpty()); // finishes later, after the capture
+    EXPECT_EQ(popup->exportButton()->text(), "处理中...");
+    ASSERT_TRUE(finished.wait(5000));
+    const QString path = finished[0][1].toString();
+    EXPECT_EQ(finished[0][2].toString(), QString());
+    EXPECT_EQ(exportsWritten(), QStringList{QFileInfo(path).fileName()});
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    const double ratio = PreviewPopup::clampedPixelRatio(page->screen()->devicePixelRatio());
+    EXPECT_EQ(image.width(), static_cast<int>(std::ceil(popup->content()->width() * ratio)));
+    EXPECT_EQ(image.height(), static_cast<int>(std::ceil(popup->content()->height() * ratio)));
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2).alpha(), 255); // on a white canvas
+}
+
+TEST_F(PreviewPopupTest, CaptureThatKeepsFailingEndsInScreenshotFailedAfterSixAttempts)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->setRenderer([](double) { return QImage(); });
+    int attempts = 0;
+    popup->setCaptureGrab([&](QWidget* boundary, double) {
+        EXPECT_EQ(boundary, popup->content());
+        ++attempts;
+        return QImage();
+    });
+    bool dialogAsked = false;
+    popup->setSaveDialog([&](QWidget*, const QString&) {
+        dialogAsked = true;
+        return QString();
+    });
+    QSignalSpy finished(popup, &PreviewSheet::finished);
+    popup->shareOrExport(true);
+    popup->shareOrExport(true); // a second press while capturing starts nothing
+
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(attempts, 6);
+    EXPECT_EQ(finished[0][2].toString(), "截图失败");
+    EXPECT_FALSE(dialogAsked);
+    EXPECT_EQ(popup->errorLabel()->text(), "操作失败：截图失败");
+    EXPECT_EQ(page->toast()->currentText(), "操作失败：截图失败");
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->exportButton()->isEnabled());
+    EXPECT_TRUE(exportsWritten().isEmpty());
+}
+
+TEST(PreviewCaptureTest, AttemptsWaitLongerEachTime)
+{
+    EXPECT_EQ(kPreviewCaptureAttempts, 6);
+    const int expected[] = {40, 70, 100, 130, 160, 190};
+    for (int i = 0; i < kPreviewCaptureAttempts; ++i)
+        EXPECT_EQ(previewCaptureDelayMs(i), expected[i]) << i;
+    EXPECT_EQ(clampPreviewPixelRatio(0.5), 1.0);
+    EXPECT_EQ(clampPreviewPixelRatio(3.0), 2.0);
+    EXPECT_EQ(clampPreviewPixelRatio(std::nan("")), 1.0);
 }
 
 } // namespace
