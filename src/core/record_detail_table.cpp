@@ -1,0 +1,90 @@
+#include "record_detail_table.h"
+
+#include "decimal.h"
+#include "text_utils.h"
+#include "units.h"
+
+#include <initializer_list>
+
+namespace welmora {
+
+namespace {
+
+std::string orDash(const std::optional<std::string>& text)
+{
+    const std::string trimmed = text ? trim(*text) : std::string();
+    return trimmed.empty() ? std::string("-") : trimmed;
+}
+
+std::string sizeText(std::string_view unit, std::initializer_list<double> values)
+{
+    std::string text;
+    for (double value : values) {
+        if (!text.empty())
+            text += "*";
+        text += trimTrailingZeros(formatLength(unit, value));
+    }
+    return text + unitLabel(unit);
+}
+
+} // namespace
+
+std::string recordStyleWord(std::string_view boxType)
+{
+    const std::string title = trim(boxType);
+    for (const char* word : {"全包", "半包", "天地盖", "有底无盖"})
+        if (title.find(word) != std::string::npos)
+            return word;
+    return "普通";
+}
+
+std::string recordBoxTypeText(std::string_view styleWord, bool continuousCrease)
+{
+    const std::string middle = styleWord == "普通" ? std::string("普通压线") : std::string(styleWord);
+    return "平包箱型-" + middle + "-" + (continuousCrease ? "连做" : "不连做");
+}
+
+PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::string_view displayUnit,
+                                          const LocalDateTime& date)
+{
+    const std::string unit = normalizeDisplayUnit(displayUnit);
+    const double per = cmPerUnit(unit);
+    const double L = record.length / per;
+    const double W = record.width / per;
+    const double H = record.height / per;
+    const double e = record.edge / per;
+    const bool halves = !record.continuousCrease;
+    const std::string word = recordStyleWord(record.boxType);
+
+    PreviewDetailTable table;
+    const std::vector<double> plain = halves ? std::vector<double>{0, L, W} : std::vector<double>{0, L, W, L, W};
+    const double flap = W / 2 + e / 2;
+    if (word == "全包") {
+        table.horizontalCreases = plain;
+        table.verticalCreases = {W + e / 2, H, W + e / 2};
+    } else if (word == "天地盖") {
+        table.horizontalCreases = halves ? std::vector<double>{0, H, L, H} : std::vector<double>{0, L, W, L, W};
+        table.verticalCreases = {H, W + e, H};
+    } else if (word == "有底无盖") {
+        table.horizontalCreases = plain;
+        table.verticalCreases = {H, W + e};
+    } else { // "普通" and "半包" fold the same flaps
+        table.horizontalCreases = plain;
+        table.verticalCreases = {flap, H, flap};
+    }
+
+    const std::string quantity = record.quantity > 0 ? formatFixed(record.quantity, 0) : std::string("-");
+    const std::string material = trim(record.material);
+    table.rows = {
+        {"客户名称", orDash(record.customer), "数量", quantity},
+        {"纸箱类型", recordBoxTypeText(word, record.continuousCrease), "材质", material.empty() ? "-" : material},
+        {"纸箱规格", sizeText(unit, {L, W, H}), "日期", previewDateText(date)},
+        {"纸板规格", sizeText(unit, {record.expandSize / per, record.cutSize / per}), "", ""},
+        {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},
+        {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
+        {"备注", orDash(record.note), "", ""},
+    };
+    return table;
+}
+
+} // namespace welmora

@@ -1,0 +1,85 @@
+#include "uploaded_file_ref.h"
+
+#include "text_utils.h"
+
+namespace welmora {
+
+namespace {
+
+std::string lastComponent(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// Numbers and other values are read by their JSON text, as a loosely typed reader would.
+std::string textForm(const Json& value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.dump();
+}
+
+} // namespace
+
+std::optional<UploadedFile> tryUploadedFileRefFromJson(const Json& value)
+{
+    if (!value.is_object())
+        return std::nullopt;
+    const std::string path = trim(textForm(value.value("path", Json())));
+    if (path.empty())
+        return std::nullopt;
+    std::string name = trim(textForm(value.value("name", Json())));
+    if (name.empty())
+        name = lastComponent(path);
+    std::string type = value.contains("type") ? trim(textForm(value["type"])) : std::string("file");
+    return UploadedFile{path, std::move(name), std::move(type)};
+}
+
+std::vector<UploadedFile> uploadedFileRefsFromJson(const Json& items)
+{
+    std::vector<UploadedFile> refs;
+    if (!items.is_array())
+        return refs;
+    for (const Json& item : items)
+        if (std::optional<UploadedFile> ref = tryUploadedFileRefFromJson(item))
+            refs.push_back(std::move(*ref));
+    return refs;
+}
+
+Json toRefJson(const UploadedFile& ref)
+{
+    return Json{{"path", ref.path}, {"name", ref.name}, {"type", ref.type}};
+}
+
+Json uploadedFileRefsToJson(const std::vector<UploadedFile>& refs)
+{
+    Json items = Json::array();
+    for (const UploadedFile& ref : refs)
+        items.push_back(toRefJson(ref));
+    return items;
+}
+
+bool isImageRef(const UploadedFile& ref)
+{
+    return ref.type == "image" || isImageName(ref.name);
+}
+
+UploadedFile imageRefFromPath(std::string_view path)
+{
+    const std::string trimmed = trim(path);
+    std::string name = lastComponent(trimmed);
+    return UploadedFile{trimmed, name.empty() ? trimmed : std::move(name), "image"};
+}
+
+std::string firstImageRefPath(const std::vector<UploadedFile>& refs)
+{
+    for (const UploadedFile& ref : refs)
+        if (isImageRef(ref))
+            return trim(ref.path);
+    return {};
+}
+
+} // namespace welmora

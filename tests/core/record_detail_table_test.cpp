@@ -1,0 +1,157 @@
+#include "core/record_detail_table.h"
+#include "core/uploaded_file_ref.h"
+
+#include <gtest/gtest.h>
+
+namespace welmora {
+namespace {
+
+RecordValues record(std::string boxType, double length, double width, double height, double edge,
+                    bool continuous)
+{
+    RecordValues r;
+    r.id = "1-1";
+    r.boxType = std::move(boxType);
+    r.length = length;
+    r.width = width;
+    r.height = height;
+    r.edge = edge;
+    r.continuousCrease = continuous;
+    r.quantity = 500;
+    r.material = "K=K";
+    r.customer = "张三";
+    r.note = "加急";
+    return r;
+}
+
+struct CreaseCase
+{
+    const char* name;
+    RecordValues record;
+    const char* unit;
+    const char* typeText;
+    const char* boxSize;
+    const char* horizontal;
+    const char* vertical;
+};
+
+class RecordDetailCreases : public testing::TestWithParam<CreaseCase>
+{
+};
+
+TEST_P(RecordDetailCreases, FollowTheStoredStyleAndCrease)
+{
+    const CreaseCase& c = GetParam();
+    const PreviewDetailTable table = buildRecordDetailTable(c.record, c.unit, LocalDateTime{2024, 3, 7});
+    ASSERT_EQ(table.rows.size(), 7u);
+    EXPECT_EQ(table.rows[1].value, c.typeText);
+    EXPECT_EQ(table.rows[2].value, c.boxSize);
+    EXPECT_EQ(table.rows[4].value, c.horizontal);
+    EXPECT_EQ(table.rows[5].value, c.vertical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordDetailCreases,
+    testing::Values(
+        // W/2 + e/2 = 10.25 rounds away from zero; the calculator's table would end in W + e/2.
+        CreaseCase{"HalfOverlapInHalves", record("半包箱型", 30, 20, 10, 0.5, false), "cm",
+                   "平包箱型-半包-不连做", "30*20*10cm", "0-30-20", "10.3-10-10.3"},
+        CreaseCase{"TrayWhole", record("天地盖", 30, 20, 5, 0.4, true), "cm", "平包箱型-天地盖-连做",
+                   "30*20*5cm", "0-30-20-30-20", "5-20.4-5"},
+        CreaseCase{"TrayInHalves", record("天地盖", 30, 20, 5, 0.4, false), "cm", "平包箱型-天地盖-不连做",
+                   "30*20*5cm", "0-5-30-5", "5-20.4-5"},
+        CreaseCase{"RegularSlotted", record("普通/平包箱型2", 60, 40, 30, 0.4, true), "cm",
+                   "平包箱型-普通压线-连做", "60*40*30cm", "0-60-40-60-40", "20.2-30-20.2"},
+        CreaseCase{"FullOverlap", record("全包箱型", 60, 40, 30, 0.4, false), "cm", "平包箱型-全包-不连做",
+                   "60*40*30cm", "0-60-40", "40.2-30-40.2"},
+        CreaseCase{"OneSideFlaps", record("有底无盖", 60, 40, 30, 0.4, true), "cm",
+                   "平包箱型-有底无盖-连做", "60*40*30cm", "0-60-40-60-40", "30-40.4"},
+        // Titles without a known word, the plain sheet among them, read as the regular style.
+        CreaseCase{"PlainSheet", record("其他", 60, 40, 30, 0.4, true), "cm", "平包箱型-普通压线-连做",
+                   "60*40*30cm", "0-60-40-60-40", "20.2-30-20.2"},
+        // Metres: three decimals trimmed, a zero position prints as 0, the unit text is normalised.
+        CreaseCase{"Metres", record("半包箱型", 30, 20, 5, 0.4, false), " M ", "平包箱型-半包-不连做",
+                   "0.3*0.2*0.05m", "0-0.3-0.2", "0.102-0.05-0.102"},
+        CreaseCase{"Inches", record("全包箱型", 25.4, 12.7, 2.54, 0, true), "inch", "平包箱型-全包-连做",
+                   "10*5*1inch", "0-10-5-10-5", "5-1-5"}),
+    [](const testing::TestParamInfo<CreaseCase>& info) { return std::string(info.param.name); });
+
+TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
+{
+    RecordValues r = record("半包箱型", 30, 20, 10, 0.5, false);
+    r.expandSize = 102.5;
+    r.cutSize = 20.75;
+    const PreviewDetailTable full = buildRecordDetailTable(r, "cm", LocalDateTime{2024, 3, 7});
+    const std::vector<PreviewDetailRow> expected = {
+        {"客户名称", "张三", "数量", "500"},
+        {"纸箱类型", "平包箱型-半包-不连做", "材质", "K=K"},
+        {"纸箱规格", "30*20*10cm", "日期", "2024年3月7号"},
+        {"纸板规格", "102.5*20.8cm", "", ""},
+        {"横向压线", "0-30-20", "", ""},
+        {"纵向压线", "10.3-10-10.3", "", ""},
+        {"备注", "加急", "", ""},
+    };
+    EXPECT_EQ(full.rows, expected);
+
+    struct DashCase
+    {
+        const char* name;
+        void (*change)(RecordValues&);
+        std::size_t row;
+        bool second;
+    };
+    const DashCase cases[] = {
+        {"quantity 0", [](RecordValues& v) { v.quantity = 0; }, 0, true},
+        {"negative quantity", [](RecordValues& v) { v.quantity = -3; }, 0, true},
+        {"no customer", [](RecordValues& v) { v.customer.reset(); }, 0, false},
+        {"blank customer", [](RecordValues& v) { v.customer = " \u3000"; }, 0, false},
+        {"blank material", [](RecordValues& v) { v.material = "  "; }, 1, true},
+        {"no note", [](RecordValues& v) { v.note.reset(); }, 6, false},
+    };
+    for (const DashCase& c : cases) {
+        RecordValues changed = r;
+        c.change(changed);
+        const PreviewDetailRow row =
+            buildRecordDetailTable(changed, "cm", LocalDateTime{2024, 11, 30}).rows.at(c.row);
+        EXPECT_EQ(c.second ? row.secondValue : row.value, "-") << c.name;
+    }
+    RecordValues rounded = r;
+    rounded.quantity = 12.5; // whole pieces, a tie away from zero
+    EXPECT_EQ(buildRecordDetailTable(rounded, "cm", {}).rows[0].secondValue, "13");
+}
+
+TEST(RecordStyleWord, FirstContainedWordElseRegular)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"全包箱型", "全包"},     {"半包箱型", "半包"},         {" 天地盖 ", "天地盖"}, {"有底无盖", "有底无盖"},
+        {"普通/平包箱型1", "普通"}, {"其他", "普通"},             {"", "普通"},         {"有盖无底", "普通"},
+    };
+    for (const auto& [title, word] : cases)
+        EXPECT_EQ(recordStyleWord(title), word) << title;
+}
+
+TEST(UploadedFileRef, KeepsTheStoredTypeAndCountsImagesByTypeOrName)
+{
+    const Json items = Json::parse(R"([
+        {"path": " /u/a.pdf ", "name": "", "type": "image"},
+        {"path": "/u/b.PNG", "name": "photo.PNG"},
+        {"path": "", "name": "empty"},
+        "not an object",
+        {"path": 7, "name": 8, "type": " file "}
+    ])");
+    const std::vector<UploadedFile> refs = uploadedFileRefsFromJson(items);
+    ASSERT_EQ(refs.size(), 3u);
+    EXPECT_EQ(refs[0], (UploadedFile{"/u/a.pdf", "a.pdf", "image"}));
+    EXPECT_EQ(refs[1], (UploadedFile{"/u/b.PNG", "photo.PNG", "file"}));
+    EXPECT_EQ(refs[2], (UploadedFile{"7", "8", "file"}));
+    EXPECT_TRUE(isImageRef(refs[0]));
+    EXPECT_TRUE(isImageRef(refs[1]));
+    EXPECT_FALSE(isImageRef(refs[2]));
+    EXPECT_EQ(firstImageRefPath(refs), "/u/a.pdf");
+    EXPECT_EQ(uploadedFileRefsToJson(refs)[1], Json::parse(R"({"path":"/u/b.PNG","name":"photo.PNG","type":"file"})"));
+    EXPECT_TRUE(uploadedFileRefsFromJson(Json::object()).empty());
+    EXPECT_EQ(imageRefFromPath(" C:\\docs\\x.jpg "), (UploadedFile{"C:\\docs\\x.jpg", "x.jpg", "image"}));
+}
+
+} // namespace
+} // namespace welmora
