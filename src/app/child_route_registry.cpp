@@ -2,6 +2,8 @@
 
 #include "child_routes.h"
 #include "features/formula/parameter_window.h"
+#include "features/history/name_input_window.h"
+#include "features/history/order_preview_window.h"
 
 namespace welmora {
 
@@ -11,6 +13,18 @@ void registerAllChildRoutes()
     registerChildRoute(QString::fromLatin1(ParameterWindow::kRoute),
                        [](const EntryArguments& entry) -> QWidget* {
                            ParameterWindow* window = ParameterWindow::fromEntry(entry);
+                           window->setupWindow();
+                           return window;
+                       });
+    registerChildRoute(QString::fromLatin1(NameInputWindow::kRoute),
+                       [](const EntryArguments& entry) -> QWidget* {
+                           NameInputWindow* window = NameInputWindow::fromEntry(entry);
+                           window->setupWindow();
+                           return window;
+                       });
+    registerChildRoute(QString::fromLatin1(OrderPreviewWindow::kRoute),
+                       [](const EntryArguments& entry) -> QWidget* {
+                           OrderPreviewWindow* window = OrderPreviewWindow::fromEntry(entry);
                            window->setupWindow();
                            return window;
                        });

@@ -5,6 +5,7 @@
 #include "features/auth/privacy_consent_dialog.h"
 #include "features/formula/formula_page.h"
 #include "features/history/history_page.h"
+#include "features/history/order_sheet_flow.h"
 #include "features/home/home_shell.h"
 #include "services/backend_api_service.h"
 #include "services/device_bridge_service.h"
@@ -28,8 +29,10 @@ QWidget* createMainPage(SettingsStore& settings)
                                        [&shell] { shell.setShowHistory(true); });
             },
             [&settings](HomeShell& shell) -> QWidget* {
-                return new HistoryPage(settings, AppDatabase::instance(),
-                                       [&shell] { shell.setShowHistory(false); });
+                auto* page = new HistoryPage(settings, AppDatabase::instance(),
+                                             [&shell] { shell.setShowHistory(false); });
+                OrderSheetFlow::attach(*page, settings);
+                return page;
             });
     };
     auto* entry = new AppEntryPage(settings, *backend, *device, homeFactory);

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/entry_arguments.h"
+#include "core/order_sheet.h"
+#include "drawing/order_sheet_painter.h"
+#include "storage/order_record_image_store.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QPushButton;
+class QScrollArea;
+
+namespace welmora {
+
+class OrderSheetView;
+class Toast;
+
+// The order sheet preview child window (route "order_preview"). It shows the sheet built by the
+// history page, stores its picture with an OrderRecord once the sheet is first on screen (so that the
+// order history lists it), and saves copies of the picture where the user chooses. It answers the main
+// window nothing but "closed".
+class OrderPreviewWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kRoute = "order_preview";
+    // Test runs drive the window of a real child process: once the order is stored, the steps of this
+    // variable run in turn, e.g. "save=/tmp/a.png;close". Nothing else reads it.
+    static constexpr const char* kTestActionsVariable = "WELMORA_TEST_ORDER_PREVIEW";
+    static constexpr int kCaptureDelayMs = 20;
+
+    // Suggested path → chosen path; an empty text when the user cancelled. May throw.
+    using SaveDialog = std::function<QString(const QString& suggestedPath)>;
+    using Clock = std::function<std::int64_t()>;
+
+    OrderPreviewWindow(QString windowId, OrderSheet sheet, OrderRecordImageStore store,
+                       QWidget* parent = nullptr);
+    // The sheet from the whole argument text; the order goes to the program's database and documents.
+    static OrderPreviewWindow* fromEntry(const EntryArguments& entry);
+
+    // On the display under the cursor (or the fallback size), titled, on top; then shown and focused.
+    void setupWindow();
+
+    // The sheet as PNG bytes at the screen's pixel ratio, 20 ms from now; nothing (with a message) when
+    // it cannot be made. `done` does not run when the window is gone by then.
+    void capture(std::function<void(std::optional<QByteArray>)> done);
+    // Stores the sheet once per window: the picture and its OrderRecord.
+    void saveGeneratedOrder();
+    // "保存图片": a copy of the picture where the user chooses.
+    void save();
+
+    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    static SaveDialog fileDialog(QWidget* parent);
+
+    const QString& windowId() const { return m_windowId; }
+    const OrderSheet& sheet() const { return m_painter.sheet(); }
+    bool saving() const { return m_saving; }
+    bool recordStarted() const { return m_recordStarted; }
+    bool recordDone() const { return m_recordDone; }
+    // The stored order, once saving it succeeded.
+    const std::optional<OrderRecord>& storedOrder() const { return m_storedOrder; }
+    QPushButton* actionButton() const { return m_button; }
+    OrderSheetView* sheetView() const { return m_view; }
+    Toast* toast() const { return m_toast; }
+
+signals:
+    // The automatic order saving has finished, successfully or not.
+    void recordFinished(bool stored);
+    // A "保存图片" run has finished (saved, cancelled or failed).
+    void saveFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refreshButton();
+    void showMessage(const QString& text);
+    void runNextTestStep();
+
+    QString m_windowId;
+    OrderSheetPainter m_painter;
+    OrderRecordImageStore m_store;
+    SaveDialog m_saveDialog;
+    Clock m_clock;
+    QScrollArea* m_scroll;
+    OrderSheetView* m_view;
+    QWidget* m_actionBar;
+    QPushButton* m_button;
+    Toast* m_toast;
+    bool m_saving = false;
+    bool m_closing = false;
+    bool m_recordStarted = false;
+    bool m_recordDone = false;
+    std::optional<OrderRecord> m_storedOrder;
+    QStringList m_testSteps;
+};
+
+} // namespace welmora

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/local_time.h"
+#include "core/order_sheet.h"
+#include "core/record_item.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace welmora {
+
+class HistoryPage;
+class ModalWindowService;
+class SettingsStore;
+
+// "生成纸板订购单" after the history page has collected the ticked rows.
+// Data flow: the stored names fill the names window; its answer is stored under "history.orderNames",
+// then the preview window opens with every text of the sheet already built here. Both windows are child
+// processes opened through the modal window service; this object lives as long as its page, so an
+// answer that arrives after the page has gone is dropped.
+class OrderSheetFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<std::int64_t()>;
+
+    static constexpr int kMessageSeconds = 2;
+    static inline const QColor kErrorColour{0xB5, 0x46, 0x46};
+
+    // `service` null: the process's modal window service at the time of use.
+    OrderSheetFlow(SettingsStore& settings, ModalWindowService* service, Clock clock, UtcOffset offset,
+                   QObject* parent = nullptr);
+
+    // Runs the order sheet generation for the page's ticked rows and shows its messages on the page.
+    static OrderSheetFlow* attach(HistoryPage& page, SettingsStore& settings);
+
+    // The ticked rows in list order and the page's display unit.
+    void generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit);
+    // The stored names, when "history.orderNames" holds an object; otherwise the current ones stay.
+    // Errors of the settings store reach the caller.
+    void loadOrderNames();
+    void saveOrderNames();
+    // Opens the preview window for the rows and waits until it is gone.
+    void showOrderPreview(const std::vector<RecordItem>& rows, const std::string& displayUnit);
+
+    const OrderNames& names() const { return m_names; }
+    bool running() const { return m_running; }
+
+signals:
+    void messageRequested(const QString& text, int seconds, const QColor& background);
+    // The generation has ended: stopped, cancelled, failed, or the preview window is gone.
+    void finished();
+
+private:
+    ModalWindowService* service() const;
+    void finish();
+
+    SettingsStore& m_settings;
+    ModalWindowService* m_service;
+    Clock m_clock;
+    UtcOffset m_offset;
+    OrderNames m_names;
+    bool m_running = false;
+};
+
+} // namespace welmora
