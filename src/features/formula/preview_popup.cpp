@@ -1,26 +1,11 @@
 #include "preview_popup.h"
 
 #include "formula_preview_column.h"
-#include "widgets/upload_section.h"
-#include "widgets/box_preview.h"
-#include "widgets/preview_detail_table_widget.h"
+#include "widgets/preview_content.h"
 
 #include <QDate>
-#include <QFrame>
-#include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 
 namespace welmora {
-
-namespace {
-
-int px(double value)
-{
-    return std::max(1, static_cast<int>(std::lround(value)));
-}
-
-} // namespace
 
 PreviewDetailInputs previewDetailInputs(const FormulaWorkspace& ws, const LiveResult& live)
 {
@@ -75,32 +60,8 @@ PreviewPopup::PreviewPopup(QWidget* window, PreviewPopupData data)
 
 QWidget* PreviewPopup::buildContent(const PreviewPopupData& data, bool showBorder, QWidget* parent)
 {
-    const double s = data.s;
-    auto* content = new QFrame(parent);
-    content->setObjectName("previewPopupContent");
-    content->setStyleSheet(showBorder
-                               ? "#previewPopupContent { background: white; border: 1px solid #e5e5e5; }"
-                               : "#previewPopupContent { background: white; border: none; }");
-    auto* layout = new QVBoxLayout(content);
-    const int inset = showBorder ? px(8 * s) : 0;
-    layout->setContentsMargins(inset, inset, inset, inset);
-    layout->setSpacing(px(10 * s));
-
-    BoxPreview* panel = data.isCarton ? static_cast<BoxPreview*>(new CartonBoxPreview(data.preview, content))
-                                      : static_cast<BoxPreview*>(new PaperBoxPreview(data.preview, content));
-    layout->addWidget(panel);
-
-    auto* table = new PreviewDetailTableWidget(content);
-    table->setTable(data.table, s);
-    layout->addWidget(table);
-
-    // The same attachment rows as on the page, without the upload button and the close icons: the popup
-    // is for looking and exporting, not for managing them.
-    auto* uploads = new UploadSection(false, content);
-    uploads->setFiles(data.files, s);
-    layout->addWidget(uploads);
-    layout->addStretch(0);
-    return content;
+    return buildPreviewContent(
+        PreviewContentData{data.isCarton, data.preview, data.table, data.files, data.s}, showBorder, parent);
 }
 
 PreviewPopup* openPreviewPopup(QWidget* anchor, PreviewPopupData data)

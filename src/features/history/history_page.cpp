@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "history_column_header.h"
 #include "history_table_model.h"
+#include "record_preview_popup.h"
 #include "widgets/material_icons.h"
 #include "widgets/toast.h"
 
@@ -113,6 +114,8 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
     connect(m_model, &HistoryModel::rowsChanged, this, &HistoryPage::onRowsChanged);
     connect(m_model, &HistoryModel::selectionChanged, this, &HistoryPage::onSelectionChanged);
     connect(m_model, &HistoryModel::messageRequested, this, &HistoryPage::showMessage);
+    // A click on a row opens the record's preview sheet over the window.
+    connectRecordPreview(*this, settings, database, offset);
 
     m_confirmClear = [this] {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("清空草稿箱"),

@@ -1,0 +1,109 @@
+#include "record_preview.h"
+
+#include "core/paper_box_type.h"
+#include "core/record_detail_table.h"
+#include "core/text_utils.h"
+#include "core/uploaded_file_ref.h"
+#include "record_conversion.h"
+#include "storage/calc_record_store.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_store.h"
+
+namespace welmora {
+
+namespace {
+
+// A JSON object from a stored text; anything else is an empty object.
+Json payloadObject(const std::optional<std::string>& text)
+{
+    if (!text || trim(*text).empty())
+        return Json::object();
+    Json decoded = Json::parse(*text, nullptr, false);
+    return !decoded.is_discarded() && decoded.is_object() ? decoded : Json::object();
+}
+
+std::optional<Json> settingsObject(const SettingsStore& settings, const char* key)
+{
+    try {
+        std::optional<Json> value = settings.getJson(key);
+        if (value && value->is_object())
+            return value;
+    } catch (const std::exception&) {
+        // A damaged setting counts as no setting here.
+    }
+    return std::nullopt;
+}
+
+std::vector<UploadedFile> singleImage(const Json& path)
+{
+    if (!path.is_string())
+        return {};
+    const std::string trimmed = trim(path.get<std::string>());
+    if (trimmed.empty())
+        return {};
+    return {imageRefFromPath(trimmed)};
+}
+
+} // namespace
+
+std::vector<UploadedFile> recordAttachments(const RecordValues& record, const SettingsStore& settings)
+{
+    const Json payload = payloadObject(record.payloadJson);
+    if (std::vector<UploadedFile> files = uploadedFileRefsFromJson(payload.value("uploadedFiles", Json()));
+        !files.empty())
+        return files;
+    if (record.uploadedImagePath)
+        if (std::vector<UploadedFile> files = singleImage(Json(*record.uploadedImagePath)); !files.empty())
+            return files;
+    if (const std::optional<Json> stored = settingsObject(settings, settings_keys::kUploadedFiles))
+        if (std::vector<UploadedFile> files = uploadedFileRefsFromJson(stored->value("items", Json()));
+            !files.empty())
+            return files;
+    if (const std::optional<Json> legacy = settingsObject(settings, settings_keys::kUploadedPreviewImage))
+        return singleImage(legacy->value("path", Json()));
+    return {};
+}
+
+void storeRecordAttachments(const RecordValues& record, const std::vector<UploadedFile>& files,
+                            AppDatabase& database)
+{
+    Json payload = payloadObject(record.payloadJson);
+    payload["uploadedFiles"] = uploadedFileRefsToJson(files);
+    SqlRow values;
+    values.set("payload_json", sqlText(payload.dump()));
+    values.set("uploaded_image_path", sqlText(firstImageRefPath(files)));
+    CalcRecordStore(database).updateById(record.id, values);
+}
+
+RecordPreviewData prepareRecordPreview(const RecordValues& row, const SettingsStore& settings,
+                                       AppDatabase& database, const std::string& displayUnit,
+                                       const UtcOffset& offset, double s)
+{
+    RecordPreviewData data;
+    const std::optional<CalcRecord> stored = CalcRecordStore(database).getById(row.id);
+    data.record = stored ? toRecordValues(*stored) : row;
+    data.files = recordAttachments(data.record, settings);
+    if (!data.files.empty())
+        storeRecordAttachments(data.record, data.files, database);
+
+    const RecordValues& r = data.record;
+    PreviewContentData& content = data.content;
+    content.isCarton = r.topTab == "纸箱公式";
+    content.preview.style = typeByTitle(r.boxType);
+    content.preview.length = r.length;
+    content.preview.width = r.width;
+    content.preview.height = r.height;
+    content.preview.ear = r.ear;
+    content.preview.connection = r.connection;
+    content.preview.s = s;
+    content.preview.compact = true;
+    content.preview.showToolbar = false;
+    content.table = buildRecordDetailTable(r, displayUnit, toLocalDateTime(r.createdAt, offset));
+    // The list draws a thumbnail for every reference that counts as an image.
+    for (const UploadedFile& file : data.files)
+        content.files.push_back(UploadedFile{file.path, file.name, isImageRef(file) ? "image" : file.type});
+    content.s = s;
+    return data;
+}
+
+} // namespace welmora

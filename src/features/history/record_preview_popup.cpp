@@ -1,0 +1,72 @@
+#include "record_preview_popup.h"
+
+#include "history_page.h"
+#include "widgets/toast.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace welmora {
+
+namespace {
+
+PreviewSheetOptions sheetOptions(double s)
+{
+    PreviewSheetOptions options;
+    options.title = QStringLiteral("订单详情");
+    options.bottomSheet = true;
+    options.shareButton = true;
+    // The record's capture keeps what the screen shows, without a white canvas under it.
+    options.captureOnWhite = false;
+    options.captureFailure = QStringLiteral("capture failed");
+    options.s = s;
+    return options;
+}
+
+} // namespace
+
+RecordPreviewPopup::RecordPreviewPopup(QWidget* window, RecordPreviewData data)
+    : PreviewSheet(window, sheetOptions(data.content.s),
+                   [content = data.content](bool showBorder, QWidget* parent) {
+                       return buildPreviewContent(content, showBorder, parent);
+                   }),
+      m_data(std::move(data))
+{
+}
+
+RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData data)
+{
+    auto* popup = new RecordPreviewPopup(anchor->window(), std::move(data));
+    popup->show();
+    popup->raise();
+    popup->setFocus();
+    return popup;
+}
+
+void connectRecordPreview(HistoryPage& page, SettingsStore& settings, AppDatabase& database, UtcOffset offset)
+{
+    HistoryPage* pagePointer = &page;
+    QObject::connect(&page, &HistoryPage::recordPreviewRequested, &page,
+                     [pagePointer, &settings, &database, offset](const RecordValues& row) {
+                         RecordPreviewData data;
+                         try {
+                             data = prepareRecordPreview(row, settings, database, pagePointer->model().displayUnit(),
+                                                         offset, pagePointer->scale());
+                         } catch (const std::exception& error) {
+                             // The record could not be updated: no preview, and the page says why.
+                             pagePointer->toast()->showMessage(
+                                 QStringLiteral("操作失败：") + QString::fromStdString(error.what()), 2,
+                                 HistoryModel::kErrorColour);
+                             return;
+                         }
+                         if (!pagePointer->isVisible())
+                             return;
+                         RecordPreviewPopup* popup = openRecordPreviewPopup(pagePointer, std::move(data));
+                         QObject::connect(popup, &PreviewSheet::toastRequested, pagePointer,
+                                          [pagePointer](const QString& text, int seconds, const QColor& colour) {
+                                              pagePointer->toast()->showMessage(text, seconds, colour);
+                                          });
+                     });
+}
+
+} // namespace welmora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/local_time.h"
+#include "history_model.h"
+#include "record_preview.h"
+#include "widgets/preview_sheet.h"
+
+namespace welmora {
+
+class HistoryPage;
+
+// The history's record preview "订单详情": a bottom sheet 90 % of the window high with the record's box
+// panel, detail table and attachments, and "分享" and "导出" for the whole content as one PNG.
+class RecordPreviewPopup : public PreviewSheet
+{
+    Q_OBJECT
+
+public:
+    RecordPreviewPopup(QWidget* window, RecordPreviewData data);
+
+    const RecordPreviewData& data() const { return m_data; }
+
+private:
+    RecordPreviewData m_data;
+};
+
+// Opens the sheet over the window that holds `anchor`; it deletes itself when closed.
+RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData data);
+
+// A click on a row of the page opens the record's preview; its messages go to the page's bar.
+void connectRecordPreview(HistoryPage& page, SettingsStore& settings, AppDatabase& database,
+                          UtcOffset offset = HistoryModel::systemUtcOffset());
+
+} // namespace welmora

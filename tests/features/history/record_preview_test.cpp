@@ -1,0 +1,323 @@
+// The history's record preview: where its attachments come from and how they are stored back, its
+// table, and the sheet driven off screen from a click on a row.
+#include "core/uploaded_file_ref.h"
+#include "features/history/history_page.h"
+#include "features/history/history_table_model.h"
+#include "features/history/record_conversion.h"
+#include "features/history/record_preview.h"
+#include "features/history/record_preview_popup.h"
+#include "history_fixture.h"
+#include "platform/standard_folders.h"
+#include "widgets/preview_detail_table_widget.h"
+#include "widgets/toast.h"
+#include "widgets/upload_section.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace welmora::testing {
+namespace {
+
+class RecordPreviewTest : public HistoryFixture
+{
+protected:
+    RecordPreviewTest() : m_previousRoot(qgetenv(StandardFolders::kRootVariable))
+    {
+        qputenv(StandardFolders::kRootVariable, root.path().toUtf8());
+    }
+    ~RecordPreviewTest() override { qputenv(StandardFolders::kRootVariable, m_previousRoot); }
+
+    CalcRecord stored(const std::string& id) const { return *CalcRecordStore(*database).getById(id); }
+    RecordPreviewData prepare(const std::string& id, const std::string& unit = "cm")
+    {
+        return prepareRecordPreview(toRecordValues(stored(id)), settings, *database, unit, offset(), 1.0);
+    }
+    QString writeImage(const QString& name)
+    {
+        const QString path = QDir(root.path()).filePath(name);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path);
+        return path;
+    }
+
+    QTemporaryDir root;
+
+private:
+    QByteArray m_previousRoot;
+};
+
+TEST_F(RecordPreviewTest, AttachmentsComeFromTheFirstSourceThatHasAny)
+{
+    const Json calculatorList = Json{{"items", Json::array({{{"path", "/u/calc.pdf"}, {"name", "报价.pdf"},
+                                                             {"type", "file"}}})},
+                                     {"updatedAt", 1}};
+    const Json legacyImage = Json{{"path", " /u/old.png "}, {"updatedAt", 1}};
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> payload;
+        std::optional<std::string> imagePath;
+        bool calculator;
+        bool legacy;
+        std::vector<UploadedFile> expected;
+    };
+    const std::vector<Case> cases = {
+        {"payload list", R"({"uploadedFiles":[{"path":"/u/a.jpg","name":"样品.jpg","type":"image"},7]})",
+         "/u/ignored.png", true, true, {{"/u/a.jpg", "样品.jpg", "image"}}},
+        {"record image", R"({"uploadedFiles":[]})", " /u/b.png ", true, true, {{"/u/b.png", "b.png", "image"}}},
+        {"undecodable payload", "{not json", std::nullopt, true, true, {{"/u/calc.pdf", "报价.pdf", "file"}}},
+        {"payload not an object", "[1,2]", "  ", true, false, {{"/u/calc.pdf", "报价.pdf", "file"}}},
+        {"old single image", std::nullopt, std::nullopt, false, true, {{"/u/old.png", "old.png", "image"}}},
+        {"nothing anywhere", "", std::nullopt, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        MemoryPreferencesBackend caseBackend;
+        SettingsStore caseSettings(caseBackend);
+        if (c.calculator)
+            caseSettings.setJson("settings.uploadedFiles", calculatorList);
+        if (c.legacy)
+            caseSettings.setJson("settings.uploadedPreviewImage", legacyImage);
+        RecordValues record;
+        record.payloadJson = c.payload;
+        record.uploadedImagePath = c.imagePath;
+        EXPECT_EQ(recordAttachments(record, caseSettings), c.expected) << c.name;
+    }
+}
+
+TEST_F(RecordPreviewTest, CalculatorAttachmentsAreShownAndStoredIntoARecordWithout)
+{
+    CalcRecord record = makeRecord("r1", kMarch7, 10);
+    record.payloadJson = R"({"inputs":{"length":"30"}})";
+    insert(record);
+    insert(makeRecord("other", kMarch7 + 1, 5));
+    settings.setJson("settings.uploadedFiles",
+                     Json{{"items", Json::array({{{"path", "/u/doc.pdf"}, {"name", "图纸.pdf"}, {"type", "file"}},
+                                                 {{"path", "/u/photo.JPG"}, {"name", "照片.JPG"}}})},
+                          {"updatedAt", 1}});
+
+    const RecordPreviewData data = prepare("r1");
+    ASSERT_EQ(data.files.size(), 2u);
+    EXPECT_EQ(data.content.files[1].type, "image"); // shown as a picture by its name
+
+    const CalcRecord after = stored("r1");
+    const Json payload = Json::parse(after.payloadJson.value());
+    EXPECT_EQ(payload["inputs"]["length"], "30"); // the rest of the payload stays
+    EXPECT_EQ(payload["uploadedFiles"], uploadedFileRefsToJson(data.files));
+    EXPECT_EQ(payload["uploadedFiles"][1]["type"], "file"); // the stored type is kept as it was read
+    EXPECT_EQ(after.uploadedImagePath, "/u/photo.JPG");
+    EXPECT_FALSE(stored("other").payloadJson.has_value());
+
+    // The next opening reads the record's own list, whatever the calculator holds by then.
+    settings.setJson("settings.uploadedFiles", Json{{"items", Json::array()}, {"updatedAt", 2}});
+    EXPECT_EQ(prepare("r1").files, data.files);
+}
+
+TEST_F(RecordPreviewTest, RecordWithoutAttachmentsIsLeftAsItWas)
+{
+    CalcRecord record = makeRecord("r1", kMarch7, 10);
+    record.payloadJson = "kaputt";
+    insert(record);
+    EXPECT_TRUE(prepare("r1").files.empty());
+    EXPECT_EQ(stored("r1").payloadJson, "kaputt");
+    EXPECT_FALSE(stored("r1").uploadedImagePath.has_value());
+}
+
+TEST_F(RecordPreviewTest, DeletedRecordOrDraftOpensFromTheRowsCopy)
+{
+    settings.setJson("settings.uploadedPreviewImage", Json{{"path", "/u/x.png"}, {"updatedAt", 1}});
+    RecordValues row = toRecordValues(makeRecord("gone", kMarch7, 10));
+    row.quantity = 0;
+    const RecordPreviewData data = prepareRecordPreview(row, settings, *database, "cm", offset(), 1.0);
+    EXPECT_EQ(data.record, row);
+    EXPECT_EQ(data.files.size(), 1u);
+    EXPECT_EQ(data.content.table.rows[0].secondValue, "-");
+    EXPECT_TRUE(CalcRecordStore(*database).list(10).empty());
+}
+
+TEST_F(RecordPreviewTest, TableAndPanelFollowTheRecord)
+{
+    CalcRecord record = makeRecord("r1", kMarch7 - 1, 10, "  ");
+    record.topTab = "纸箱公式";
+    record.boxType = "天地盖";
+    record.length = 30;
+    record.width = 20;
+    record.height = 5;
+    record.ear = 3;
+    record.edge = 0.4;
+    record.connection = 1;
+    record.continuousCrease = true;
+    record.quantity = 0;
+    insert(record);
+
+    const RecordPreviewData data = prepare("r1");
+    EXPECT_TRUE(data.content.isCarton);
+    EXPECT_EQ(data.content.preview.style, PaperBoxType::type7);
+    EXPECT_EQ(data.content.preview.connection, 1.0);
+    EXPECT_EQ(data.content.preview.ear, 3.0);
+    EXPECT_TRUE(data.content.preview.compact);
+    EXPECT_FALSE(data.content.preview.showToolbar);
+    const auto& rows = data.content.table.rows;
+    EXPECT_EQ(rows[0].value, "-");
+    EXPECT_EQ(rows[0].secondValue, "-");
+    EXPECT_EQ(rows[1].value, "平包箱型-天地盖-连做");
+    EXPECT_EQ(rows[2].secondValue, "2024年3月6号"); // a millisecond before midnight in UTC+8
+    EXPECT_EQ(rows[4].value, "0-30-20-30-20");
+    EXPECT_EQ(rows[5].value, "5-20.4-5");
+}
+
+class RecordPreviewSheetTest : public RecordPreviewTest
+{
+protected:
+    std::unique_ptr<HistoryPage> shownPage()
+    {
+        auto page = std::make_unique<HistoryPage>(settings, *database, [] {}, nullptr, clock(), offset());
+        page->resize(420, 800);
+        page->show();
+        return page;
+    }
+    RecordPreviewPopup* clickRow(HistoryPage& page, int row)
+    {
+        const QPoint centre = page.table()
+                                  ->visualRect(page.tableModel()->index(row, HistoryTableModel::SizeColumn))
+                                  .center();
+        QTest::mouseClick(page.table()->viewport(), Qt::LeftButton, {}, centre);
+        RecordPreviewPopup* popup = page.findChild<RecordPreviewPopup*>();
+        if (popup)
+            popup->setClock([] { return std::int64_t{1700000000123}; });
+        return popup;
+    }
+    QStringList filesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files); }
+};
+
+TEST_F(RecordPreviewSheetTest, ClickOpensTheBottomSheetWithTheRecordsTableAndAttachments)
+{
+    const QString picture = writeImage("样品.png");
+    CalcRecord record = makeRecord("r1", kMarch7, 10, "王记");
+    record.boxType = "半包箱型";
+    record.width = 20;
+    record.height = 10;
+    record.edge = 0.5;
+    record.continuousCrease = false;
+    record.quantity = 0;
+    record.payloadJson = Json{{"uploadedFiles", Json::array({{{"path", picture.toStdString()}, {"name", "样品.png"}},
+                                                             {{"path", "/nowhere/图纸.pdf"}, {"name", "图纸.pdf"}}})}}
+                             .dump();
+    insert(record);
+    const auto page = shownPage();
+    RecordPreviewPopup* popup = clickRow(*page, 0);
+    ASSERT_NE(popup, nullptr);
+
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->titleLabel()->text(), "订单详情");
+    EXPECT_EQ(popup->dialog()->height(), static_cast<int>(page->height() * 0.9));
+    EXPECT_EQ(popup->dialog()->geometry().bottom(), page->height() - 1);
+    EXPECT_EQ(popup->shareButton()->text(), "分享");
+    EXPECT_EQ(popup->exportButton()->text(), "导出");
+
+    auto* table = popup->content()->findChild<PreviewDetailTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cell(0, 3)->text(), "-");
+    EXPECT_EQ(table->cell(1, 1)->text(), "平包箱型-半包-不连做");
+    EXPECT_EQ(table->cell(4, 1)->text(), "0-30-20");
+    EXPECT_EQ(table->cell(5, 1)->text(), "10.3-10-10.3");
+
+    auto* uploads = popup->content()->findChild<UploadSection*>();
+    ASSERT_NE(uploads, nullptr);
+    ASSERT_EQ(uploads->rows().size(), 2);
+    EXPECT_EQ(uploads->uploadButton(), nullptr);
+    EXPECT_EQ(uploads->removeButton(0), nullptr);
+
+    // The copy of the drawing is gone: the sheet says so on its own bar, above the dimmed page.
+    QTest::mouseClick(uploads->rows()[1], Qt::LeftButton);
+    EXPECT_EQ(popup->toast()->currentText(), "文件不存在");
+    QStringList opened;
+    popup->setOpener([&](const QUrl& url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    QTest::mouseClick(uploads->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{picture});
+}
+
+TEST_F(RecordPreviewSheetTest, ShareKeepsTheSheetAndExportClosesItWithThePathOnThePage)
+{
+    insert(makeRecord("r1", kMarch7, 10));
+    const auto page = shownPage();
+    RecordPreviewPopup* popup = clickRow(*page, 0);
+    ASSERT_NE(popup, nullptr);
+
+    QStringList handedOver;
+    QStringList labelsWhileBusy;
+    popup->setShareHandOff([&](const QString& path, QWidget*) {
+        handedOver << path;
+        labelsWhileBusy << popup->shareButton()->text() << popup->exportButton()->text();
+        return QString();
+    });
+    QTest::mouseClick(popup->shareButton(), Qt::LeftButton);
+    const QString shareFolder = QDir(StandardFolders::tempDir()).filePath("share");
+    ASSERT_EQ(filesIn(shareFolder), QStringList{"preview_1700000000123.png"});
+    EXPECT_EQ(handedOver, QStringList{QDir(shareFolder).filePath("preview_1700000000123.png")});
+    EXPECT_EQ(labelsWhileBusy, (QStringList{"处理中...", "处理中..."}));
+    const QImage shared(handedOver[0]);
+    ASSERT_FALSE(shared.isNull());
+    EXPECT_EQ(shared.width(), static_cast<int>(std::ceil(std::lround(560 * page->scale()) *
+                                                         PreviewSheet::clampedPixelRatio(page->devicePixelRatioF()))));
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->shareButton()->isEnabled());
+
+    QPointer<RecordPreviewPopup> watched(popup);
+    popup->setSaveDialog([](QWidget*, const QString&) { return QString(); });
+    QTest::mouseClick(popup->exportButton(), Qt::LeftButton);
+    const QString exported =
+        QDir(QDir(StandardFolders::documentsDir()).filePath("exports")).filePath("preview_1700000000123.png");
+    EXPECT_TRUE(QFileInfo(exported).isFile());
+    EXPECT_EQ(page->toast()->currentText(), "导出成功：" + exported);
+    EXPECT_EQ(page->toast()->currentSeconds(), 4);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(RecordPreviewSheetTest, CaptureThatKeepsFailingIsReportedAndTheSheetStaysUsable)
+{
+    insert(makeRecord("r1", kMarch7, 10));
+    const auto page = shownPage();
+    RecordPreviewPopup* popup = clickRow(*page, 0);
+    ASSERT_NE(popup, nullptr);
+    popup->setRenderer([](double) { return QImage(); });
+    int attempts = 0;
+    popup->setCaptureGrab([&](QWidget*, double) {
+        ++attempts;
+        return QImage();
+    });
+    bool handedOver = false;
+    popup->setShareHandOff([&](const QString&, QWidget*) {
+        handedOver = true;
+        return QString();
+    });
+    QSignalSpy finished(popup, &PreviewSheet::finished);
+    popup->shareOrExport(false);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(attempts, 6);
+    EXPECT_FALSE(handedOver);
+    EXPECT_EQ(popup->errorLabel()->text(), "操作失败：capture failed");
+    EXPECT_EQ(popup->shareButton()->text(), "分享");
+
+    // The screen capture itself works: the image is what the screen shows, without a white canvas.
+    popup->setCaptureGrab({});
+    finished.clear();
+    popup->shareOrExport(false);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(handedOver);
+    EXPECT_TRUE(popup->errorLabel()->isHidden());
+}
+
+} // namespace
+} // namespace welmora::testing
