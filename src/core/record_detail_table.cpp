@@ -57,13 +57,15 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
     const std::string word = recordStyleWord(record.boxType);
 
     PreviewDetailTable table;
-    const std::vector<double> plain = halves ? std::vector<double>{0, L, W} : std::vector<double>{0, L, W, L, W};
+    const std::vector<double> plain =
+        halves ? std::vector<double>{0, L, W} : std::vector<double>{0, L, W, L, W};
     const double flap = W / 2 + e / 2;
     if (word == "全包") {
         table.horizontalCreases = plain;
         table.verticalCreases = {W + e / 2, H, W + e / 2};
     } else if (word == "天地盖") {
-        table.horizontalCreases = halves ? std::vector<double>{0, H, L, H} : std::vector<double>{0, L, W, L, W};
+        table.horizontalCreases =
+            halves ? std::vector<double>{0, H, L, H} : std::vector<double>{0, L, W, L, W};
         table.verticalCreases = {H, W + e, H};
     } else if (word == "有底无盖") {
         table.horizontalCreases = plain;
@@ -77,7 +79,8 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
     const std::string material = trim(record.material);
     table.rows = {
         {"客户名称", orDash(record.customer), "数量", quantity},
-        {"纸箱类型", recordBoxTypeText(word, record.continuousCrease), "材质", material.empty() ? "-" : material},
+        {"纸箱类型", recordBoxTypeText(word, record.continuousCrease), "材质",
+         material.empty() ? "-" : material},
         {"纸箱规格", sizeText(unit, {L, W, H}), "日期", previewDateText(date)},
         {"纸板规格", sizeText(unit, {record.expandSize / per, record.cutSize / per}), "", ""},
         {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},

@@ -2,7 +2,9 @@
 
 #include "windows_share.h"
 
+// windows.h first: the shell headers rely on its definitions.
 #include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>

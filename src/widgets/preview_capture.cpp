@@ -27,7 +27,8 @@ QByteArray attempt(const CaptureRun& run)
     if (!boundary || boundary->width() <= 0 || boundary->height() <= 0)
         return {};
     const double ratio = clampPreviewPixelRatio(run.options.pixelRatio);
-    const QImage layer = run.options.grab ? run.options.grab(boundary, ratio) : grabWidgetImage(boundary, ratio);
+    const QImage layer =
+        run.options.grab ? run.options.grab(boundary, ratio) : grabWidgetImage(boundary, ratio);
     if (layer.isNull())
         return {};
     if (!run.options.whiteCanvas)

@@ -61,7 +61,8 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 PreviewSheet::PreviewSheet(QWidget* window, PreviewSheetOptions options, ContentBuilder builder)
     : QWidget(window), m_options(std::move(options)), m_builder(std::move(builder)),
       m_saveDialog(nativeSaveDialog), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_handOff(shareFileWithDesktop), m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
+      m_handOff(shareFileWithDesktop),
+      m_opener([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     const double s = m_options.s;
     setAttribute(Qt::WA_StyledBackground, true);
@@ -145,15 +146,16 @@ QPushButton* PreviewSheet::makeButton(const QString& text, bool primary)
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(px(40 * s));
     button->setStyleSheet(
-        primary ? QString("QPushButton { background: #1677ff; color: white; border: none; border-radius: %1px; "
-                          "font-size: %2px; } QPushButton:disabled { background: #8fb8f5; }")
-                      .arg(px(6 * s))
-                      .arg(px(15 * s))
-                : QString("QPushButton { background: white; color: #1677ff; border: 1px solid #1677ff; "
-                          "border-radius: %1px; font-size: %2px; } "
-                          "QPushButton:disabled { color: #8fb8f5; border-color: #8fb8f5; }")
-                      .arg(px(6 * s))
-                      .arg(px(15 * s)));
+        primary
+            ? QString("QPushButton { background: #1677ff; color: white; border: none; border-radius: %1px; "
+                      "font-size: %2px; } QPushButton:disabled { background: #8fb8f5; }")
+                  .arg(px(6 * s))
+                  .arg(px(15 * s))
+            : QString("QPushButton { background: white; color: #1677ff; border: 1px solid #1677ff; "
+                      "border-radius: %1px; font-size: %2px; } "
+                      "QPushButton:disabled { color: #8fb8f5; border-color: #8fb8f5; }")
+                  .arg(px(6 * s))
+                  .arg(px(15 * s)));
     return button;
 }
 
@@ -285,9 +287,10 @@ QString PreviewSheet::shareOrExport(bool exportMode)
     capture.whiteCanvas = m_options.captureOnWhite;
     capture.failureText = m_options.captureFailure;
     capture.grab = m_grab;
-    capturePreviewPng(m_content, capture, this, [this, exportMode](const QByteArray& bytes, const QString& error) {
-        finish(exportMode, bytes, error);
-    });
+    capturePreviewPng(m_content, capture, this,
+                      [this, exportMode](const QByteArray& bytes, const QString& error) {
+                          finish(exportMode, bytes, error);
+                      });
     return {};
 }
 

@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "平包箱型-普通压线-连做", "60*40*30cm", "0-60-40-60-40", "20.2-30-20.2"},
         CreaseCase{"FullOverlap", record("全包箱型", 60, 40, 30, 0.4, false), "cm", "平包箱型-全包-不连做",
                    "60*40*30cm", "0-60-40", "40.2-30-40.2"},
-        CreaseCase{"OneSideFlaps", record("有底无盖", 60, 40, 30, 0.4, true), "cm",
-                   "平包箱型-有底无盖-连做", "60*40*30cm", "0-60-40-60-40", "30-40.4"},
+        CreaseCase{"OneSideFlaps", record("有底无盖", 60, 40, 30, 0.4, true), "cm", "平包箱型-有底无盖-连做",
+                   "60*40*30cm", "0-60-40-60-40", "30-40.4"},
         // Titles without a known word, the plain sheet among them, read as the regular style.
         CreaseCase{"PlainSheet", record("其他", 60, 40, 30, 0.4, true), "cm", "平包箱型-普通压线-连做",
                    "60*40*30cm", "0-60-40-60-40", "20.2-30-20.2"},
@@ -123,8 +123,8 @@ TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
 TEST(RecordStyleWord, FirstContainedWordElseRegular)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"全包箱型", "全包"},     {"半包箱型", "半包"},         {" 天地盖 ", "天地盖"}, {"有底无盖", "有底无盖"},
-        {"普通/平包箱型1", "普通"}, {"其他", "普通"},             {"", "普通"},         {"有盖无底", "普通"},
+        {"全包箱型", "全包"},       {"半包箱型", "半包"}, {" 天地盖 ", "天地盖"}, {"有底无盖", "有底无盖"},
+        {"普通/平包箱型1", "普通"}, {"其他", "普通"},     {"", "普通"},           {"有盖无底", "普通"},
     };
     for (const auto& [title, word] : cases)
         EXPECT_EQ(recordStyleWord(title), word) << title;
@@ -148,7 +148,8 @@ TEST(UploadedFileRef, KeepsTheStoredTypeAndCountsImagesByTypeOrName)
     EXPECT_TRUE(isImageRef(refs[1]));
     EXPECT_FALSE(isImageRef(refs[2]));
     EXPECT_EQ(firstImageRefPath(refs), "/u/a.pdf");
-    EXPECT_EQ(uploadedFileRefsToJson(refs)[1], Json::parse(R"({"path":"/u/b.PNG","name":"photo.PNG","type":"file"})"));
+    EXPECT_EQ(uploadedFileRefsToJson(refs)[1],
+              Json::parse(R"({"path":"/u/b.PNG","name":"photo.PNG","type":"file"})"));
     EXPECT_TRUE(uploadedFileRefsFromJson(Json::object()).empty());
     EXPECT_EQ(imageRefFromPath(" C:\\docs\\x.jpg "), (UploadedFile{"C:\\docs\\x.jpg", "x.jpg", "image"}));
 }

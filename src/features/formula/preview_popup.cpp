@@ -52,11 +52,11 @@ PreviewSheetOptions popupOptions(double s)
 } // namespace
 
 PreviewPopup::PreviewPopup(QWidget* window, PreviewPopupData data)
-    : PreviewSheet(window, popupOptions(data.s),
-                   [data](bool showBorder, QWidget* parent) { return buildContent(data, showBorder, parent); }),
+    : PreviewSheet(
+          window, popupOptions(data.s),
+          [data](bool showBorder, QWidget* parent) { return buildContent(data, showBorder, parent); }),
       m_data(std::move(data))
-{
-}
+{}
 
 QWidget* PreviewPopup::buildContent(const PreviewPopupData& data, bool showBorder, QWidget* parent)
 {

@@ -15,8 +15,8 @@ class SettingsStore;
 // What the history's record preview shows, fixed when it opens.
 struct RecordPreviewData
 {
-    RecordValues record;               // as read again from the database, else the row's copy
-    std::vector<UploadedFile> files;   // attachment references as stored
+    RecordValues record;             // as read again from the database, else the row's copy
+    std::vector<UploadedFile> files; // attachment references as stored
     PreviewContentData content;
 };
 

@@ -31,8 +31,7 @@ RecordPreviewPopup::RecordPreviewPopup(QWidget* window, RecordPreviewData data)
                        return buildPreviewContent(content, showBorder, parent);
                    }),
       m_data(std::move(data))
-{
-}
+{}
 
 RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData data)
 {
@@ -46,27 +45,28 @@ RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData da
 void connectRecordPreview(HistoryPage& page, SettingsStore& settings, AppDatabase& database, UtcOffset offset)
 {
     HistoryPage* pagePointer = &page;
-    QObject::connect(&page, &HistoryPage::recordPreviewRequested, &page,
-                     [pagePointer, &settings, &database, offset](const RecordValues& row) {
-                         RecordPreviewData data;
-                         try {
-                             data = prepareRecordPreview(row, settings, database, pagePointer->model().displayUnit(),
-                                                         offset, pagePointer->scale());
-                         } catch (const std::exception& error) {
-                             // The record could not be updated: no preview, and the page says why.
-                             pagePointer->toast()->showMessage(
-                                 QStringLiteral("操作失败：") + QString::fromStdString(error.what()), 2,
-                                 HistoryModel::kErrorColour);
-                             return;
-                         }
-                         if (!pagePointer->isVisible())
-                             return;
-                         RecordPreviewPopup* popup = openRecordPreviewPopup(pagePointer, std::move(data));
-                         QObject::connect(popup, &PreviewSheet::toastRequested, pagePointer,
-                                          [pagePointer](const QString& text, int seconds, const QColor& colour) {
-                                              pagePointer->toast()->showMessage(text, seconds, colour);
-                                          });
-                     });
+    QObject::connect(
+        &page, &HistoryPage::recordPreviewRequested, &page,
+        [pagePointer, &settings, &database, offset](const RecordValues& row) {
+            RecordPreviewData data;
+            try {
+                data = prepareRecordPreview(row, settings, database, pagePointer->model().displayUnit(),
+                                            offset, pagePointer->scale());
+            } catch (const std::exception& error) {
+                // The record could not be updated: no preview, and the page says why.
+                pagePointer->toast()->showMessage(QStringLiteral("操作失败：") +
+                                                      QString::fromStdString(error.what()),
+                                                  2, HistoryModel::kErrorColour);
+                return;
+            }
+            if (!pagePointer->isVisible())
+                return;
+            RecordPreviewPopup* popup = openRecordPreviewPopup(pagePointer, std::move(data));
+            QObject::connect(popup, &PreviewSheet::toastRequested, pagePointer,
+                             [pagePointer](const QString& text, int seconds, const QColor& colour) {
+                                 pagePointer->toast()->showMessage(text, seconds, colour);
+                             });
+        });
 }
 
 } // namespace welmora

@@ -56,9 +56,9 @@ private:
 
 TEST_F(RecordPreviewTest, AttachmentsComeFromTheFirstSourceThatHasAny)
 {
-    const Json calculatorList = Json{{"items", Json::array({{{"path", "/u/calc.pdf"}, {"name", "报价.pdf"},
-                                                             {"type", "file"}}})},
-                                     {"updatedAt", 1}};
+    const Json calculatorList =
+        Json{{"items", Json::array({{{"path", "/u/calc.pdf"}, {"name", "报价.pdf"}, {"type", "file"}}})},
+             {"updatedAt", 1}};
     const Json legacyImage = Json{{"path", " /u/old.png "}, {"updatedAt", 1}};
     struct Case
     {
@@ -70,9 +70,18 @@ TEST_F(RecordPreviewTest, AttachmentsComeFromTheFirstSourceThatHasAny)
         std::vector<UploadedFile> expected;
     };
     const std::vector<Case> cases = {
-        {"payload list", R"({"uploadedFiles":[{"path":"/u/a.jpg","name":"样品.jpg","type":"image"},7]})",
-         "/u/ignored.png", true, true, {{"/u/a.jpg", "样品.jpg", "image"}}},
-        {"record image", R"({"uploadedFiles":[]})", " /u/b.png ", true, true, {{"/u/b.png", "b.png", "image"}}},
+        {"payload list",
+         R"({"uploadedFiles":[{"path":"/u/a.jpg","name":"样品.jpg","type":"image"},7]})",
+         "/u/ignored.png",
+         true,
+         true,
+         {{"/u/a.jpg", "样品.jpg", "image"}}},
+        {"record image",
+         R"({"uploadedFiles":[]})",
+         " /u/b.png ",
+         true,
+         true,
+         {{"/u/b.png", "b.png", "image"}}},
         {"undecodable payload", "{not json", std::nullopt, true, true, {{"/u/calc.pdf", "报价.pdf", "file"}}},
         {"payload not an object", "[1,2]", "  ", true, false, {{"/u/calc.pdf", "报价.pdf", "file"}}},
         {"old single image", std::nullopt, std::nullopt, false, true, {{"/u/old.png", "old.png", "image"}}},
@@ -98,10 +107,11 @@ TEST_F(RecordPreviewTest, CalculatorAttachmentsAreShownAndStoredIntoARecordWitho
     record.payloadJson = R"({"inputs":{"length":"30"}})";
     insert(record);
     insert(makeRecord("other", kMarch7 + 1, 5));
-    settings.setJson("settings.uploadedFiles",
-                     Json{{"items", Json::array({{{"path", "/u/doc.pdf"}, {"name", "图纸.pdf"}, {"type", "file"}},
-                                                 {{"path", "/u/photo.JPG"}, {"name", "照片.JPG"}}})},
-                          {"updatedAt", 1}});
+    settings.setJson(
+        "settings.uploadedFiles",
+        Json{{"items", Json::array({{{"path", "/u/doc.pdf"}, {"name", "图纸.pdf"}, {"type", "file"}},
+                                    {{"path", "/u/photo.JPG"}, {"name", "照片.JPG"}}})},
+             {"updatedAt", 1}});
 
     const RecordPreviewData data = prepare("r1");
     ASSERT_EQ(data.files.size(), 2u);
@@ -178,16 +188,16 @@ class RecordPreviewSheetTest : public RecordPreviewTest
 protected:
     std::unique_ptr<HistoryPage> shownPage()
     {
-        auto page = std::make_unique<HistoryPage>(settings, *database, [] {}, nullptr, clock(), offset());
+        auto page = std::make_unique<HistoryPage>(
+            settings, *database, [] {}, nullptr, clock(), offset());
         page->resize(420, 800);
         page->show();
         return page;
     }
     RecordPreviewPopup* clickRow(HistoryPage& page, int row)
     {
-        const QPoint centre = page.table()
-                                  ->visualRect(page.tableModel()->index(row, HistoryTableModel::SizeColumn))
-                                  .center();
+        const QPoint centre =
+            page.table()->visualRect(page.tableModel()->index(row, HistoryTableModel::SizeColumn)).center();
         QTest::mouseClick(page.table()->viewport(), Qt::LeftButton, {}, centre);
         RecordPreviewPopup* popup = page.findChild<RecordPreviewPopup*>();
         if (popup)
@@ -207,9 +217,10 @@ TEST_F(RecordPreviewSheetTest, ClickOpensTheBottomSheetWithTheRecordsTableAndAtt
     record.edge = 0.5;
     record.continuousCrease = false;
     record.quantity = 0;
-    record.payloadJson = Json{{"uploadedFiles", Json::array({{{"path", picture.toStdString()}, {"name", "样品.png"}},
-                                                             {{"path", "/nowhere/图纸.pdf"}, {"name", "图纸.pdf"}}})}}
-                             .dump();
+    record.payloadJson =
+        Json{{"uploadedFiles", Json::array({{{"path", picture.toStdString()}, {"name", "样品.png"}},
+                                            {{"path", "/nowhere/图纸.pdf"}, {"name", "图纸.pdf"}}})}}
+            .dump();
     insert(record);
     const auto page = shownPage();
     RecordPreviewPopup* popup = clickRow(*page, 0);
@@ -268,8 +279,9 @@ TEST_F(RecordPreviewSheetTest, ShareKeepsTheSheetAndExportClosesItWithThePathOnT
     EXPECT_EQ(labelsWhileBusy, (QStringList{"处理中...", "处理中..."}));
     const QImage shared(handedOver[0]);
     ASSERT_FALSE(shared.isNull());
-    EXPECT_EQ(shared.width(), static_cast<int>(std::ceil(std::lround(560 * page->scale()) *
-                                                         PreviewSheet::clampedPixelRatio(page->devicePixelRatioF()))));
+    EXPECT_EQ(shared.width(),
+              static_cast<int>(std::ceil(std::lround(560 * page->scale()) *
+                                         PreviewSheet::clampedPixelRatio(page->devicePixelRatioF()))));
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(popup->shareButton()->isEnabled());
 
