@@ -48,15 +48,18 @@ void connectRecordPreview(HistoryPage& page, SettingsStore& settings, AppDatabas
     QObject::connect(
         &page, &HistoryPage::recordPreviewRequested, &page,
         [pagePointer, &settings, &database, offset](const RecordValues& row) {
+            const double s = pagePointer->scale() > 0 ? pagePointer->scale()
+                                                      : HistoryPage::scaleForWidth(pagePointer->width());
             RecordPreviewData data;
             try {
                 data = prepareRecordPreview(row, settings, database, pagePointer->model().displayUnit(),
-                                            offset, pagePointer->scale());
+                                            offset, s);
             } catch (const std::exception& error) {
-                // The record could not be updated: no preview, and the page says why.
+                // The record could not be read or updated: no preview, and the page says why rather than
+                // leaving the click without an answer.
                 pagePointer->toast()->showMessage(QStringLiteral("操作失败：") +
                                                       QString::fromStdString(error.what()),
-                                                  2, HistoryModel::kErrorColour);
+                                                  HistoryModel::kErrorSeconds, HistoryModel::kErrorColour);
                 return;
             }
             if (!pagePointer->isVisible())

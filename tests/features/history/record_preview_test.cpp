@@ -331,5 +331,27 @@ TEST_F(RecordPreviewSheetTest, CaptureThatKeepsFailingIsReportedAndTheSheetStays
     EXPECT_TRUE(popup->errorLabel()->isHidden());
 }
 
+TEST_F(RecordPreviewSheetTest, LockedDatabaseOpensNoSheetAndSaysWhy)
+{
+    insert(makeRecord("r1", kMarch7, 10));
+    settings.setJson("settings.uploadedPreviewImage", Json{{"path", "/u/x.png"}, {"updatedAt", 1}});
+    const auto page = shownPage();
+
+    // Another process holds the file for writing: the attachments cannot be stored into the record.
+    SQLite::Database other(database->filePath().string(), SQLite::OPEN_READWRITE);
+    other.exec("PRAGMA busy_timeout = 0");
+    other.exec("BEGIN EXCLUSIVE");
+    database->db().exec("PRAGMA busy_timeout = 50");
+    EXPECT_EQ(clickRow(*page, 0), nullptr);
+    other.exec("ROLLBACK");
+    EXPECT_TRUE(page->toast()->currentText().startsWith("操作失败："))
+        << page->toast()->currentText().toStdString();
+    EXPECT_EQ(page->toast()->currentBackground(), QColor(0xB5, 0x46, 0x46));
+
+    // Once the file is free again the same click opens the sheet.
+    EXPECT_NE(clickRow(*page, 0), nullptr);
+    EXPECT_EQ(stored("r1").uploadedImagePath, "/u/x.png");
+}
+
 } // namespace
 } // namespace welmora::testing
