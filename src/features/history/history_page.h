@@ -24,7 +24,7 @@ class Toast;
 // The records page of the home shell. Data flow: the widgets turn clicks into calls on the HistoryModel;
 // its rowsChanged()/selectionChanged() make the page refresh the list, the totals and the boxes; its
 // messages float above the footer. Order sheets, the order history and the record preview are asked
-// for through signals that their windows connect to.
+// for through signals; the page itself connects the record preview (record_preview_popup.h).
 class HistoryPage : public QWidget
 {
     Q_OBJECT
