@@ -7,6 +7,7 @@
 #include "features/history/history_page.h"
 #include "features/history/order_sheet_flow.h"
 #include "features/home/home_shell.h"
+#include "features/orders/order_history_page.h"
 #include "services/backend_api_service.h"
 #include "services/device_bridge_service.h"
 #include "storage/app_database.h"
@@ -14,6 +15,20 @@
 #include <QWidget>
 
 namespace welmora {
+
+namespace {
+
+// "查看记录" pushes the order history over the shell; its image preview brings its own black title bar.
+void attachOrderHistory(HistoryPage& page, HomeShell& shell)
+{
+    QObject::connect(&page, &HistoryPage::orderHistoryRequested, &shell, [&shell] {
+        auto* orders = new OrderHistoryPage(AppDatabase::instance());
+        orders->setPagePusher([&shell](QWidget* preview) { shell.pushBarePage(preview); });
+        shell.pushPage(orders, OrderHistoryPage::title());
+    });
+}
+
+} // namespace
 
 QWidget* createMainPage(SettingsStore& settings)
 {
@@ -32,6 +47,7 @@ QWidget* createMainPage(SettingsStore& settings)
                 auto* page = new HistoryPage(settings, AppDatabase::instance(),
                                              [&shell] { shell.setShowHistory(false); });
                 OrderSheetFlow::attach(*page, settings);
+                attachOrderHistory(*page, shell);
                 return page;
             });
     };

@@ -199,7 +199,19 @@ void HomeShell::pushPage(QWidget* page, const QString& title)
 {
     if (!page)
         return;
-    QWidget* shown = wrapWithTitleBar(page, title);
+    pushFrame(page, wrapWithTitleBar(page, title));
+}
+
+void HomeShell::pushBarePage(QWidget* page)
+{
+    if (!page)
+        return;
+    page->setParent(this);
+    pushFrame(page, page);
+}
+
+void HomeShell::pushFrame(QWidget* page, QWidget* shown)
+{
     // Pages that can ask to go back themselves (the help pages) are popped by that request as well.
     const int backSignal = page->metaObject()->indexOfSignal("backRequested()");
     if (backSignal >= 0) {

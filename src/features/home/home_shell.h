@@ -46,6 +46,8 @@ public:
     // Pushes a full page over the shell, under a title bar with `title` and a back arrow. A page with a
     // backRequested() signal is also popped when it asks.
     void pushPage(QWidget* page, const QString& title = QString());
+    // Pushes a page that draws its own title bar (the black image preview); otherwise as pushPage.
+    void pushBarePage(QWidget* page);
     // Closes the topmost pushed page; false when there is none.
     Q_INVOKABLE bool popPage();
     int pushedPageCount() const { return static_cast<int>(m_pushed.size()); }
@@ -76,6 +78,7 @@ private:
     void applyScale(double s);
     void placeFloatingButtons();
     QWidget* wrapWithTitleBar(QWidget* page, const QString& title);
+    void pushFrame(QWidget* page, QWidget* shown);
 
     SettingsStore& m_settings;
     PageFactory m_formulaFactory;

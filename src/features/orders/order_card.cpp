@@ -1,0 +1,182 @@
+#include "order_card.h"
+
+#include "elided_label.h"
+#include "widgets/material_icons.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+constexpr char16_t kEyeGlyph = 0xe8f4;         // visibility
+constexpr char16_t kBinGlyph = 0xe872;         // delete
+constexpr char16_t kBrokenImageGlyph = 0xe3ad; // broken_image
+const QColor kTitleText(0x1B, 0x1B, 0x21);
+const QColor kMutedText(0x74, 0x6F, 0x77);
+const QColor kIconColour(0x4A, 0x4A, 0x58);
+const QColor kAlertRed(0xB5, 0x46, 0x46);
+const QColor kPlaceholder(0xEE, 0xEC, 0xF1);
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+QToolButton* iconButton(QWidget* parent, char16_t glyph, const QColor& colour, const QString& tip, double s)
+{
+    auto* button = new QToolButton(parent);
+    const int icon = px(20 * s);
+    button->setIcon(MaterialIcons::icon(glyph, colour, icon));
+    if (button->icon().isNull())
+        button->setText(tip);
+    button->setIconSize(QSize(icon, icon));
+    button->setFixedSize(px(36 * s), px(36 * s));
+    button->setToolTip(tip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAutoRaise(true);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; }"
+                                         "QToolButton:hover { background: #F0EEF4; }"
+                                         "QToolButton:pressed { background: #E4E1EA; }")
+                              .arg(px(18 * s)));
+    return button;
+}
+
+} // namespace
+
+OrderCard::OrderCard(const OrderRecord& record, const QString& title, const QString& supplier,
+                     const QString& info, double scale, QWidget* parent)
+    : QWidget(parent), m_record(record), m_scale(scale)
+{
+    const double s = scale;
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(px(12 * s), px(12 * s), px(6 * s), px(12 * s));
+    row->setSpacing(px(12 * s));
+
+    const int side = px(64 * s);
+    m_image = new QLabel(this);
+    m_image->setFixedSize(side, side);
+    m_image->setAlignment(Qt::AlignCenter);
+    // The light square stands in while the thumbnail is decoded.
+    m_image->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                               .arg(kPlaceholder.name())
+                               .arg(px(8 * s)));
+    row->addWidget(m_image, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(px(3 * s));
+    m_title = new ElidedLabel(title, this);
+    m_supplier = new ElidedLabel(supplier, this);
+    m_info = new ElidedLabel(info, this);
+    m_title->setStyleSheet(
+        QStringLiteral("font-size: %1px; font-weight: 700; color: %2;").arg(px(15 * s)).arg(kTitleText.name()));
+    m_supplier->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kTitleText.name()));
+    m_info->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px(12 * s)).arg(kMutedText.name()));
+    for (QLabel* label : {m_title, m_supplier, m_info})
+        texts->addWidget(label);
+    row->addLayout(texts, 1);
+
+    m_previewButton = iconButton(this, kEyeGlyph, kIconColour, QStringLiteral("预览"), s);
+    m_deleteButton = iconButton(this, kBinGlyph, kAlertRed, QStringLiteral("删除"), s);
+    row->addWidget(m_previewButton, 0, Qt::AlignVCenter);
+    row->addWidget(m_deleteButton, 0, Qt::AlignVCenter);
+    connect(m_previewButton, &QToolButton::clicked, this, &OrderCard::previewRequested);
+    connect(m_deleteButton, &QToolButton::clicked, this, &OrderCard::deleteRequested);
+
+    const QString path = QString::fromStdString(record.imagePath);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        showThumbnail(QImage());
+        return;
+    }
+    // Order sheets are large PNGs: decoding them on the UI thread would stall a long list.
+    const int pixels = side * 2;
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        showThumbnail(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&OrderCard::loadThumbnail, path, pixels));
+}
+
+QImage OrderCard::loadThumbnail(const QString& path, int side)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > 0 && full.height() > 0) {
+        const double factor = std::max(double(side) / full.width(), double(side) / full.height());
+        if (factor < 1)
+            reader.setScaledSize(QSize(std::max(side, px(full.width() * factor)),
+                                       std::max(side, px(full.height() * factor))));
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    const QImage covered = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return covered.copy((covered.width() - side) / 2, (covered.height() - side) / 2, side, side);
+}
+
+void OrderCard::showThumbnail(const QImage& image)
+{
+    const int side = m_image->width();
+    const int radius = px(8 * m_scale);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, side, side), radius, radius);
+    p.setClipPath(clip);
+    if (image.isNull()) {
+        p.fillRect(QRect(0, 0, side, side), kPlaceholder);
+        const int icon = px(side * 0.45);
+        const QIcon broken = MaterialIcons::icon(kBrokenImageGlyph, kMutedText, icon);
+        if (!broken.isNull())
+            broken.paint(&p, QRect((side - icon) / 2, (side - icon) / 2, icon, icon));
+        m_thumbnail = Thumbnail::Broken;
+    } else {
+        p.drawImage(QRect(0, 0, side, side), image);
+        m_thumbnail = Thumbnail::Image;
+    }
+    p.end();
+    m_image->setPixmap(pixmap);
+    emit thumbnailReady();
+}
+
+void OrderCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = 12 * m_scale;
+    p.setPen(QColor(0xE6, 0xE3, 0xEA));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(box, radius, radius);
+}
+
+void OrderCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit previewRequested();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace welmora

@@ -1,0 +1,105 @@
+#include "order_history_model.h"
+
+#include "storage/order_record_store.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <exception>
+
+namespace welmora {
+
+namespace {
+
+const QString kOrderSheet = QStringLiteral("纸板订购单");
+
+QString errorText(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+OrderHistoryModel::OrderHistoryModel(AppDatabase& database, UtcOffset offset, QObject* parent)
+    : QObject(parent), m_database(database), m_offset(std::move(offset))
+{}
+
+UtcOffset OrderHistoryModel::systemUtcOffset()
+{
+    return [](std::int64_t utcMillis) -> std::int64_t {
+        return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMillis, Qt::UTC));
+    };
+}
+
+void OrderHistoryModel::reload()
+{
+    Message failure;
+    try {
+        m_records = OrderRecordStore(m_database).list();
+    } catch (const std::exception& e) {
+        m_records.clear();
+        failure = {QStringLiteral("操作失败：") + errorText(e), true};
+    }
+    m_loading = false;
+    emit changed();
+    if (!failure.text.isEmpty())
+        emit messageRequested(failure);
+}
+
+bool OrderHistoryModel::deleteRecord(const OrderRecord& record)
+{
+    try {
+        OrderRecordStore(m_database).deleteById(record.id);
+    } catch (const std::exception& e) {
+        emit messageRequested({QStringLiteral("操作失败：") + errorText(e), true});
+        return false;
+    }
+    // The image belongs to the record; when it cannot be removed the record is gone all the same.
+    const QString path = QString::fromStdString(record.imagePath);
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QFile::remove(path);
+    reload();
+    emit messageRequested({QStringLiteral("已删除"), false});
+    return true;
+}
+
+OrderHistoryModel::Message OrderHistoryModel::saveImage(const QString& imagePath, const ImageSaveDialog& dialog,
+                                                        const MillisClock& clock)
+{
+    if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
+        return {QStringLiteral("图片文件不存在"), true};
+    try {
+        if (saveImageToGallery(imagePath, dialog, clock))
+            return {QStringLiteral("已保存到相册"), false};
+        return {QStringLiteral("保存失败"), true};
+    } catch (const std::exception& e) {
+        return {QStringLiteral("保存失败：") + errorText(e), true};
+    }
+}
+
+QString OrderHistoryModel::cardTitle(const OrderRecord& record)
+{
+    return QString::fromStdString(record.displayName) + kOrderSheet;
+}
+
+QString OrderHistoryModel::supplierLine(const OrderRecord& record)
+{
+    const QString supplier = QString::fromStdString(record.supplierName);
+    return QStringLiteral("供应商：") + (supplier.isEmpty() ? QStringLiteral("未填写") : supplier);
+}
+
+QString OrderHistoryModel::infoLine(const OrderRecord& record) const
+{
+    return QString::fromStdString(formatDateMinute(record.createdAt, m_offset)) + QStringLiteral("  ·  ") +
+           QString::number(record.recordCount) + QStringLiteral("条记录");
+}
+
+QString OrderHistoryModel::previewTitle(const OrderRecord& record)
+{
+    if (record.displayName.empty())
+        return QStringLiteral("订单图片预览");
+    return QString::fromStdString(record.displayName) + kOrderSheet;
+}
+
+} // namespace welmora

@@ -1,0 +1,257 @@
+#include "order_history_page.h"
+
+#include "order_card.h"
+#include "order_image_preview_page.h"
+#include "widgets/material_icons.h"
+#include "widgets/toast.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace welmora {
+
+namespace {
+
+constexpr char16_t kInboxGlyph = 0xe156; // inbox: the empty tray
+const QColor kAlertRed(0xB5, 0x46, 0x46);
+const QColor kIndigo(0x3F, 0x51, 0xB5);
+const QColor kPageBackground(0xF6, 0xF5, 0xF8);
+const QColor kTitleText(0x1B, 0x1B, 0x21);
+const QColor kMutedText(0x8A, 0x86, 0x8E);
+
+int px(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+// The turning arc shown while the list loads; it turns only while visible.
+class LoadingArc : public QWidget
+{
+public:
+    explicit LoadingArc(QWidget* parent) : QWidget(parent)
+    {
+        m_timer.setInterval(16);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 8) % 360;
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double stroke = std::max(2.0, width() / 10.0);
+        const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+        p.setPen(QPen(kIndigo, stroke, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(box, -m_angle * 16, 270 * 16);
+    }
+    void showEvent(QShowEvent*) override { m_timer.start(); }
+    void hideEvent(QHideEvent*) override { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+} // namespace
+
+OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOffset offset)
+    : QWidget(parent), m_model(new OrderHistoryModel(database, std::move(offset), this)),
+      m_saveDialog(imageSaveDialog(this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack);
+
+    m_loading = new QWidget(m_stack);
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addWidget(new LoadingArc(m_loading), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loading);
+
+    m_empty = new QWidget(m_stack);
+    auto* emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->addStretch(1);
+    m_emptyIcon = new QLabel(m_empty);
+    m_emptyTitle = new QLabel(QStringLiteral("暂无订单记录"), m_empty);
+    m_emptyHint = new QLabel(QStringLiteral("在记录页面生成纸板订购单后\n记录会显示在这里"), m_empty);
+    for (QLabel* label : {m_emptyIcon, m_emptyTitle, m_emptyHint}) {
+        label->setAlignment(Qt::AlignCenter);
+        emptyLayout->addWidget(label);
+    }
+    emptyLayout->addStretch(1);
+    m_stack->addWidget(m_empty);
+
+    m_list = new QScrollArea(m_stack);
+    m_list->setWidgetResizable(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cardsHost = new QWidget;
+    m_cardsHost->setObjectName(QStringLiteral("orderCards"));
+    m_cardsHost->setStyleSheet(QStringLiteral("#orderCards { background: %1; }").arg(kPageBackground.name()));
+    m_cardsLayout = new QVBoxLayout(m_cardsHost);
+    m_list->setWidget(m_cardsHost);
+    m_stack->addWidget(m_list);
+    m_stack->setCurrentWidget(m_loading);
+
+    m_toast = new Toast(this);
+
+    m_pushPage = [this](QWidget* page) {
+        // Alone (without a shell around it) the preview covers this page.
+        page->setParent(this);
+        page->setGeometry(rect());
+        page->show();
+        page->raise();
+        page->setFocus();
+        m_toast->raise();
+        if (auto* preview = qobject_cast<OrderImagePreviewPage*>(page))
+            connect(preview, &OrderImagePreviewPage::backRequested, preview, &QObject::deleteLater);
+    };
+    m_confirmDelete = [this] {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("删除记录"), QStringLiteral("确定要删除这条订单记录吗？"),
+                        QMessageBox::NoButton, this);
+        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        QPushButton* remove = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
+        box.exec();
+        return box.clickedButton() == remove;
+    };
+
+    connect(m_model, &OrderHistoryModel::changed, this, &OrderHistoryPage::onModelChanged);
+    connect(m_model, &OrderHistoryModel::messageRequested, this, &OrderHistoryPage::onMessage);
+    applyScale(std::clamp(width() / 420.0, 0.78, 1.08));
+}
+
+OrderHistoryPage::~OrderHistoryPage() = default;
+
+void OrderHistoryPage::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // After the first paint, so the progress indicator is seen while the database answers.
+    QTimer::singleShot(0, this, [this] { m_model->reload(); });
+}
+
+void OrderHistoryPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    start();
+}
+
+OrderImagePreviewPage* OrderHistoryPage::previewPage() const
+{
+    return m_preview;
+}
+
+QWidget* OrderHistoryPage::currentView() const
+{
+    return m_stack->currentWidget();
+}
+
+std::vector<OrderCard*> OrderHistoryPage::cards() const
+{
+    std::vector<OrderCard*> result;
+    for (int i = 0; i < m_cardsLayout->count(); ++i)
+        if (auto* card = qobject_cast<OrderCard*>(m_cardsLayout->itemAt(i)->widget()))
+            result.push_back(card);
+    return result;
+}
+
+void OrderHistoryPage::onModelChanged()
+{
+    rebuildCards();
+    if (m_model->isLoading())
+        m_stack->setCurrentWidget(m_loading);
+    else if (m_model->records().empty())
+        m_stack->setCurrentWidget(m_empty);
+    else
+        m_stack->setCurrentWidget(m_list);
+}
+
+void OrderHistoryPage::rebuildCards()
+{
+    while (QLayoutItem* item = m_cardsLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    for (const OrderRecord& record : m_model->records()) {
+        auto* card = new OrderCard(record, OrderHistoryModel::cardTitle(record), OrderHistoryModel::supplierLine(record),
+                                   m_model->infoLine(record), m_scale, m_cardsHost);
+        // The card goes away with the next reload; the record is copied for the actions.
+        connect(card, &OrderCard::previewRequested, this, [this, record] { openPreview(record); });
+        connect(card, &OrderCard::deleteRequested, this, [this, record] { requestDelete(record); });
+        m_cardsLayout->addWidget(card);
+    }
+    m_cardsLayout->addStretch(1);
+}
+
+OrderImagePreviewPage* OrderHistoryPage::openPreview(const OrderRecord& record)
+{
+    auto* page = new OrderImagePreviewPage(record, m_saveDialog, nullptr, m_clock);
+    m_preview = page;
+    m_pushPage(page);
+    return page;
+}
+
+void OrderHistoryPage::requestDelete(const OrderRecord& record)
+{
+    const QPointer<OrderHistoryPage> alive(this);
+    const bool confirmed = m_confirmDelete && m_confirmDelete();
+    if (!alive || !confirmed)
+        return;
+    m_model->deleteRecord(record);
+}
+
+void OrderHistoryPage::onMessage(const OrderHistoryModel::Message& message)
+{
+    m_toast->showMessage(message.text, Toast::kDefaultSeconds, message.error ? kAlertRed : QColor());
+}
+
+void OrderHistoryPage::applyScale(double s)
+{
+    if (s == m_scale)
+        return;
+    m_scale = s;
+    const int arc = px(36 * s);
+    m_loading->findChild<QWidget*>()->setFixedSize(arc, arc);
+    const int icon = px(64 * s);
+    m_emptyIcon->setPixmap(MaterialIcons::icon(kInboxGlyph, QColor(0xB8, 0xB4, 0xBE), icon).pixmap(icon, icon));
+    m_emptyTitle->setStyleSheet(
+        QStringLiteral("font-size: %1px; font-weight: 600; color: %2; margin-top: %3px;")
+            .arg(px(16 * s))
+            .arg(kTitleText.name())
+            .arg(px(8 * s)));
+    m_emptyHint->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kMutedText.name()));
+    m_cardsLayout->setContentsMargins(px(12 * s), px(12 * s), px(12 * s), px(12 * s));
+    m_cardsLayout->setSpacing(px(10 * s));
+    m_toast->setPlacement(s, 0);
+    if (!m_model->records().empty())
+        rebuildCards();
+}
+
+void OrderHistoryPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyScale(std::clamp(width() / 420.0, 0.78, 1.08));
+    if (m_preview && m_preview->parentWidget() == this)
+        m_preview->setGeometry(rect());
+}
+
+void OrderHistoryPage::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kPageBackground);
+}
+
+} // namespace welmora

@@ -1,0 +1,87 @@
+#include "image_gallery_saver.h"
+
+#include "standard_folders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <exception>
+
+namespace welmora {
+
+namespace {
+
+QString picturesFolder()
+{
+    // Test and demo runs keep their files under their own root.
+    if (!qEnvironmentVariableIsEmpty(StandardFolders::kRootVariable))
+        return StandardFolders::documentsDir();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.isEmpty() ? StandardFolders::documentsDir() : pictures;
+}
+
+} // namespace
+
+ImageSaveDialog imageSaveDialog(QWidget* parent)
+{
+    return [guard = QPointer<QWidget>(parent)](const QString& suggestedName, const QString& extension) {
+        const QString suggested = QDir(picturesFolder()).filePath(suggestedName);
+        QFileDialog dialog(guard, QStringLiteral("保存到相册"), suggested,
+                           QStringLiteral("images (*.%1)").arg(extension));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(extension);
+        dialog.selectFile(suggested);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
+    };
+}
+
+QString imageExtension(const QString& imagePath)
+{
+    const qsizetype dot = imagePath.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QStringLiteral("png");
+    return imagePath.mid(dot + 1).toLower();
+}
+
+bool saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog, const MillisClock& clock)
+{
+    try {
+        if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
+            return false;
+        const std::int64_t now = clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+        const QString chosen = dialog ? dialog(QStringLiteral("tolvek_%1").arg(now), imageExtension(imagePath))
+                                      : QString();
+        if (chosen.isEmpty())
+            return false;
+        QFile source(imagePath);
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            return false;
+        source.close();
+        // Written beside the target and renamed over it at the end: a failed copy never leaves a
+        // half-written file or destroys one that was there (even when the user picked the image itself).
+        QSaveFile target(chosen);
+        if (!target.open(QIODevice::WriteOnly))
+            return false;
+        if (target.write(bytes) != bytes.size()) {
+            target.cancelWriting();
+            return false;
+        }
+        return target.commit();
+    } catch (const std::exception&) {
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace welmora
