@@ -184,6 +184,25 @@ TEST_F(NameInputWindowTest, CancelAndWindowCloseAnswerNothing)
     }
 }
 
+using OrderPreviewChannelTest = ChannelFixture;
+
+TEST_F(OrderPreviewChannelTest, ClosingSaysClosedOnce)
+{
+    const std::filesystem::path documents = std::filesystem::path(folder.path().toStdString()) / "docs";
+    std::filesystem::create_directories(documents);
+    OrderPreviewWindow window(QStringLiteral("window-12"), OrderSheet{},
+                              OrderRecordImageStore([documents] { return documents; }, *database));
+    window.setupWindow();
+    window.close();
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_TRUE(waitForMessages("window-12", 1));
+    QTest::qWait(60);
+    const auto sent = messagesOf("window-12");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, "closed");
+}
+
 // The preview window on its own, storing into the fixture's database and a documents folder of its own.
 class OrderPreviewWindowTest : public HistoryFixture
 {
