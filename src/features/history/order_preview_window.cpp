@@ -67,9 +67,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, OrderRecordImageStore store,
                                        QWidget* parent)
-    : QWidget(parent), m_windowId(std::move(windowId)), m_painter(std::move(sheet)), m_store(std::move(store)),
+    : QWidget(parent), m_windowId(std::move(windowId)), m_store(std::move(store)),
       m_saveDialog(fileDialog(this)), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_scroll(new QScrollArea(this)), m_view(new OrderSheetView(m_painter)), m_actionBar(new QWidget(this)),
+      m_scroll(new QScrollArea(this)), m_view(new OrderSheetView(OrderSheetPainter(std::move(sheet)))), m_actionBar(new QWidget(this)),
       m_button(new QPushButton(m_actionBar)), m_toast(nullptr)
 {
     setAutoFillBackground(true);
@@ -132,6 +132,11 @@ OrderPreviewWindow::SaveDialog OrderPreviewWindow::fileDialog(QWidget* parent)
         return QFileDialog::getSaveFileName(parent, QStringLiteral("保存图片"), suggestedPath,
                                             QStringLiteral("PNG 图片 (*.png)"));
     };
+}
+
+const OrderSheet& OrderPreviewWindow::sheet() const
+{
+    return m_view->painter().sheet();
 }
 
 void OrderPreviewWindow::setupWindow()
@@ -199,7 +204,7 @@ void OrderPreviewWindow::capture(std::function<void(std::optional<QByteArray>)> 
         try {
             const QScreen* shown = screen();
             const double ratio = shown && shown->devicePixelRatio() > 0 ? shown->devicePixelRatio() : 1.0;
-            const QByteArray bytes = m_painter.renderPng(ratio);
+            const QByteArray bytes = m_view->painter().renderPng(ratio);
             if (bytes.isEmpty())
                 showMessage(QStringLiteral("生成图片失败"));
             else
@@ -222,7 +227,7 @@ void OrderPreviewWindow::saveGeneratedOrder()
             showMessage(QStringLiteral("保存订单记录失败：订购单图片生成失败"));
         } else {
             try {
-                const OrderSheet& sheet = m_painter.sheet();
+                const OrderSheet& sheet = m_view->painter().sheet();
                 m_storedOrder = m_store.saveGeneratedOrder(std::string_view(png->constData(), png->size()),
                                                            sheet.displayName,
                                                            static_cast<std::int64_t>(sheet.rows.size()),

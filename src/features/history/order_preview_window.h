@@ -2,7 +2,6 @@
 
 #include "core/entry_arguments.h"
 #include "core/order_sheet.h"
-#include "drawing/order_sheet_painter.h"
 #include "storage/order_record_image_store.h"
 
 #include <QByteArray>
@@ -60,7 +59,7 @@ public:
     static SaveDialog fileDialog(QWidget* parent);
 
     const QString& windowId() const { return m_windowId; }
-    const OrderSheet& sheet() const { return m_painter.sheet(); }
+    const OrderSheet& sheet() const;
     bool saving() const { return m_saving; }
     bool recordStarted() const { return m_recordStarted; }
     bool recordDone() const { return m_recordDone; }
@@ -86,7 +85,6 @@ private:
     void runNextTestStep();
 
     QString m_windowId;
-    OrderSheetPainter m_painter;
     OrderRecordImageStore m_store;
     SaveDialog m_saveDialog;
     Clock m_clock;

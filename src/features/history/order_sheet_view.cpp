@@ -6,8 +6,8 @@
 
 namespace welmora {
 
-OrderSheetView::OrderSheetView(const OrderSheetPainter& painter, QWidget* parent)
-    : QWidget(parent), m_painter(painter)
+OrderSheetView::OrderSheetView(OrderSheetPainter painter, QWidget* parent)
+    : QWidget(parent), m_painter(std::move(painter))
 {
     setFixedSize(sizeHint());
 }

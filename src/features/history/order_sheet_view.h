@@ -16,7 +16,7 @@ class OrderSheetView : public QWidget
 public:
     static constexpr int kMargin = 20;
 
-    explicit OrderSheetView(const OrderSheetPainter& painter, QWidget* parent = nullptr);
+    explicit OrderSheetView(OrderSheetPainter painter, QWidget* parent = nullptr);
 
     const OrderSheetPainter& painter() const { return m_painter; }
     QRect cardRect() const;
@@ -31,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const OrderSheetPainter& m_painter;
+    OrderSheetPainter m_painter;
     QImage m_image;
     bool m_framePainted = false;
 };
