@@ -62,6 +62,21 @@ TEST(OrderSheetPainter, CellsKeepTwoLinesWithAnEllipsis)
     EXPECT_EQ(unevenPainter.rowRects().size(), 3u);
 }
 
+TEST(OrderSheetPainter, LongNamesStayOnTheCard)
+{
+    OrderSheet sheet = sheetWithRows(2, "加急");
+    const double tableTop = OrderSheetPainter(sheet).tableRect().top();
+    sheet.title = "广州市番禺区大石街道某某某某包装制品有限公司第三分厂纸板订购单";
+    sheet.supplier = "东莞市长安镇某某某某某某某某纸业有限公司（业务二部）";
+    sheet.unitLabel = "m";
+    const OrderSheetPainter painter(sheet);
+    // The title takes a second line instead of running off the card.
+    EXPECT_GT(painter.tableRect().top(), tableTop);
+    EXPECT_EQ(painter.size().width(), 560);
+    if (const QByteArray out = qgetenv("WELMORA_RENDER_DIR"); !out.isEmpty())
+        painter.render(1).save(QString::fromUtf8(out) + QStringLiteral("/order_sheet_long.png"));
+}
+
 TEST(OrderSheetPainter, PngIsTheRenderedCard)
 {
     const OrderSheetPainter painter(sheetWithRows(5));
