@@ -15,11 +15,23 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
+#include <vector>
 
 namespace {
 
 using namespace welmora;
+
+// This thread's processor time in milliseconds: what a keystroke costs whatever else runs on the machine.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // fullRender: paint the whole page into an image instead of letting the window repaint what changed.
 void keystroke(benchmark::State& state, int width, bool fullRender)
@@ -35,6 +47,9 @@ void keystroke(benchmark::State& state, int width, bool fullRender)
     QLineEdit* length = page.inputColumn()->field(FormulaInput::length)->lineEdit();
     QImage target(page.size() * page.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     bool flip = false;
+    // Each keystroke on its own as well, for the median and the worst one (counters in milliseconds).
+    std::vector<double> each;
+    std::vector<double> eachCpu;
     for (auto _ : state) {
         // The user types the last digit: "6" → "61" or "62".
         state.PauseTiming();
@@ -42,6 +57,8 @@ void keystroke(benchmark::State& state, int width, bool fullRender)
         length->end(false);
         QApplication::processEvents();
         state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        const double startedCpu = threadCpuMs();
         const bool one = flip;
         flip = !flip;
         QKeyEvent press(QEvent::KeyPress, one ? Qt::Key_1 : Qt::Key_2, Qt::NoModifier,
@@ -57,6 +74,18 @@ void keystroke(benchmark::State& state, int width, bool fullRender)
             // Layout, then the window's repaint of the regions that changed.
             QApplication::processEvents();
         }
+        const auto took = std::chrono::steady_clock::now() - started;
+        each.push_back(std::chrono::duration<double, std::milli>(took).count());
+        eachCpu.push_back(threadCpuMs() - startedCpu);
+    }
+    if (!each.empty()) {
+        std::sort(each.begin(), each.end());
+        state.counters["min_ms"] = each.front();
+        state.counters["median_ms"] = each[each.size() / 2];
+        state.counters["max_ms"] = each.back();
+        std::sort(eachCpu.begin(), eachCpu.end());
+        state.counters["cpu_median_ms"] = eachCpu[eachCpu.size() / 2];
+        state.counters["cpu_max_ms"] = eachCpu.back();
     }
 }
 

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of a Release build and prints one table of figures; see scripts/bench.
+
+In-process figures come from the Google Benchmark programs (every bench/*_bench executable of the build),
+run with repetitions: median, min and max over the repetitions, or over single iterations where a program
+reports them itself (counters min_ms, median_ms, max_ms). Whole-process figures start the real programs
+several times after a warm-up, alternating with their floor programs so that both see the same load.
+
+Usage: run_figures.py BUILD_DIR SCRATCH_ROOT JSON_OUT
+"""
+
+import glob
+import json
+import os
+import re
+import selectors
+import statistics
+import subprocess
+import sys
+import time
+
+BUILD, SCRATCH, JSON_OUT = sys.argv[1], sys.argv[2], sys.argv[3]
+BIN = os.path.join(BUILD, "bin")
+BENCH = os.path.join(BUILD, "bench")
+
+STARTUP_RUNS = int(os.environ.get("WELMORA_BENCH_STARTUP_RUNS", "11"))
+CLI_RUNS = int(os.environ.get("WELMORA_BENCH_CLI_RUNS", "41"))
+WARMUP_RUNS = 2
+REPETITIONS = os.environ.get("WELMORA_BENCH_REPETITIONS", "5")
+MIN_TIME = os.environ.get("WELMORA_BENCH_MIN_TIME", "0.1")
+RECORDS_AT_START = 1000
+
+# Goals: (figure name pattern, kind, limit). "ms"/"ms_max": the median / the maximum below the limit in
+# milliseconds; "ratio": the median at most limit × the floor's median.
+GOALS = [
+    (r"^start-up: main window to the calculator's first frame$", "ratio", 1.5),
+    (r"^memory: main window after start \(peak RSS\)$", "ratio", 1.5),
+    (r"^child window: parameter settings, open to first frame$", "ratio", 1.3),
+    (r"^CLI: welmora calc, whole process$", "ratio", 1.2),
+    (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms", 2.0),
+    (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms_max", 8.0),
+    (r"^drawing_bench/paintPanel/", "ms", 1.0),
+    (r"^history_bench/BM_OpenHistoryPage100k$", "ms", 50.0),
+    (r"^export_bench/BM_CsvText300$", "ms", 10.0),
+    (r"^[^/]*order[^/]*_bench/", "ms", 300.0),
+]
+
+UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+figures = []  # dicts: name, median, min, max, unit, floor (name), ratio
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def base_env(**extra):
+    env = dict(os.environ)
+    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    env["XDG_RUNTIME_DIR"] = os.path.join(SCRATCH, "runtime")
+    env["WELMORA_DATA_ROOT"] = os.path.join(SCRATCH, "data")
+    env.pop("WELMORA_STARTUP_PROBE", None)
+    env.pop("WELMORA_CHILD_PROBE", None)
+    env.pop("WELMORA_CHILD_PROBE_OPEN_NS", None)
+    env.update(extra)
+    return env
+
+
+def add(name, values, unit, floor=None, cpu=None):
+    """cpu: processor times of the same samples in the same unit, which the machine's load hardly moves."""
+    figures.append(
+        {
+            "figure": name,
+            "median": statistics.median(values),
+            "min": min(values),
+            "max": max(values),
+            "unit": unit,
+            "samples": len(values),
+            "floor": floor,
+            "cpu": statistics.median(cpu) if cpu else None,
+        }
+    )
+
+
+# ---------------------------------------------------------------- whole processes
+
+def run_process(argv, env, until=None, timeout=60.0):
+    """Starts argv; returns (ms from spawn to the line matching `until`, or to the exit when None;
+    the match; peak RSS in MiB; the exit code)."""
+    log_file = open(os.path.join(SCRATCH, "process.log"), "ab")
+    start = time.perf_counter_ns()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=log_file, stdin=subprocess.DEVNULL)
+    match, elapsed = None, None
+    if until is not None:
+        sel = selectors.DefaultSelector()
+        sel.register(proc.stdout, selectors.EVENT_READ)
+        deadline = time.monotonic() + timeout
+        buffer = b""
+        while match is None and time.monotonic() < deadline:
+            if not sel.select(timeout=max(0.0, deadline - time.monotonic())):
+                break
+            chunk = os.read(proc.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            buffer += chunk
+            for line in buffer.decode("utf-8", "replace").splitlines():
+                m = re.search(until, line)
+                if m:
+                    match = m
+                    elapsed = (time.perf_counter_ns() - start) / 1e6
+                    break
+        sel.close()
+        if match is None:
+            proc.kill()
+    # Drain whatever else the program prints, then collect it with its resource usage.
+    proc.stdout.read()
+    _, status, usage = os.wait4(proc.pid, 0)
+    if until is None:
+        elapsed = (time.perf_counter_ns() - start) / 1e6
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    log_file.close()
+    if until is not None and match is None:
+        raise RuntimeError(f"{os.path.basename(argv[0])}: no line matching {until!r} (exit "
+                           f"{proc.returncode}); see {os.path.join(SCRATCH, 'process.log')}")
+    return elapsed, match, usage.ru_maxrss / 1024.0, proc.returncode, (usage.ru_utime + usage.ru_stime) * 1e3
+
+
+def alternate(pairs, runs):
+    """pairs: [(key, thunk)]. Runs every thunk once per round, warm-up rounds first; returns key → results."""
+    results = {key: [] for key, _ in pairs}
+    for round_index in range(WARMUP_RUNS + runs):
+        for key, thunk in pairs:
+            value = thunk()
+            if round_index >= WARMUP_RUNS:
+                results[key].append(value)
+    return results
+
+
+def start_backend():
+    proc = subprocess.Popen([os.path.join(BUILD, "tools", "dev_backend", "welmora_dev_backend"), "0"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=base_env())
+    line = proc.stdout.readline().decode()
+    m = re.search(r"listening on (127\.0\.0\.1:\d+)", line)
+    if not m:
+        proc.kill()
+        raise RuntimeError("the development backend did not start: " + line)
+    return proc, "http://" + m.group(1)
+
+
+def whole_process_figures():
+    seed = subprocess.run([os.path.join(BENCH, "bench_seed"), str(RECORDS_AT_START)], env=base_env(),
+                          capture_output=True, text=True)
+    if seed.returncode != 0:
+        raise RuntimeError("bench_seed: " + seed.stderr)
+
+    backend, url = start_backend()
+    try:
+        host = os.path.join(BIN, "tolvek_app")
+        floor = os.path.join(BENCH, "floor_window")
+        app_env = base_env(WELMORA_BACKEND_URL=url, WELMORA_STARTUP_PROBE="formulaPage")
+        child_env = dict(app_env, WELMORA_CHILD_PROBE="parameter_settings")
+        floor_env = base_env()
+
+        log("start-up: main window and empty window ...")
+        starts = alternate(
+            [
+                ("app", lambda: run_process([host], app_env, r"\[启动\] 首帧 formulaPage ")),
+                ("floor", lambda: run_process([floor], floor_env, r"\[启动\] 首帧 floor ")),
+            ],
+            STARTUP_RUNS,
+        )
+        add("floor: empty window to first frame", [r[0] for r in starts["floor"]], "ms",
+            cpu=[r[4] for r in starts["floor"]])
+        add("start-up: main window to the calculator's first frame", [r[0] for r in starts["app"]], "ms",
+            "floor: empty window to first frame", cpu=[r[4] for r in starts["app"]])
+        add("floor: empty window (peak RSS)", [r[2] for r in starts["floor"]], "MiB")
+        add("memory: main window after start (peak RSS)", [r[2] for r in starts["app"]], "MiB",
+            "floor: empty window (peak RSS)")
+
+        log("child windows ...")
+        number = r"([0-9.]+) ms"
+        children = alternate(
+            [
+                ("app", lambda: run_process([host], child_env, r"\[启动\] 首帧 parameter_settings " + number)),
+                ("floor", lambda: run_process([floor, "spawn"], floor_env, r"\[启动\] 首帧 floor_child " + number)),
+            ],
+            STARTUP_RUNS,
+        )
+        add("floor: child process of the empty window, spawn to first frame",
+            [float(r[1].group(1)) for r in children["floor"]], "ms")
+        add("child window: parameter settings, open to first frame",
+            [float(r[1].group(1)) for r in children["app"]], "ms",
+            "floor: child process of the empty window, spawn to first frame")
+    finally:
+        backend.kill()
+        backend.wait()
+
+    log("command line ...")
+    cli = os.path.join(BIN, "welmora") if os.path.exists(os.path.join(BIN, "welmora")) else os.path.join(
+        BUILD, "src", "cli", "welmora")
+    calc = [cli, "calc", "--length", "30", "--width", "20", "--height", "10", "--quantity", "500"]
+    printer = [os.path.join(BENCH, "floor_print_line")]
+    runs = alternate(
+        [
+            ("calc", lambda: run_process(calc, base_env())),
+            ("floor", lambda: run_process(printer, base_env())),
+        ],
+        CLI_RUNS,
+    )
+    for key, results in runs.items():
+        if any(r[3] != 0 for r in results):
+            raise RuntimeError(f"{key} exited with an error")
+    add("floor: C++ program printing one line", [r[0] for r in runs["floor"]], "ms",
+        cpu=[r[4] for r in runs["floor"]])
+    add("CLI: welmora calc, whole process", [r[0] for r in runs["calc"]], "ms",
+        "floor: C++ program printing one line", cpu=[r[4] for r in runs["calc"]])
+
+
+# ---------------------------------------------------------------- Google Benchmark programs
+
+def benchmark_figures():
+    for exe in sorted(glob.glob(os.path.join(BENCH, "*_bench"))):
+        if not os.access(exe, os.X_OK):
+            continue
+        program = os.path.basename(exe)
+        log(f"{program} ...")
+        out = os.path.join(SCRATCH, program + ".json")
+        done = subprocess.run(
+            [exe, f"--benchmark_repetitions={REPETITIONS}", f"--benchmark_min_time={MIN_TIME}",
+             "--benchmark_format=console", f"--benchmark_out={out}", "--benchmark_out_format=json"],
+            env=base_env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0 or not os.path.exists(out):
+            log(f"{program} failed ({done.returncode}): {done.stderr.strip()[-2000:]}")
+            figures.append({"figure": program, "error": f"exit {done.returncode}"})
+            continue
+        with open(out) as f:
+            report = json.load(f)
+        runs = {}
+        for b in report.get("benchmarks", []):
+            if b.get("run_type") != "iteration":
+                continue
+            if b.get("error_occurred"):
+                figures.append({"figure": f"{program}/{b['run_name']}", "error": b.get("error_message", "")})
+                continue
+            runs.setdefault(b["run_name"], []).append(b)
+        for name, reps in runs.items():
+            scale = UNIT_MS[reps[0].get("time_unit", "ns")]
+            figure = f"{program}/{name}"
+            if all("max_ms" in r for r in reps):
+                # The program timed each iteration: median of the medians, the smallest and the largest.
+                figures.append({
+                    "figure": figure,
+                    "median": statistics.median(r["median_ms"] for r in reps),
+                    "min": min(r["min_ms"] for r in reps),
+                    "max": max(r["max_ms"] for r in reps),
+                    "unit": "ms",
+                    "samples": int(sum(r["iterations"] for r in reps)),
+                    "floor": None,
+                    "cpu": statistics.median(r["cpu_median_ms"] for r in reps) if all(
+                        "cpu_median_ms" in r for r in reps) else None,
+                })
+            else:
+                add(figure, [r["real_time"] * scale for r in reps], "ms",
+                    cpu=[r["cpu_time"] * scale for r in reps])
+                figures[-1]["samples"] = len(reps)
+
+
+# ---------------------------------------------------------------- table
+
+def judge():
+    by_name = {f["figure"]: f for f in figures}
+    for f in figures:
+        if "error" in f:
+            continue
+        if f.get("floor") and f["floor"] in by_name:
+            floor = by_name[f["floor"]]
+            f["ratio"] = f["median"] / floor["median"]
+            if f.get("cpu") and floor.get("cpu"):
+                f["cpu_ratio"] = f["cpu"] / floor["cpu"]
+        verdicts = []
+        for pattern, kind, limit in GOALS:
+            if not re.search(pattern, f["figure"]):
+                continue
+            if kind == "ratio" and "ratio" in f:
+                verdicts.append((f"≤ {limit}× floor", f["ratio"] <= limit))
+            elif kind == "ms":
+                verdicts.append((f"median < {limit:g} ms", f["median"] < limit))
+            elif kind == "ms_max":
+                verdicts.append((f"max < {limit:g} ms", f["max"] < limit))
+        if verdicts:
+            f["goal"] = ", ".join(v[0] for v in verdicts)
+            f["met"] = all(v[1] for v in verdicts)
+
+
+def number(value):
+    if value >= 100:
+        return f"{value:.0f}"
+    if value >= 1:
+        return f"{value:.2f}"
+    return f"{value:.4f}"
+
+
+def print_table():
+    rows = [("figure", "median", "min", "max", "unit", "ratio", "goal", "met", "cpu", "cpu ratio")]
+    for f in figures:
+        if "error" in f:
+            rows.append((f["figure"], "error", "", "", "", "", f["error"], "no", "", ""))
+            continue
+        rows.append((
+            f["figure"], number(f["median"]), number(f["min"]), number(f["max"]), f["unit"],
+            f"{f['ratio']:.2f}" if "ratio" in f else "", f.get("goal", ""),
+            ("yes" if f["met"] else "NO") if "met" in f else "",
+            number(f["cpu"]) if f.get("cpu") else "",
+            f"{f['cpu_ratio']:.2f}" if "cpu_ratio" in f else "",
+        ))
+    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
+    for i, r in enumerate(rows):
+        print("  ".join(c.ljust(widths[j]) if j in (0, 4, 6) else c.rjust(widths[j]) for j, c in enumerate(r)))
+        if i == 0:
+            print("  ".join("-" * w for w in widths))
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def main():
+    started = time.monotonic()
+    load_before = load()
+    os.makedirs(os.path.join(SCRATCH, "data"), exist_ok=True)
+    os.makedirs(os.path.join(SCRATCH, "runtime"), mode=0o700, exist_ok=True)
+    only = os.environ.get("WELMORA_BENCH_ONLY", "")
+    if only in ("", "process"):
+        whole_process_figures()
+    if only in ("", "benchmarks"):
+        benchmark_figures()
+    judge()
+    print_table()
+    # Wall-clock figures stretch with the machine's load; the cpu columns hardly do.
+    print(f"load average before: {load_before}, after: {load()} on {os.cpu_count()} processors; "
+          "cpu = processor time of the same samples (whole process for the process figures)")
+    os.makedirs(os.path.dirname(JSON_OUT), exist_ok=True)
+    with open(JSON_OUT, "w") as f:
+        json.dump({"generated": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),
+                   "seconds": round(time.monotonic() - started, 1),
+                   "load_before": load_before, "load_after": load(), "figures": figures}, f,
+                  ensure_ascii=False, indent=2)
+    log(f"{len(figures)} figures in {time.monotonic() - started:.0f} s; JSON in {JSON_OUT}")
+    return 1 if any("error" in f for f in figures) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
