@@ -56,8 +56,8 @@ bool saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog,
         if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
             return false;
         const std::int64_t now = clock ? clock() : QDateTime::currentMSecsSinceEpoch();
-        const QString chosen = dialog ? dialog(QStringLiteral("tolvek_%1").arg(now), imageExtension(imagePath))
-                                      : QString();
+        const QString chosen =
+            dialog ? dialog(QStringLiteral("tolvek_%1").arg(now), imageExtension(imagePath)) : QString();
         if (chosen.isEmpty())
             return false;
         QFile source(imagePath);

@@ -25,6 +25,7 @@ QString imageExtension(const QString& imagePath);
 // Copies the image to the place chosen in the dialog, suggesting "tolvek_" + the current milliseconds.
 // False when the file does not exist, the dialog was cancelled, or anything went wrong (an existing file
 // at the chosen place is only replaced once the copy is complete).
-bool saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog, const MillisClock& clock = {});
+bool saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog,
+                        const MillisClock& clock = {});
 
 } // namespace welmora

@@ -71,9 +71,8 @@ OrderCard::OrderCard(const OrderRecord& record, const QString& title, const QStr
     m_image->setFixedSize(side, side);
     m_image->setAlignment(Qt::AlignCenter);
     // The light square stands in while the thumbnail is decoded.
-    m_image->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                               .arg(kPlaceholder.name())
-                               .arg(px(8 * s)));
+    m_image->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(kPlaceholder.name()).arg(px(8 * s)));
     row->addWidget(m_image, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -81,10 +80,13 @@ OrderCard::OrderCard(const OrderRecord& record, const QString& title, const QStr
     m_title = new ElidedLabel(title, this);
     m_supplier = new ElidedLabel(supplier, this);
     m_info = new ElidedLabel(info, this);
-    m_title->setStyleSheet(
-        QStringLiteral("font-size: %1px; font-weight: 700; color: %2;").arg(px(15 * s)).arg(kTitleText.name()));
-    m_supplier->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kTitleText.name()));
-    m_info->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px(12 * s)).arg(kMutedText.name()));
+    m_title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
+                               .arg(px(15 * s))
+                               .arg(kTitleText.name()));
+    m_supplier->setStyleSheet(
+        QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kTitleText.name()));
+    m_info->setStyleSheet(
+        QStringLiteral("font-size: %1px; color: %2;").arg(px(12 * s)).arg(kMutedText.name()));
     for (QLabel* label : {m_title, m_supplier, m_info})
         texts->addWidget(label);
     row->addLayout(texts, 1);
@@ -119,8 +121,8 @@ QImage OrderCard::loadThumbnail(const QString& path, int side)
     if (full.isValid() && full.width() > 0 && full.height() > 0) {
         const double factor = std::max(double(side) / full.width(), double(side) / full.height());
         if (factor < 1)
-            reader.setScaledSize(QSize(std::max(side, px(full.width() * factor)),
-                                       std::max(side, px(full.height() * factor))));
+            reader.setScaledSize(
+                QSize(std::max(side, px(full.width() * factor)), std::max(side, px(full.height() * factor))));
     }
     const QImage image = reader.read();
     if (image.isNull())

@@ -64,7 +64,8 @@ bool OrderHistoryModel::deleteRecord(const OrderRecord& record)
     return true;
 }
 
-OrderHistoryModel::Message OrderHistoryModel::saveImage(const QString& imagePath, const ImageSaveDialog& dialog,
+OrderHistoryModel::Message OrderHistoryModel::saveImage(const QString& imagePath,
+                                                        const ImageSaveDialog& dialog,
                                                         const MillisClock& clock)
 {
     if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())

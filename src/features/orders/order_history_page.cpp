@@ -119,8 +119,8 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
             connect(preview, &OrderImagePreviewPage::backRequested, preview, &QObject::deleteLater);
     };
     m_confirmDelete = [this] {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("删除记录"), QStringLiteral("确定要删除这条订单记录吗？"),
-                        QMessageBox::NoButton, this);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("删除记录"),
+                        QStringLiteral("确定要删除这条订单记录吗？"), QMessageBox::NoButton, this);
         box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
         QPushButton* remove = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
         box.exec();
@@ -187,8 +187,9 @@ void OrderHistoryPage::rebuildCards()
         delete item;
     }
     for (const OrderRecord& record : m_model->records()) {
-        auto* card = new OrderCard(record, OrderHistoryModel::cardTitle(record), OrderHistoryModel::supplierLine(record),
-                                   m_model->infoLine(record), m_scale, m_cardsHost);
+        auto* card = new OrderCard(record, OrderHistoryModel::cardTitle(record),
+                                   OrderHistoryModel::supplierLine(record), m_model->infoLine(record),
+                                   m_scale, m_cardsHost);
         // The card goes away with the next reload; the record is copied for the actions.
         connect(card, &OrderCard::previewRequested, this, [this, record] { openPreview(record); });
         connect(card, &OrderCard::deleteRequested, this, [this, record] { requestDelete(record); });
@@ -227,13 +228,15 @@ void OrderHistoryPage::applyScale(double s)
     const int arc = px(36 * s);
     m_loading->findChild<QWidget*>()->setFixedSize(arc, arc);
     const int icon = px(64 * s);
-    m_emptyIcon->setPixmap(MaterialIcons::icon(kInboxGlyph, QColor(0xB8, 0xB4, 0xBE), icon).pixmap(icon, icon));
+    m_emptyIcon->setPixmap(
+        MaterialIcons::icon(kInboxGlyph, QColor(0xB8, 0xB4, 0xBE), icon).pixmap(icon, icon));
     m_emptyTitle->setStyleSheet(
         QStringLiteral("font-size: %1px; font-weight: 600; color: %2; margin-top: %3px;")
             .arg(px(16 * s))
             .arg(kTitleText.name())
             .arg(px(8 * s)));
-    m_emptyHint->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kMutedText.name()));
+    m_emptyHint->setStyleSheet(
+        QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kMutedText.name()));
     m_cardsLayout->setContentsMargins(px(12 * s), px(12 * s), px(12 * s), px(12 * s));
     m_cardsLayout->setSpacing(px(10 * s));
     m_toast->setPlacement(s, 0);

@@ -114,20 +114,24 @@ void OrderImagePreviewPage::applyScale(double s)
         m_back->setText(QStringLiteral("返回"));
     if (m_save->icon().isNull())
         m_save->setText(QStringLiteral("保存到相册"));
-    const QString buttonStyle = QStringLiteral("QToolButton { border: none; border-radius: %1px; color: white; }"
-                                               "QToolButton:hover { background: #2A2A30; }"
-                                               "QToolButton:pressed { background: #3A3A42; }")
-                                    .arg(px(20 * s));
+    const QString buttonStyle =
+        QStringLiteral("QToolButton { border: none; border-radius: %1px; color: white; }"
+                       "QToolButton:hover { background: #2A2A30; }"
+                       "QToolButton:pressed { background: #3A3A42; }")
+            .arg(px(20 * s));
     for (QToolButton* button : {m_back, m_save}) {
         button->setIconSize(QSize(icon, icon));
         button->setFixedSize(px(40 * s), px(40 * s));
         button->setStyleSheet(buttonStyle);
     }
-    m_title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: white;").arg(px(16 * s)));
+    m_title->setStyleSheet(
+        QStringLiteral("font-size: %1px; font-weight: 700; color: white;").arg(px(16 * s)));
     if (m_missing) {
         const int broken = px(64 * s);
-        m_missingIcon->setPixmap(MaterialIcons::icon(kBrokenImageGlyph, kDimWhite, broken).pixmap(broken, broken));
-        m_missing->setStyleSheet(QStringLiteral("font-size: %1px; color: %2;").arg(px(14 * s)).arg(kDimWhite.name()));
+        m_missingIcon->setPixmap(
+            MaterialIcons::icon(kBrokenImageGlyph, kDimWhite, broken).pixmap(broken, broken));
+        m_missing->setStyleSheet(
+            QStringLiteral("font-size: %1px; color: %2;").arg(px(14 * s)).arg(kDimWhite.name()));
     }
     m_toast->setPlacement(s, 0);
 }

@@ -59,8 +59,9 @@ void writeSheet(const QString& path, const QString& title, int rows)
     for (int c = 0; c < 4; ++c)
         p.drawText(QRect(xs[c], top, xs[c + 1] - xs[c], 60), Qt::AlignCenter, QString::fromUtf8(heads[c]));
     for (int r = 0; r < rows; ++r) {
-        const QString cells[] = {QStringLiteral("%1*20*10").arg(30 + r * 5), QStringLiteral("%1*35").arg(104 + r * 10),
-                                 QStringLiteral("K=K"), QString::number(100 + r * 50)};
+        const QString cells[] = {QStringLiteral("%1*20*10").arg(30 + r * 5),
+                                 QStringLiteral("%1*35").arg(104 + r * 10), QStringLiteral("K=K"),
+                                 QString::number(100 + r * 50)};
         for (int c = 0; c < 4; ++c)
             p.drawText(QRect(xs[c], top + (r + 1) * 60, xs[c + 1] - xs[c], 60), Qt::AlignCenter, cells[c]);
     }
@@ -140,8 +141,9 @@ int main(int argc, char** argv)
     for (const auto& [name, db] : {std::pair{QStringLiteral("orders"), &database},
                                    std::pair{QStringLiteral("orders_empty"), &emptyDatabase}}) {
         for (const int width : {420, 340}) {
-            HomeShell shell(settings, [](HomeShell&) { return new QLabel(QStringLiteral("计算页")); },
-                            [](HomeShell&) { return new QLabel(QStringLiteral("记录页")); });
+            HomeShell shell(
+                settings, [](HomeShell&) { return new QLabel(QStringLiteral("计算页")); },
+                [](HomeShell&) { return new QLabel(QStringLiteral("记录页")); });
             shell.resize(width, 760);
             shell.show();
             auto* page = new OrderHistoryPage(*db);
@@ -157,8 +159,8 @@ int main(int argc, char** argv)
             OrderImagePreviewPage* preview = page->openPreview(records.at(2));
             save(&shell, QDir(out).filePath(QStringLiteral("preview.png")));
             OrderImageView* view = preview->imageView();
-            view->transform()->zoomAt(3.0, QPointF(view->width() / 2.0, view->height() / 3.0), view->contentSize(),
-                                      view->size());
+            view->transform()->zoomAt(3.0, QPointF(view->width() / 2.0, view->height() / 3.0),
+                                      view->contentSize(), view->size());
             save(&shell, QDir(out).filePath(QStringLiteral("preview_zoomed.png")));
             shell.popPage();
             page->openPreview(records.at(3));
