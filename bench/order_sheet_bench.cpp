@@ -62,14 +62,14 @@ void BM_OrderSheetRenderAndStore(benchmark::State& state)
         const std::vector<RecordItem> rows = tickedRows();
         std::size_t bytes = 0;
         for (auto _ : state) {
-            const Json payload = buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记"}, "2024-03-07 09:05");
+            const Json payload =
+                buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记"}, "2024-03-07 09:05");
             const OrderSheet sheet = orderSheetFromPayload(payload);
             const OrderSheetPainter painter(sheet);
             const QByteArray png = painter.renderPng(ratio);
-            const OrderRecord order = store.saveGeneratedOrder(std::string_view(png.constData(), png.size()),
-                                                               sheet.displayName,
-                                                               static_cast<std::int64_t>(sheet.rows.size()),
-                                                               sheet.storedSupplier);
+            const OrderRecord order =
+                store.saveGeneratedOrder(std::string_view(png.constData(), png.size()), sheet.displayName,
+                                         static_cast<std::int64_t>(sheet.rows.size()), sheet.storedSupplier);
             benchmark::DoNotOptimize(order);
             bytes = static_cast<std::size_t>(png.size());
         }

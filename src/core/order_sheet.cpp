@@ -139,8 +139,8 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     }
 
     Json payload = Json::object();
-    payload["title"] = (names.displayName.empty() ? std::string(kPlaceholderName) : names.displayName) +
-                       "纸板订购单";
+    payload["title"] =
+        (names.displayName.empty() ? std::string(kPlaceholderName) : names.displayName) + "纸板订购单";
     payload["displayName"] = names.displayName;
     payload["supplier"] = names.supplierName.empty() ? std::string(kPlaceholderName) : names.supplierName;
     payload["unitLabel"] = unitLabel(normalizeDisplayUnit(displayUnit));

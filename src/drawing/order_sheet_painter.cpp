@@ -94,9 +94,8 @@ double textWidth(const QFont& font, const QString& text)
 } // namespace
 
 OrderSheetPainter::OrderSheetPainter(OrderSheet sheet)
-    : m_sheet(std::move(sheet)),
-      m_fonts{sheetFont(20, QFont::Black), sheetFont(12, QFont::Bold), sheetFont(9, QFont::Bold),
-              sheetFont(8.5, QFont::Normal)}
+    : m_sheet(std::move(sheet)), m_fonts{sheetFont(20, QFont::Black), sheetFont(12, QFont::Bold),
+                                         sheetFont(9, QFont::Bold), sheetFont(8.5, QFont::Normal)}
 {
     layout();
 }
@@ -119,7 +118,8 @@ void OrderSheetPainter::layout()
     // Title, centred; a title wider than the card wraps.
     const QFont& title = font(FontKind::title);
     for (const QString& line : wrapLines(QString::fromStdString(m_sheet.title), title, contentWidth, 0)) {
-        m_texts.push_back({line, {kPadding + (contentWidth - textWidth(title, line)) / 2, y}, FontKind::title});
+        m_texts.push_back(
+            {line, {kPadding + (contentWidth - textWidth(title, line)) / 2, y}, FontKind::title});
         y += lineHeight(title);
     }
     if (m_sheet.title.empty())
@@ -131,18 +131,19 @@ void OrderSheetPainter::layout()
     const QString time = QStringLiteral("订购时间：") + QString::fromStdString(m_sheet.now);
     const double timeWidth = std::min(textWidth(info, time), contentWidth);
     const QFontMetricsF infoMetrics(info, measureDevice());
-    const QString supplier = infoMetrics.elidedText(
-        QStringLiteral("供应商：") + QString::fromStdString(m_sheet.supplier), Qt::ElideRight,
-        std::max(0.0, contentWidth - timeWidth - 12));
+    const QString supplier =
+        infoMetrics.elidedText(QStringLiteral("供应商：") + QString::fromStdString(m_sheet.supplier),
+                               Qt::ElideRight, std::max(0.0, contentWidth - timeWidth - 12));
     m_texts.push_back({supplier, {kPadding, y}, FontKind::info});
     m_texts.push_back({infoMetrics.elidedText(time, Qt::ElideRight, contentWidth),
                        {kPadding + contentWidth - timeWidth, y},
                        FontKind::info});
     y += lineHeight(info) + kInfoGap;
-    m_texts.push_back({infoMetrics.elidedText(QStringLiteral("纸板单位：") + QString::fromStdString(m_sheet.unitLabel),
-                                              Qt::ElideRight, contentWidth),
-                       {kPadding, y},
-                       FontKind::info});
+    m_texts.push_back(
+        {infoMetrics.elidedText(QStringLiteral("纸板单位：") + QString::fromStdString(m_sheet.unitLabel),
+                                Qt::ElideRight, contentWidth),
+         {kPadding, y},
+         FontKind::info});
     y += lineHeight(info) + kTableGap;
 
     // The table: a 1-pixel border, inside it the header row and one row per line of the sheet, each a

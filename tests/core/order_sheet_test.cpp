@@ -34,12 +34,9 @@ TEST(OrderSheet, VerticalCreasePerStyleAndUnit)
         const char* expected;
     } cases[] = {
         {"半包箱型", 20, 10, 0.5, "cm", "10.3-10-10.3"}, // 10.25 rounds away from zero
-        {"天地盖", 20, 5, 0.4, "cm", "5-20.4-5"},
-        {"有底无盖", 20, 10, 0, "cm", "10-20"},
-        {"全包箱型", 20, 10, 0.5, "cm", "20.3-10-20.3"},
-        {"普通/平包箱型1", 20, 10, 0, "cm", "10-10-10"},
-        {"  天地盖  ", 20, 5, 0.4, "m", "0.05-0.204-0.05"},
-        {"有底无盖", 25.4, 12.7, 0, "inch", "5-10"},
+        {"天地盖", 20, 5, 0.4, "cm", "5-20.4-5"},           {"有底无盖", 20, 10, 0, "cm", "10-20"},
+        {"全包箱型", 20, 10, 0.5, "cm", "20.3-10-20.3"},    {"普通/平包箱型1", 20, 10, 0, "cm", "10-10-10"},
+        {"  天地盖  ", 20, 5, 0.4, "m", "0.05-0.204-0.05"}, {"有底无盖", 25.4, 12.7, 0, "inch", "5-10"},
         {"", 20, 10, 1, "英寸", "4.13-3.94-4.13"},
     };
     for (const auto& c : cases) {
@@ -60,8 +57,9 @@ TEST(OrderSheet, RowCellsInEachUnit)
     } cases[] = {
         {"cm", {"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K", "100", "加急"}},
         {"m", {"0.3m*0.2m*0.1m", "1.025m*0.31m", "0.103-0.1-0.103", "0.1m", "K=K", "100", "加急"}},
-        {"inch", {"11.81inch*7.87inch*3.94inch", "40.35inch*12.2inch", "4.04-3.94-4.04", "3.94inch", "K=K",
-                  "100", "加急"}},
+        {"inch",
+         {"11.81inch*7.87inch*3.94inch", "40.35inch*12.2inch", "4.04-3.94-4.04", "3.94inch", "K=K", "100",
+          "加急"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
@@ -114,7 +112,8 @@ TEST(OrderSheet, NamesInTheirStoredAndWindowForms)
     const Json stored = orderNamesSettingsJson({"宏达", "王记"});
     EXPECT_EQ(stored.dump(), R"({"displayName":"王记","supplierName":"宏达"})");
     EXPECT_EQ(orderNamesFromSettings(stored), (OrderNames{"宏达", "王记"}));
-    EXPECT_EQ(orderNamesWindowJson({"宏达", "王记"}).dump(), R"({"supplierName":"宏达","displayName":"王记"})");
+    EXPECT_EQ(orderNamesWindowJson({"宏达", "王记"}).dump(),
+              R"({"supplierName":"宏达","displayName":"王记"})");
 
     const struct
     {
@@ -154,8 +153,8 @@ TEST(OrderSheet, PreviewWindowReadsItsArgumentText)
              "rows":[["a","b"],["c"]]}})",
          "王记纸板订购单", "XXX", "XXX", "m", 7, 2},
         {R"({"route":"order_preview","data":{}})", "纸板订购单", "XXX", "", "cm", 7, 0},
-        {R"({"title":null,"supplier":"宏达","header":["甲","乙"],"rows":null})", "纸板订购单", "宏达", "宏达", "cm",
-         2, 0},
+        {R"({"title":null,"supplier":"宏达","header":["甲","乙"],"rows":null})", "纸板订购单", "宏达", "宏达",
+         "cm", 2, 0},
         {R"({"route":"order_preview","data":[1],"title":"外层"})", "外层", "XXX", "", "cm", 7, 0},
         {"not json", "纸板订购单", "XXX", "", "cm", 7, 0},
         {"[]", "纸板订购单", "XXX", "", "cm", 7, 0},
@@ -194,7 +193,8 @@ TEST(OrderPreviewGeometry, SizeLimitsAndPosition)
         EXPECT_EQ(planOrderPreviewWindow(display), c.expected);
     }
     // A display that reports no visible area: its full size, centred on the screen.
-    const OrderPreviewPlacement full = planOrderPreviewWindow({{1366, 768}, std::nullopt, std::nullopt, true});
+    const OrderPreviewPlacement full =
+        planOrderPreviewWindow({{1366, 768}, std::nullopt, std::nullopt, true});
     EXPECT_EQ(full.size, (PixelSize{790, 736}));
     EXPECT_EQ(full.maximum, (PixelSize{1366, 768}));
     EXPECT_FALSE(full.position);
@@ -225,7 +225,8 @@ TEST(OrderPreviewGeometry, DisplayUnderTheCursor)
         ASSERT_TRUE(display);
         EXPECT_EQ(display->size.width, c.expectedWidth);
     }
-    EXPECT_EQ(displayUnderCursor({displays[1], displays[2]}, {10, 10})->size.width, 800); // the one holding it
+    EXPECT_EQ(displayUnderCursor({displays[1], displays[2]}, {10, 10})->size.width,
+              800); // the one holding it
     EXPECT_FALSE(displayUnderCursor({}, {0, 0}));
 }
 

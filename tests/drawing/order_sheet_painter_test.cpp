@@ -15,8 +15,8 @@ OrderSheet sheetWithRows(int count, std::string note = "")
     sheet.supplier = "宏达纸业";
     sheet.now = "2024-03-07 09:05";
     for (int i = 0; i < count; ++i)
-        sheet.rows.push_back({"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K",
-                              std::to_string(100 + i), note});
+        sheet.rows.push_back(
+            {"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K", std::to_string(100 + i), note});
     return sheet;
 }
 
@@ -41,7 +41,8 @@ TEST(OrderSheetPainter, CardGrowsWithItsRowsFrom792)
 
 TEST(OrderSheetPainter, CellsKeepTwoLinesWithAnEllipsis)
 {
-    const std::string longNote = "这是一段很长很长的备注文字，说明纸板的特殊要求和交货时间，还有更多的内容要写";
+    const std::string longNote =
+        "这是一段很长很长的备注文字，说明纸板的特殊要求和交货时间，还有更多的内容要写";
     const OrderSheetPainter painter(sheetWithRows(2, longNote));
     const QStringList note = painter.cellLines(1, 6);
     ASSERT_EQ(note.size(), 2);
@@ -89,7 +90,8 @@ TEST(OrderSheetPainter, PngIsTheRenderedCard)
         QBuffer buffer(&png);
         QImageReader reader(&buffer, "png");
         const QImage decoded = reader.read();
-        EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32),
+                  image.convertToFormat(QImage::Format_ARGB32));
 
         // White card, grey header strip, dark table border, transparent outside the rounded corner.
         const auto at = [&](double x, double y) {

@@ -72,8 +72,9 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
 
     m_cancelButton->setFixedSize(90, 44);
     m_saveButton->setFixedSize(90, 44);
-    m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #B54646; border-radius: 8px;"
-                                                 " color: #B54646; background: white; }"));
+    m_cancelButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid #B54646; border-radius: 8px;"
+                       " color: #B54646; background: white; }"));
     m_saveButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white;"
                                                " background: #B54646; font-weight: bold; }"));
     auto* buttons = new QHBoxLayout;

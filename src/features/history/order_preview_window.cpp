@@ -69,8 +69,8 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
                                        QWidget* parent)
     : QWidget(parent), m_windowId(std::move(windowId)), m_store(std::move(store)),
       m_saveDialog(fileDialog(this)), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_scroll(new QScrollArea(this)), m_view(new OrderSheetView(OrderSheetPainter(std::move(sheet)))), m_actionBar(new QWidget(this)),
-      m_button(new QPushButton(m_actionBar)), m_toast(nullptr)
+      m_scroll(new QScrollArea(this)), m_view(new OrderSheetView(OrderSheetPainter(std::move(sheet)))),
+      m_actionBar(new QWidget(this)), m_button(new QPushButton(m_actionBar)), m_toast(nullptr)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -97,10 +97,10 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
     auto* bar = new QHBoxLayout(m_actionBar);
     bar->setContentsMargins(16, 12, 16, 12);
     m_button->setMinimumHeight(46);
-    m_button->setStyleSheet(QStringLiteral(
-        "QPushButton { border: none; border-radius: 10px; color: white; background: #B54646;"
-        " font-weight: bold; }"
-        "QPushButton:disabled { background: #D9C5C5; color: #F8F4F4; }"));
+    m_button->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 10px; color: white; background: #B54646;"
+                       " font-weight: bold; }"
+                       "QPushButton:disabled { background: #D9C5C5; color: #F8F4F4; }"));
     bar->addWidget(m_button);
 
     auto* column = new QVBoxLayout(this);
@@ -120,10 +120,11 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
 
 OrderPreviewWindow* OrderPreviewWindow::fromEntry(const EntryArguments& entry)
 {
-    OrderRecordImageStore store([] { return std::filesystem::path(StandardFolders::documentsDir().toStdString()); },
-                                AppDatabase::instance());
-    return new OrderPreviewWindow(QString::fromStdString(entry.windowId), orderSheetFromArgumentText(entry.argText),
-                                  std::move(store));
+    OrderRecordImageStore store(
+        [] { return std::filesystem::path(StandardFolders::documentsDir().toStdString()); },
+        AppDatabase::instance());
+    return new OrderPreviewWindow(QString::fromStdString(entry.windowId),
+                                  orderSheetFromArgumentText(entry.argText), std::move(store));
 }
 
 OrderPreviewWindow::SaveDialog OrderPreviewWindow::fileDialog(QWidget* parent)
@@ -144,7 +145,8 @@ void OrderPreviewWindow::setupWindow()
     // Placement on the display under the cursor; anything that fails there gives the fallback size.
     OrderPreviewPlacement plan = fallbackOrderPreviewPlacement();
     try {
-        const std::optional<DisplayArea> display = displayUnderCursor(currentDisplays(), {QCursor::pos().x(), QCursor::pos().y()});
+        const std::optional<DisplayArea> display =
+            displayUnderCursor(currentDisplays(), {QCursor::pos().x(), QCursor::pos().y()});
         if (!display)
             throw std::runtime_error("no display");
         plan = planOrderPreviewWindow(*display);
@@ -228,10 +230,9 @@ void OrderPreviewWindow::saveGeneratedOrder()
         } else {
             try {
                 const OrderSheet& sheet = m_view->painter().sheet();
-                m_storedOrder = m_store.saveGeneratedOrder(std::string_view(png->constData(), png->size()),
-                                                           sheet.displayName,
-                                                           static_cast<std::int64_t>(sheet.rows.size()),
-                                                           sheet.storedSupplier);
+                m_storedOrder = m_store.saveGeneratedOrder(
+                    std::string_view(png->constData(), png->size()), sheet.displayName,
+                    static_cast<std::int64_t>(sheet.rows.size()), sheet.storedSupplier);
                 stored = true;
             } catch (const std::exception& e) {
                 showMessage(QStringLiteral("保存订单记录失败：") + QString::fromUtf8(e.what()));

@@ -20,11 +20,12 @@ OrderSheetFlow::OrderSheetFlow(SettingsStore& settings, ModalWindowService* serv
 
 OrderSheetFlow* OrderSheetFlow::attach(HistoryPage& page, SettingsStore& settings)
 {
-    auto* flow = new OrderSheetFlow(settings, nullptr, HistoryModel::systemClock(), HistoryModel::systemUtcOffset(),
-                                    &page);
-    connect(&page, &HistoryPage::orderSheetRequested, flow, [flow, &page](const std::vector<RecordItem>& rows) {
-        flow->generatePaperOrder(rows, page.model().displayUnit());
-    });
+    auto* flow = new OrderSheetFlow(settings, nullptr, HistoryModel::systemClock(),
+                                    HistoryModel::systemUtcOffset(), &page);
+    connect(&page, &HistoryPage::orderSheetRequested, flow,
+            [flow, &page](const std::vector<RecordItem>& rows) {
+                flow->generatePaperOrder(rows, page.model().displayUnit());
+            });
     connect(flow, &OrderSheetFlow::messageRequested, &page,
             [&page](const QString& text, int seconds, const QColor& background) {
                 page.toast()->showMessage(text, seconds, background);
@@ -96,8 +97,8 @@ void OrderSheetFlow::showOrderPreview(const std::vector<RecordItem>& rows, const
         modal->open(payload, QString::fromLatin1(OrderPreviewWindow::kRoute), this,
                     [this](const std::optional<Json>&) { finish(); });
     } catch (const std::exception& e) {
-        emit messageRequested(QStringLiteral("打开预览窗口失败：") + QString::fromUtf8(e.what()), kMessageSeconds,
-                              kErrorColour);
+        emit messageRequested(QStringLiteral("打开预览窗口失败：") + QString::fromUtf8(e.what()),
+                              kMessageSeconds, kErrorColour);
         finish();
     }
 }

@@ -15,7 +15,8 @@ OrderSheetView::OrderSheetView(OrderSheetPainter painter, QWidget* parent)
 QRect OrderSheetView::cardRect() const
 {
     const QSizeF card = m_painter.size();
-    return {kMargin, kMargin, static_cast<int>(std::ceil(card.width())), static_cast<int>(std::ceil(card.height()))};
+    return {kMargin, kMargin, static_cast<int>(std::ceil(card.width())),
+            static_cast<int>(std::ceil(card.height()))};
 }
 
 QSize OrderSheetView::sizeHint() const

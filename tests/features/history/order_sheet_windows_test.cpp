@@ -105,7 +105,8 @@ TEST_F(NameInputWindowTest, OpensAsTheNamesFormOnTop)
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         labels << label->text();
         EXPECT_TRUE(label->alignment() & Qt::AlignRight);
-        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString(); // nothing cut off
+        EXPECT_LE(label->sizeHint().width(), label->width())
+            << label->text().toStdString(); // nothing cut off
     }
     EXPECT_TRUE(labels.contains(QStringLiteral("供应商")));
     EXPECT_TRUE(labels.contains(QStringLiteral("当前使用者（商户）名称")));
@@ -211,11 +212,15 @@ protected:
     {
         OrderSheet sheet = orderSheetFromPayload(buildOrderPreviewPayload({}, "cm", {}, "2024-03-07 09:05"));
         for (int i = 0; i < rows; ++i)
-            sheet.rows.push_back({"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K", "100", ""});
+            sheet.rows.push_back(
+                {"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K", "100", ""});
         return sheet;
     }
 
-    std::filesystem::path documents() const { return std::filesystem::path(folder.path().toStdString()) / "docs"; }
+    std::filesystem::path documents() const
+    {
+        return std::filesystem::path(folder.path().toStdString()) / "docs";
+    }
 
     OrderRecordImageStore store()
     {
@@ -225,7 +230,8 @@ protected:
     std::unique_ptr<OrderPreviewWindow> shownWindow(OrderSheet sheet)
     {
         std::filesystem::create_directories(documents());
-        auto window = std::make_unique<OrderPreviewWindow>(QStringLiteral("window-2"), std::move(sheet), store());
+        auto window =
+            std::make_unique<OrderPreviewWindow>(QStringLiteral("window-2"), std::move(sheet), store());
         window->setSaveDialog([this](const QString& suggested) {
             suggestedPaths << suggested;
             if (dialogThrows)
@@ -283,7 +289,8 @@ TEST_F(OrderPreviewWindowTest, OpensOnTheDisplayAndStoresTheSheetOnce)
     const QImage picture(QString::fromStdString(stored[0].imagePath));
     const double ratio = window->screen()->devicePixelRatio();
     EXPECT_EQ(picture.size(), QSize(560, 792) * ratio);
-    EXPECT_EQ(readAll(QString::fromStdString(stored[0].imagePath)), window->sheetView()->painter().renderPng(ratio));
+    EXPECT_EQ(readAll(QString::fromStdString(stored[0].imagePath)),
+              window->sheetView()->painter().renderPng(ratio));
     const QImage onScreen = window->sheetView()->grab(window->sheetView()->cardRect()).toImage();
     EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32).pixel(300, 40),
               picture.convertToFormat(QImage::Format_RGB32).pixel(300, 40));
@@ -297,8 +304,8 @@ TEST_F(OrderPreviewWindowTest, SheetWithoutRowsOrSupplierStoresTheFallbacks)
     entry.windowId = "window-7";
     entry.argText = R"({"route":"order_preview","data":{"displayName":"王记","supplier":null}})";
     std::filesystem::create_directories(documents());
-    OrderPreviewWindow window(QString::fromStdString(entry.windowId), orderSheetFromArgumentText(entry.argText),
-                              store());
+    OrderPreviewWindow window(QString::fromStdString(entry.windowId),
+                              orderSheetFromArgumentText(entry.argText), store());
     window.setupWindow();
     ASSERT_TRUE(waitFor([&] { return window.recordDone(); }));
     const std::vector<OrderRecord> stored = orders();
@@ -379,7 +386,8 @@ TEST_F(OrderPreviewWindowTest, SaveImageOutcomes)
             EXPECT_TRUE(found) << window->toast()->currentText().toStdString();
         }
     }
-    EXPECT_EQ(readAll(target), window->sheetView()->painter().renderPng(window->screen()->devicePixelRatio()));
+    EXPECT_EQ(readAll(target),
+              window->sheetView()->painter().renderPng(window->screen()->devicePixelRatio()));
 }
 
 // The whole generation from the history page: the real host program shows the names window and then
@@ -392,8 +400,8 @@ protected:
     {
         previousRoot = qgetenv(StandardFolders::kRootVariable);
         qputenv(StandardFolders::kRootVariable, folder.path().toUtf8());
-        database = std::make_unique<AppDatabase>(std::filesystem::path(StandardFolders::appDataDir().toStdString()) /
-                                                 AppDatabase::kFileName);
+        database = std::make_unique<AppDatabase>(
+            std::filesystem::path(StandardFolders::appDataDir().toStdString()) / AppDatabase::kFileName);
     }
     ~OrderSheetGenerationTest() override
     {
@@ -418,7 +426,8 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
     insert(makeRecord("a", kMarch7 + 3, 10, "A"));
     insert(makeRecord("b", kMarch7 + 2, 20, "B"));
     insert(makeRecord("c", kMarch7 + 1, 30, "C"));
-    HistoryPage page(settings, *database, [] {}, nullptr, clock(), offset());
+    HistoryPage page(
+        settings, *database, [] {}, nullptr, clock(), offset());
     OrderSheetFlow* flow = OrderSheetFlow::attach(page, settings);
     page.resize(420, 760);
     page.show();
@@ -436,9 +445,10 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
         const char* supplier;    // of the newest order
         const char* displayName;
     } cases[] = {
-        {"supplier= 宏达 ;name=\u3000王记 ;save", "close", R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达",
+        {"supplier= 宏达 ;name=\u3000王记 ;save", "close", R"({"displayName":"王记","supplierName":"宏达"})",
+         1, "宏达", "王记"},
+        {"supplier=别家;name=;cancel", "close", R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达",
          "王记"},
-        {"supplier=别家;name=;cancel", "close", R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达", "王记"},
         {"close", "close", R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达", "王记"},
         {"save", "save=COPY;close", R"({"displayName":"王记","supplierName":"宏达"})", 2, "宏达", "王记"},
         {"supplier=;name=;save", "close", R"({"displayName":"","supplierName":""})", 3, "XXX", ""},
@@ -485,8 +495,9 @@ TEST_F(OrderSheetGenerationTest, PreviewWithoutRowsStoresAnEmptyOrder)
     qputenv(OrderPreviewWindow::kTestActionsVariable, "close");
     QObject context;
     std::optional<std::optional<Json>> answer;
-    service.open(Json::parse(R"({"title":"测试纸板订购单","supplier":"XXX"})"), QStringLiteral("order_preview"),
-                 &context, [&answer](std::optional<Json> value) { answer = std::move(value); });
+    service.open(Json::parse(R"({"title":"测试纸板订购单","supplier":"XXX"})"),
+                 QStringLiteral("order_preview"), &context,
+                 [&answer](std::optional<Json> value) { answer = std::move(value); });
     for (int i = 0; i < 1200 && !answer; ++i)
         QTest::qWait(25);
     ASSERT_TRUE(answer);
@@ -503,7 +514,8 @@ TEST_F(OrderSheetGenerationTest, NothingTickedOpensNoWindow)
     ModalWindowService service(&hostFacility);
     ModalWindowService::setInstance(&service);
     insert(makeRecord("a", kMarch7 + 3, 10, "A"));
-    HistoryPage page(settings, *database, [] {}, nullptr, clock(), offset());
+    HistoryPage page(
+        settings, *database, [] {}, nullptr, clock(), offset());
     OrderSheetFlow::attach(page, settings);
     page.show();
     QTest::mouseClick(page.orderSheetButton(), Qt::LeftButton);
@@ -516,7 +528,8 @@ TEST_F(OrderSheetGenerationTest, NothingTickedOpensNoWindow)
 TEST_F(OrderSheetGenerationTest, WithoutTheChildWindowServiceTheFlowSaysSo)
 {
     insert(makeRecord("a", kMarch7 + 3, 10, "A"));
-    HistoryPage page(settings, *database, [] {}, nullptr, clock(), offset());
+    HistoryPage page(
+        settings, *database, [] {}, nullptr, clock(), offset());
     OrderSheetFlow* flow = OrderSheetFlow::attach(page, settings);
     page.show();
     page.model().toggleSelected(0, true);
