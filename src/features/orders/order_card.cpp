@@ -34,52 +34,85 @@ int px(double v)
     return static_cast<int>(std::lround(v));
 }
 
-QToolButton* iconButton(QWidget* parent, char16_t glyph, const QColor& colour, const QString& tip, double s)
+QToolButton* iconButton(QWidget* parent, const QString& tip)
 {
     auto* button = new QToolButton(parent);
-    const int icon = px(20 * s);
-    button->setIcon(MaterialIcons::icon(glyph, colour, icon));
-    if (button->icon().isNull())
-        button->setText(tip);
-    button->setIconSize(QSize(icon, icon));
-    button->setFixedSize(px(36 * s), px(36 * s));
     button->setToolTip(tip);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoRaise(true);
+    return button;
+}
+
+void styleIconButton(QToolButton* button, char16_t glyph, const QColor& colour, double s)
+{
+    const int icon = px(20 * s);
+    button->setIcon(MaterialIcons::icon(glyph, colour, icon));
+    if (button->icon().isNull())
+        button->setText(button->toolTip());
+    button->setIconSize(QSize(icon, icon));
+    button->setFixedSize(px(36 * s), px(36 * s));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; }"
                                          "QToolButton:hover { background: #F0EEF4; }"
                                          "QToolButton:pressed { background: #E4E1EA; }")
                               .arg(px(18 * s)));
-    return button;
 }
 
 } // namespace
 
 OrderCard::OrderCard(const OrderRecord& record, const QString& title, const QString& supplier,
                      const QString& info, double scale, QWidget* parent)
-    : QWidget(parent), m_record(record), m_scale(scale)
+    : QWidget(parent), m_record(record)
 {
-    const double s = scale;
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_StyledBackground, false);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(px(12 * s), px(12 * s), px(6 * s), px(12 * s));
-    row->setSpacing(px(12 * s));
-
-    const int side = px(64 * s);
     m_image = new QLabel(this);
-    m_image->setFixedSize(side, side);
     m_image->setAlignment(Qt::AlignCenter);
-    // The light square stands in while the thumbnail is decoded.
-    m_image->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px;").arg(kPlaceholder.name()).arg(px(8 * s)));
     row->addWidget(m_image, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(px(3 * s));
     m_title = new ElidedLabel(title, this);
     m_supplier = new ElidedLabel(supplier, this);
     m_info = new ElidedLabel(info, this);
+    for (QLabel* label : {m_title, m_supplier, m_info})
+        texts->addWidget(label);
+    row->addLayout(texts, 1);
+
+    m_previewButton = iconButton(this, QStringLiteral("预览"));
+    m_deleteButton = iconButton(this, QStringLiteral("删除"));
+    row->addWidget(m_previewButton, 0, Qt::AlignVCenter);
+    row->addWidget(m_deleteButton, 0, Qt::AlignVCenter);
+    connect(m_previewButton, &QToolButton::clicked, this, &OrderCard::previewRequested);
+    connect(m_deleteButton, &QToolButton::clicked, this, &OrderCard::deleteRequested);
+    setScale(scale);
+
+    const QString path = QString::fromStdString(record.imagePath);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        showThumbnail(QImage());
+        return;
+    }
+    // Order sheets are large PNGs: decoding them on the UI thread would stall a long list. The
+    // thumbnail is decoded once, large enough for the largest scale on a high-density screen.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        showThumbnail(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(&OrderCard::loadThumbnail, path, kThumbnailPixels));
+}
+
+void OrderCard::setScale(double s)
+{
+    if (s == m_scale)
+        return;
+    m_scale = s;
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->setContentsMargins(px(12 * s), px(12 * s), px(6 * s), px(12 * s));
+    row->setSpacing(px(12 * s));
+    m_image->setFixedSize(px(64 * s), px(64 * s));
+    // The light square stands in while the thumbnail is decoded.
+    m_image->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: %2px;").arg(kPlaceholder.name()).arg(px(8 * s)));
+    static_cast<QVBoxLayout*>(row->itemAt(1)->layout())->setSpacing(px(3 * s));
     m_title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
                                .arg(px(15 * s))
                                .arg(kTitleText.name()));
@@ -87,30 +120,11 @@ OrderCard::OrderCard(const OrderRecord& record, const QString& title, const QStr
         QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kTitleText.name()));
     m_info->setStyleSheet(
         QStringLiteral("font-size: %1px; color: %2;").arg(px(12 * s)).arg(kMutedText.name()));
-    for (QLabel* label : {m_title, m_supplier, m_info})
-        texts->addWidget(label);
-    row->addLayout(texts, 1);
-
-    m_previewButton = iconButton(this, kEyeGlyph, kIconColour, QStringLiteral("预览"), s);
-    m_deleteButton = iconButton(this, kBinGlyph, kAlertRed, QStringLiteral("删除"), s);
-    row->addWidget(m_previewButton, 0, Qt::AlignVCenter);
-    row->addWidget(m_deleteButton, 0, Qt::AlignVCenter);
-    connect(m_previewButton, &QToolButton::clicked, this, &OrderCard::previewRequested);
-    connect(m_deleteButton, &QToolButton::clicked, this, &OrderCard::deleteRequested);
-
-    const QString path = QString::fromStdString(record.imagePath);
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        showThumbnail(QImage());
-        return;
-    }
-    // Order sheets are large PNGs: decoding them on the UI thread would stall a long list.
-    const int pixels = side * 2;
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
-        showThumbnail(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(&OrderCard::loadThumbnail, path, pixels));
+    styleIconButton(m_previewButton, kEyeGlyph, kIconColour, s);
+    styleIconButton(m_deleteButton, kBinGlyph, kAlertRed, s);
+    if (m_thumbnail != Thumbnail::Loading)
+        showThumbnail(m_source);
+    update();
 }
 
 QImage OrderCard::loadThumbnail(const QString& path, int side)
@@ -133,6 +147,7 @@ QImage OrderCard::loadThumbnail(const QString& path, int side)
 
 void OrderCard::showThumbnail(const QImage& image)
 {
+    m_source = image;
     const int side = m_image->width();
     const int radius = px(8 * m_scale);
     const qreal ratio = devicePixelRatioF();

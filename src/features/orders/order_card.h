@@ -30,7 +30,12 @@ public:
     OrderCard(const OrderRecord& record, const QString& title, const QString& supplier, const QString& info,
               double scale, QWidget* parent = nullptr);
 
+    // Thumbnails are decoded at this size once and drawn at the card's scale.
+    static constexpr int kThumbnailPixels = 160;
+
     const OrderRecord& record() const { return m_record; }
+    // Restyles the card for the page scale s, keeping its decoded thumbnail.
+    void setScale(double s);
     Thumbnail thumbnail() const { return m_thumbnail; }
     // The full texts are fullText(); text() is what fits.
     ElidedLabel* titleLabel() const { return m_title; }
@@ -56,8 +61,9 @@ private:
     void showThumbnail(const QImage& image);
 
     OrderRecord m_record;
-    double m_scale;
+    double m_scale = 0;
     Thumbnail m_thumbnail = Thumbnail::Loading;
+    QImage m_source;
     QLabel* m_image;
     ElidedLabel* m_title;
     ElidedLabel* m_supplier;

@@ -240,8 +240,8 @@ void OrderHistoryPage::applyScale(double s)
     m_cardsLayout->setContentsMargins(px(12 * s), px(12 * s), px(12 * s), px(12 * s));
     m_cardsLayout->setSpacing(px(10 * s));
     m_toast->setPlacement(s, 0);
-    if (!m_model->records().empty())
-        rebuildCards();
+    for (OrderCard* card : cards())
+        card->setScale(s);
 }
 
 void OrderHistoryPage::resizeEvent(QResizeEvent* event)

@@ -164,6 +164,14 @@ TEST_F(OrderHistoryTest, ListsOrderSheetsAsCardsNewestFirst)
         EXPECT_EQ(cards[i]->deleteButton()->toolTip(), QStringLiteral("删除"));
     }
 
+    // A narrower window restyles the same cards; their thumbnails are not decoded again.
+    page->resize(340, 760);
+    ASSERT_EQ(page->cards(), cards);
+    for (OrderCard* card : cards) {
+        EXPECT_EQ(card->thumbnail(), OrderCard::Thumbnail::Image);
+        EXPECT_EQ(card->previewButton()->width(), static_cast<int>(std::lround(36 * 340 / 420.0)));
+    }
+
     // A click on the card body and on "预览" both open the preview of that card's sheet.
     QTest::mouseClick(cards[1], Qt::LeftButton, {}, QPoint(cards[1]->width() / 2, 6));
     ASSERT_NE(page->previewPage(), nullptr);
