@@ -117,8 +117,12 @@ std::optional<double> parseDecimal(std::string_view text)
 std::optional<long long> parseInteger(std::string_view text)
 {
     std::string_view s = trimView(text);
-    if (!s.empty() && s.front() == '+')
+    if (!s.empty() && s.front() == '+') {
         s.remove_prefix(1);
+        // One sign only: "+-8" is not a number.
+        if (!s.empty() && s.front() == '-')
+            return std::nullopt;
+    }
     if (s.empty() || (s.size() == 1 && s.front() == '-'))
         return std::nullopt;
     long long value = 0;

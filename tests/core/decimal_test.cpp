@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -187,6 +188,32 @@ TEST(FormatShortest, StoredNumberTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatShortest(c.value), c.text);
+}
+
+TEST(ParseInteger, OneOptionalSignThenDigits)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<long long> value;
+    } cases[] = {
+        {"200", 200},
+        {" +7 ", 7},
+        {"-8", -8},
+        {"\u3000" "42\u3000", 42},
+        {"9223372036854775807", 9223372036854775807LL},
+        {"9223372036854775808", std::nullopt},
+        {"+-8", std::nullopt},
+        {"-+8", std::nullopt},
+        {"++8", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"8.0", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseInteger(c.text), c.value) << c.text;
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+// Decoding of the backend's answers: any body text gives an object or a message, a code and a
+// message text, never an exception.
+#include "core/api_response.h"
+#include "fuzz_input.h"
+
+#include <exception>
+
+using namespace welmora;
+using welmora::fuzz::fail;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    try {
+        const Expected<Json> body = decodeBody(text);
+        const std::string raw = formatRawBody(text);
+        if (raw.empty())
+            fail("trace text of a body is empty");
+        if (!body) {
+            if (body.error().empty())
+                fail("undecodable body without a message");
+            return 0;
+        }
+        if (!body->is_object())
+            fail("decoded body is not an object");
+        const std::int64_t code = parseCode(*body);
+        const std::string message = parseMessage(*body);
+        if (message.empty())
+            fail("empty message");
+        (void)code;
+        (void)body->dump();
+    } catch (const std::exception& e) {
+        fail(std::string("exception: ") + e.what());
+    }
+    return 0;
+}
