@@ -3,9 +3,16 @@
 #include "order_record_store.h"
 #include "storage_error.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -48,6 +55,26 @@ void writeSynced(const std::filesystem::path& file, std::string_view bytes)
                            std::strerror(writeErrno ? writeErrno : errno));
 }
 
+const std::string kSheetPrefix = "order_";
+const std::string kSheetSuffix = ".png";
+
+// The id of "order_<id>.png.part", or nothing for any other name.
+std::optional<std::string> partialSheetId(const std::string& name)
+{
+    const std::string tail = kSheetSuffix + OrderRecordImageStore::kPartialSuffix;
+    if (name.size() <= kSheetPrefix.size() + tail.size() || name.rfind(kSheetPrefix, 0) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    return name.substr(kSheetPrefix.size(), name.size() - kSheetPrefix.size() - tail.size());
+}
+
+std::filesystem::path partialPath(const std::filesystem::path& imagePath)
+{
+    std::filesystem::path partial = imagePath;
+    partial += OrderRecordImageStore::kPartialSuffix;
+    return partial;
+}
+
 } // namespace
 
 OrderRecordImageStore::Clock OrderRecordImageStore::systemClock()
@@ -56,15 +83,56 @@ OrderRecordImageStore::Clock OrderRecordImageStore::systemClock()
 }
 
 OrderRecordImageStore::OrderRecordImageStore(FolderProvider documentsFolder, AppDatabase& database)
-    : OrderRecordImageStore(std::move(documentsFolder), [&database](const OrderRecord& record) {
-          OrderRecordStore(database).insert(record);
-      })
+    : OrderRecordImageStore(
+          std::move(documentsFolder),
+          [&database](const OrderRecord& record) { OrderRecordStore(database).insert(record); }, systemClock(),
+          [&database](const std::string& id) {
+              try {
+                  SQLite::Statement query(OrderRecordStore(database).getDb(),
+                                          "SELECT 1 FROM order_records WHERE id = ?");
+                  query.bind(1, id);
+                  return query.executeStep();
+              } catch (const SQLite::Exception& e) {
+                  throw DatabaseError(std::string("无法查询订单记录：") + e.what());
+              }
+          },
+          [&database](const std::string& id) { OrderRecordStore(database).deleteById(id); })
 {}
 
-OrderRecordImageStore::OrderRecordImageStore(FolderProvider documentsFolder, Inserter inserter, Clock clock)
+OrderRecordImageStore::OrderRecordImageStore(FolderProvider documentsFolder, Inserter inserter, Clock clock,
+                                             RecordLookup recordExists, Remover removeRecord)
     : m_documentsFolder(std::move(documentsFolder)), m_inserter(std::move(inserter)),
-      m_clock(std::move(clock))
+      m_clock(std::move(clock)), m_recordExists(std::move(recordExists)),
+      m_removeRecord(std::move(removeRecord))
 {}
+
+int OrderRecordImageStore::recoverInterruptedSaves() const
+{
+    if (!m_recordExists)
+        return 0;
+    const std::filesystem::path folder = m_documentsFolder();
+    std::error_code error;
+    std::vector<std::pair<std::filesystem::path, std::string>> partials;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = utf8(it->path().filename());
+        if (const std::optional<std::string> id = partialSheetId(name))
+            partials.emplace_back(it->path(), *id);
+    }
+    int finished = 0;
+    for (const auto& [partial, id] : partials) {
+        std::error_code ignored;
+        if (m_recordExists(id)) {
+            std::filesystem::path target = partial;
+            target.replace_extension(); // drops ".part"
+            std::filesystem::rename(partial, target, ignored);
+        } else {
+            std::filesystem::remove(partial, ignored);
+        }
+        if (!ignored)
+            ++finished;
+    }
+    return finished;
+}
 
 OrderRecord OrderRecordImageStore::saveGeneratedOrder(std::string_view imageBytes,
                                                       const std::string& displayName,
@@ -87,16 +155,38 @@ OrderRecord OrderRecordImageStore::saveGeneratedOrder(std::string_view imageByte
     record.imagePath = utf8(imagePath);
     record.recordCount = recordCount;
 
-    try {
+    {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
-        writeSynced(imagePath, imageBytes);
+    }
+    // What an earlier, killed save left behind is settled before this save adds to the folder.
+    try {
+        recoverInterruptedSaves();
+    } catch (const StorageError&) {
+        // The lookup failed; the insert below meets the same problem and reports it.
+    }
+
+    const std::filesystem::path partial = partialPath(imagePath);
+    bool inserted = false;
+    try {
+        writeSynced(partial, imageBytes);
         m_inserter(record);
+        inserted = true;
+        std::error_code renameError;
+        std::filesystem::rename(partial, imagePath, renameError);
+        if (renameError)
+            throw StorageError("无法保存订单图片 " + utf8(imagePath) + "：" + renameError.message());
     } catch (...) {
         // A sheet without its record would never be listed nor deleted; the first error is what counts.
         std::error_code ignored;
-        if (std::filesystem::exists(imagePath, ignored))
-            std::filesystem::remove(imagePath, ignored);
+        std::filesystem::remove(partial, ignored);
+        if (inserted && m_removeRecord) {
+            try {
+                m_removeRecord(record.id);
+            } catch (const StorageError&) {
+                // The record stays without its sheet; the first error is what the caller hears.
+            }
+        }
         throw;
     }
     return record;

@@ -5,6 +5,7 @@
 #include "storage/storage_error.h"
 #include "storage_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -88,6 +89,63 @@ TEST(OrderRecordImageStoreTest, AFailedWriteInsertsNothingAndFolderErrorsPassAsT
         [&](const OrderRecord&) { ++inserts; }, fixedClock);
     EXPECT_THROW(noFolder.saveGeneratedOrder(kPng, "", 1, "s"), NoDocuments);
     EXPECT_EQ(inserts, 0);
+}
+
+TEST(OrderRecordImageStoreTest, TheSheetGetsItsNameOnlyOnceItsRecordIsWritten)
+{
+    TempDir dir;
+    const auto documents = dir.file("documents");
+    AppDatabase database(dir.file("quendra.db"));
+    std::vector<std::string> seenWhileInserting;
+    const OrderRecordImageStore store(
+        [&] { return documents; },
+        [&](const OrderRecord& r) {
+            for (const auto& file : filesIn(documents))
+                seenWhileInserting.push_back(file.filename().string());
+            OrderRecordStore(database).insert(r);
+        },
+        fixedClock);
+    store.saveGeneratedOrder(kPng, "", 1, "s");
+    // A process killed during the insert leaves a ".part" file, never a sheet without its record.
+    EXPECT_EQ(seenWhileInserting, std::vector<std::string>{"order_1700000000123456.png.part"});
+    EXPECT_EQ(filesIn(documents), std::vector<std::filesystem::path>{documents / "order_1700000000123456.png"});
+}
+
+TEST(OrderRecordImageStoreTest, TheNextSaveSettlesWhatAKilledSaveLeftBehind)
+{
+    TempDir dir;
+    const auto documents = dir.file("documents");
+    std::filesystem::create_directories(documents);
+    AppDatabase database(dir.file("quendra.db"));
+    // Killed after the insert: the record exists, its sheet still has the ".part" name.
+    OrderRecord committed{"111", 111, "s", "d", (documents / "order_111.png").string(), 2};
+    OrderRecordStore(database).insert(committed);
+    std::ofstream(documents / "order_111.png.part", std::ios::binary) << kPng;
+    // Killed before the insert: no record.
+    std::ofstream(documents / "order_222.png.part", std::ios::binary) << "half";
+    // Files of the user's own stay as they are, whatever their names.
+    std::ofstream(documents / "order_333.png") << "the user's";
+    std::ofstream(documents / "notes.png.part") << "the user's";
+
+    const OrderRecordImageStore store([&] { return documents; }, database);
+    const OrderRecord saved = store.saveGeneratedOrder(kPng, "新", 1, "s");
+
+    std::vector<std::filesystem::path> expected{documents / "notes.png.part", documents / "order_111.png",
+                                                documents / "order_333.png", saved.imagePath};
+    std::vector<std::filesystem::path> files = filesIn(documents);
+    std::sort(expected.begin(), expected.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(testing::readBytes(documents / "order_111.png"), kPng);
+    EXPECT_EQ(testing::readBytes(documents / "order_333.png"), "the user's");
+    EXPECT_EQ(OrderRecordStore(database).list().size(), 2u);
+    EXPECT_EQ(store.recoverInterruptedSaves(), 0);
+
+    // Without a way to look records up nothing is touched.
+    std::ofstream(documents / "order_444.png.part") << "x";
+    const OrderRecordImageStore blind([&] { return documents; }, [](const OrderRecord&) {}, fixedClock);
+    EXPECT_EQ(blind.recoverInterruptedSaves(), 0);
+    EXPECT_TRUE(std::filesystem::exists(documents / "order_444.png.part"));
 }
 
 } // namespace
