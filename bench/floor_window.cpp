@@ -4,8 +4,12 @@
 //   floor_window spawn   the same empty window; after its first frame it starts a copy of itself as a
 //                        child process, which prints "[启动] 首帧 floor_child N ms" counted from the spawn;
 //                        the parent quits once the child has ended: the child-window floor.
+//   floor_window text    the empty window with one line of Chinese and Latin text: what the first text
+//                        costs (the font database, fontconfig, a font and its fallback), which any page
+//                        with text pays and the empty window does not.
 // The moment of the spawn travels in WELMORA_CHILD_PROBE_OPEN_NS, as with the program's child probe.
 #include <QApplication>
+#include <QLabel>
 #include <QEvent>
 #include <QProcess>
 #include <QTimer>
@@ -83,7 +87,10 @@ int main(int argc, char** argv)
             start = opened;
     }
     QApplication app(argc, argv);
-    EmptyWindow window(mode == "child" ? "floor_child" : "floor", start, mode == "spawn");
+    EmptyWindow window(mode == "child" ? "floor_child" : mode == "text" ? "floor_text" : "floor", start,
+                       mode == "spawn");
+    if (mode == "text")
+        (new QLabel(QStringLiteral("纸箱展开尺寸 Welmora 203.5 cm"), &window))->move(20, 20);
     window.show();
     return app.exec();
 }

@@ -166,6 +166,7 @@ def whole_process_figures():
             [
                 ("app", lambda: run_process([host], app_env, r"\[启动\] 首帧 formulaPage ")),
                 ("floor", lambda: run_process([floor], floor_env, r"\[启动\] 首帧 floor ")),
+                ("text", lambda: run_process([floor, "text"], floor_env, r"\[启动\] 首帧 floor_text ")),
             ],
             STARTUP_RUNS,
         )
@@ -173,7 +174,11 @@ def whole_process_figures():
             cpu=[r[4] for r in starts["floor"]])
         add("start-up: main window to the calculator's first frame", [r[0] for r in starts["app"]], "ms",
             "floor: empty window to first frame", cpu=[r[4] for r in starts["app"]])
+        add("reference: empty window with one line of text", [r[0] for r in starts["text"]], "ms",
+            "floor: empty window to first frame", cpu=[r[4] for r in starts["text"]])
         add("floor: empty window (peak RSS)", [r[2] for r in starts["floor"]], "MiB")
+        add("reference: empty window with one line of text (peak RSS)", [r[2] for r in starts["text"]], "MiB",
+            "floor: empty window (peak RSS)")
         add("memory: main window after start (peak RSS)", [r[2] for r in starts["app"]], "MiB",
             "floor: empty window (peak RSS)")
 
@@ -258,6 +263,8 @@ def benchmark_figures():
                     "floor": None,
                     "cpu": statistics.median(r["cpu_median_ms"] for r in reps) if all(
                         "cpu_median_ms" in r for r in reps) else None,
+                    "cpu_max": max(r["cpu_max_ms"] for r in reps) if all(
+                        "cpu_max_ms" in r for r in reps) else None,
                 })
             else:
                 add(figure, [r["real_time"] * scale for r in reps], "ms",
@@ -301,10 +308,10 @@ def number(value):
 
 
 def print_table():
-    rows = [("figure", "median", "min", "max", "unit", "ratio", "goal", "met", "cpu", "cpu ratio")]
+    rows = [("figure", "median", "min", "max", "unit", "ratio", "goal", "met", "cpu", "cpu ratio", "cpu max")]
     for f in figures:
         if "error" in f:
-            rows.append((f["figure"], "error", "", "", "", "", f["error"], "no", "", ""))
+            rows.append((f["figure"], "error", "", "", "", "", f["error"], "no", "", "", ""))
             continue
         rows.append((
             f["figure"], number(f["median"]), number(f["min"]), number(f["max"]), f["unit"],
@@ -312,6 +319,7 @@ def print_table():
             ("yes" if f["met"] else "NO") if "met" in f else "",
             number(f["cpu"]) if f.get("cpu") else "",
             f"{f['cpu_ratio']:.2f}" if "cpu_ratio" in f else "",
+            number(f["cpu_max"]) if f.get("cpu_max") else "",
         ))
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     for i, r in enumerate(rows):
@@ -339,7 +347,8 @@ def main():
     print_table()
     # Wall-clock figures stretch with the machine's load; the cpu columns hardly do.
     print(f"load average before: {load_before}, after: {load()} on {os.cpu_count()} processors; "
-          "cpu = processor time of the same samples (whole process for the process figures)")
+          "cpu = processor time of the same samples (whole process for the process figures), cpu max = the "
+          "costliest single iteration where a program times each one")
     os.makedirs(os.path.dirname(JSON_OUT), exist_ok=True)
     with open(JSON_OUT, "w") as f:
         json.dump({"generated": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),
