@@ -1,0 +1,102 @@
+// A database file that is not a database, is truncated or cannot be written: the calculator page and
+// the history page open their storage, say in their toast what is wrong, and the file keeps every byte.
+#include "reliability_support.h"
+
+#include <QProcessEnvironment>
+#include <functional>
+#include <iostream>
+#include <sys/stat.h>
+
+namespace welmora::reliability {
+namespace {
+
+constexpr int kNobody = 65534;
+
+struct DamageCase
+{
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+    bool readOnly;
+};
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+const DamageCase kCases[] = {
+    {"not a database", [](const auto& file) { writeBytes(file, repeated("这不是数据库，只是一段文字。\n", 400)); },
+     false},
+    {"empty SQLite header, zeros after it",
+     [](const auto& file) { writeBytes(file, std::string("SQLite format 3\0", 16) + std::string(8192, '\0')); },
+     false},
+    {"truncated inside the header",
+     [](const auto& file) {
+         makeDatabase(file, 40);
+         writeBytes(file, readBytes(file).substr(0, 60));
+     },
+     false},
+    {"truncated to half",
+     [](const auto& file) {
+         makeDatabase(file, 40);
+         const std::string bytes = readBytes(file);
+         writeBytes(file, bytes.substr(0, bytes.size() / 2 + 100));
+     },
+     false},
+    {"read-only file",
+     [](const auto& file) {
+         makeDatabase(file, 5);
+         ::chmod(file.c_str(), 0444);
+     },
+     true},
+};
+
+TEST(DamagedDatabaseTest, PagesSayWhatIsWrongAndTheFileKeepsEveryByte)
+{
+    for (const DamageCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        // The child may run as another user: it must reach the folder but not write into it.
+        ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+        QTemporaryDir dataRoot;
+        ::chmod(dataRoot.path().toLocal8Bit().constData(), 0777);
+        const auto file = pathOf(dir, "quendra.db");
+        c.damage(file);
+        const std::string before = readBytes(file);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("WELMORA_DATA_ROOT", dataRoot.path());
+        const int user = c.readOnly && ::geteuid() == 0 ? kNobody : -1;
+        const ChildRun run = runChild({"pages", QString::fromStdString(file.string())}, env, user);
+        if (user >= 0 && (!run.started || run.exitCode == 99 || run.exitCode == 127)) {
+            // The build folder is out of reach of the unprivileged user on this machine.
+            std::cerr << "read-only case skipped: the helper cannot run as user " << user << "\n";
+            continue;
+        }
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.lines.size(), 2) << run.lines.join('|').toStdString();
+
+        // The calculator's save names the problem after its prefix.
+        const QString formula = run.lines[0].mid(QStringLiteral("formula: ").size());
+        EXPECT_TRUE(formula.startsWith(QStringLiteral("保存失败："))) << formula.toStdString();
+        EXPECT_GT(formula.size(), QStringLiteral("保存失败：").size() + 4) << formula.toStdString();
+        // The history page lists what a read-only file holds; a damaged file is named in its toast.
+        const QString history = run.lines[1].mid(QStringLiteral("history: ").size());
+        if (c.readOnly) {
+            EXPECT_TRUE(history.isEmpty()) << history.toStdString();
+            EXPECT_TRUE(formula.contains(QStringLiteral("readonly"))) << formula.toStdString();
+        } else {
+            EXPECT_TRUE(history.startsWith(QStringLiteral("操作失败："))) << history.toStdString();
+        }
+
+        EXPECT_TRUE(readBytes(file) == before) << "the file was changed";
+    }
+}
+
+} // namespace
+} // namespace welmora::reliability
