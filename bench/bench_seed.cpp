@@ -32,9 +32,9 @@ int main(int argc, char** argv)
         SettingsStore settings(preferences);
         settings.setPrivacyAgreed();
         const std::int64_t now = settings.nowMillis();
-        settings.setJson(settings_keys::kAuthSession,
-                         makeLoginSession("13800138000", "D20240307BENCH", now,
-                                          Json{{"code", 200}, {"msg", "登录成功"}}));
+        settings.setJson(
+            settings_keys::kAuthSession,
+            makeLoginSession("13800138000", "D20240307BENCH", now, Json{{"code", 200}, {"msg", "登录成功"}}));
 
         AppDatabase database(std::filesystem::path(StandardFolders::appDataDir().toStdString()) /
                              AppDatabase::kFileName);

@@ -9,8 +9,8 @@
 //                        with text pays and the empty window does not.
 // The moment of the spawn travels in WELMORA_CHILD_PROBE_OPEN_NS, as with the program's child probe.
 #include <QApplication>
-#include <QLabel>
 #include <QEvent>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -87,8 +87,10 @@ int main(int argc, char** argv)
             start = opened;
     }
     QApplication app(argc, argv);
-    EmptyWindow window(mode == "child" ? "floor_child" : mode == "text" ? "floor_text" : "floor", start,
-                       mode == "spawn");
+    EmptyWindow window(mode == "child"  ? "floor_child"
+                       : mode == "text" ? "floor_text"
+                                        : "floor",
+                       start, mode == "spawn");
     if (mode == "text")
         (new QLabel(QStringLiteral("纸箱展开尺寸 Welmora 203.5 cm"), &window))->move(20, 20);
     window.show();

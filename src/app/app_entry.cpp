@@ -4,6 +4,9 @@
 #include "child_routes.h"
 #include "core/entry_arguments.h"
 #include "desktop_window.h"
+#include "features/formula/formula_page.h"
+#include "features/formula/formula_workspace.h"
+#include "features/formula/parameter_window.h"
 #include "first_frame_probe.h"
 #include "host_window_hook.h"
 #include "main_page.h"
@@ -41,8 +44,32 @@ void prepareDatabase()
     AppDatabase::setDefaultFolder(StandardFolders::appDataDir().toStdString());
 }
 
+// The child probe: once the main window has drawn, opens the child window the way the user does and
+// quits when it has gone (the child quits after its own first frame).
+void openProbedChild(QWidget* window, ProcessWindowFacility& facility, const std::string& route)
+{
+    auto* page = window->findChild<FormulaPage*>();
+    if (route != ParameterWindow::kRoute || !page) {
+        std::fprintf(stderr, "[启动] 无法打开子窗口 %s\n", route.c_str());
+        QCoreApplication::exit(1);
+        return;
+    }
+    QObject::connect(&facility, &MultiWindowFacility::windowsChanged, &facility, [&facility] {
+        const std::optional<QStringList> ids = facility.windowIds();
+        if (ids && ids->isEmpty())
+            QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(30000, &facility, [route] {
+        std::fprintf(stderr, "[启动] 子窗口 %s 没有画出首帧\n", route.c_str());
+        QCoreApplication::exit(1);
+    });
+    qputenv(FirstFrameProbe::kOpenedAtVariable, QByteArray::number(FirstFrameProbe::nowNs()));
+    page->workspace().openParameterDialog();
+}
+
 int runChildWindow(QApplication& app, const EntryArguments& entry)
 {
+    FirstFrameProbe::markOpenedByMain();
     prepareDatabase();
 
     std::unique_ptr<QWidget> window(createChildWindow(entry));
@@ -95,7 +122,10 @@ int runMainWindow(QApplication& app)
         std::fprintf(stderr, "[启动] 无法创建主窗口\n");
         return 1;
     }
-    FirstFrameProbe::installIfRequested(window, "main");
+    std::function<void()> openChild;
+    if (const std::string route = FirstFrameProbe::requestedChildRoute(); !route.empty())
+        openChild = [window, &facility, route] { openProbedChild(window, facility, route); };
+    FirstFrameProbe::installForMainIfRequested(window, std::move(openChild));
 
     const int code = app.exec();
     facility.closeAllWindows();

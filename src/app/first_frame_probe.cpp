@@ -15,20 +15,15 @@ namespace {
 
 long long g_startNs = 0;
 
-long long nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // Watches every paint of the application: the window's first frame is the first paint of the window or
-// of any widget in it (opaque pages cover the window, which then gets no paint of its own).
+// of any widget in it (opaque pages cover the window, which then gets no paint of its own). With a
+// target name, only paints of that widget or inside it count.
 class ProbeFilter : public QObject
 {
 public:
-    ProbeFilter(QWidget* window, std::string label)
-        : QObject(window), m_window(window), m_label(std::move(label))
+    ProbeFilter(QWidget* window, std::string label, QString target, std::function<void()> afterFrame)
+        : QObject(window), m_window(window), m_label(std::move(label)), m_target(std::move(target)),
+          m_afterFrame(std::move(afterFrame))
     {}
 
 protected:
@@ -36,38 +31,88 @@ protected:
     {
         if (event->type() != QEvent::Paint || m_done || !watched->isWidgetType())
             return false;
-        if (static_cast<QWidget*>(watched)->window() != m_window)
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() != m_window || !isTarget(widget))
             return false;
         m_done = true;
         qApp->removeEventFilter(this);
         // The frame is on screen once this paint has been flushed: report on the next turn of the loop.
-        QTimer::singleShot(0, [label = m_label] {
-            const double ms = static_cast<double>(nowNs() - g_startNs) / 1e6;
+        QTimer::singleShot(0, [label = m_label, after = m_afterFrame] {
+            const double ms = static_cast<double>(FirstFrameProbe::nowNs() - g_startNs) / 1e6;
             std::printf("[启动] 首帧 %s %.1f ms\n", label.c_str(), ms);
             std::fflush(stdout);
-            QCoreApplication::exit(0);
+            if (after)
+                after();
+            else
+                QCoreApplication::exit(0);
         });
         return false;
     }
 
 private:
+    bool isTarget(const QWidget* widget) const
+    {
+        if (m_target.isEmpty())
+            return true;
+        for (const QWidget* w = widget; w; w = w->parentWidget()) {
+            if (w->objectName() == m_target)
+                return true;
+        }
+        return false;
+    }
+
     QWidget* m_window;
     std::string m_label;
+    QString m_target;
+    std::function<void()> m_afterFrame;
     bool m_done = false;
 };
 
 } // namespace
+
+long long FirstFrameProbe::nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void FirstFrameProbe::markEntry(long long hostStartSteadyNs)
 {
     g_startNs = hostStartSteadyNs > 0 ? hostStartSteadyNs : nowNs();
 }
 
+void FirstFrameProbe::markOpenedByMain()
+{
+    bool ok = false;
+    const long long opened = qEnvironmentVariable(kOpenedAtVariable).toLongLong(&ok);
+    if (ok && opened > 0)
+        g_startNs = opened;
+}
+
+std::string FirstFrameProbe::requestedChildRoute()
+{
+    if (qEnvironmentVariableIsEmpty(kVariable))
+        return {};
+    return qEnvironmentVariable(kChildVariable).trimmed().toStdString();
+}
+
 void FirstFrameProbe::installIfRequested(QWidget* window, const std::string& label)
 {
     if (!window || qEnvironmentVariableIsEmpty(kVariable))
         return;
-    qApp->installEventFilter(new ProbeFilter(window, label));
+    qApp->installEventFilter(new ProbeFilter(window, label, QString(), {}));
+}
+
+void FirstFrameProbe::installForMainIfRequested(QWidget* window, std::function<void()> afterFrame)
+{
+    if (!window || qEnvironmentVariableIsEmpty(kVariable))
+        return;
+    const QString value = qEnvironmentVariable(kVariable).trimmed();
+    const QString target = value == QLatin1String("1") ? QString() : value;
+    qApp->installEventFilter(new ProbeFilter(window,
+                                             target.isEmpty() ? std::string("main") : target.toStdString(),
+                                             target, std::move(afterFrame)));
 }
 
 } // namespace welmora

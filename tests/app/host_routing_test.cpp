@@ -2,6 +2,8 @@
 #include "cli/process_runner.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -48,6 +50,34 @@ TEST(HostRouting, MainAndChildModes)
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE((r.out + r.err).find(c.expected), std::string::npos) << r.out << r.err;
     }
+}
+
+TEST(HostRouting, ProbeWaitsForTheCalculatorThenTimesTheParameterWindow)
+{
+    // Consent given and a session logged in, so that the main window shows the calculator.
+    char folder[] = "/tmp/welmora-probe-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string root = folder;
+    std::filesystem::create_directories(root + "/appdata");
+    std::ofstream(root + "/appdata/settings.ini")
+        << "[General]\n"
+           "auth.session=\"{\\\"loggedIn\\\":true,\\\"phoneNumber\\\":\\\"13800138000\\\","
+           "\\\"deviceNo\\\":\\\"D1\\\",\\\"loggedInAt\\\":1709773500000}\"\n"
+           "settings.privacy.agreed=true\n";
+    // Bounded: a probe that never sees its frame would keep the window open.
+    const auto r = testing::runProcess(
+        "/usr/bin/timeout",
+        {"60", "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
+         "WELMORA_DATA_ROOT=" + root, "XDG_RUNTIME_DIR=" + root, "WELMORA_BACKEND_URL=http://127.0.0.1:9",
+         "WELMORA_STARTUP_PROBE=formulaPage", "WELMORA_CHILD_PROBE=parameter_settings", WELMORA_HOST_PATH});
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const auto main = r.out.find("[启动] 首帧 formulaPage ");
+    const auto child = r.out.find("[启动] 首帧 parameter_settings ");
+    ASSERT_NE(main, std::string::npos) << r.out << r.err;
+    ASSERT_NE(child, std::string::npos) << r.out << r.err;
+    EXPECT_LT(main, child);
 }
 
 TEST(HostRouting, MissingLibraryIsReported)

@@ -36,7 +36,8 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
       m_body(new QWidget), m_inputColumn(new FormulaInputColumn), m_previewColumn(new FormulaPreviewColumn),
       m_bottomBar(new FormulaBottomBar(this)), m_toast(nullptr)
 {
-
+    // The start-up probe waits for this page's first frame by this name.
+    setObjectName(QStringLiteral("formulaPage"));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
