@@ -19,6 +19,20 @@ namespace welmora {
 
 namespace {
 
+void setTextIfChanged(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+// Skips only a choice already made explicitly: a child never shown or hidden by hand follows its
+// parent, so the first choice is always set.
+void setVisibleIfChanged(QWidget* widget, bool visible)
+{
+    if (!widget->testAttribute(Qt::WA_WState_ExplicitShowHide) || widget->isHidden() == visible)
+        widget->setVisible(visible);
+}
+
 const QColor kAlertRed(0xB5, 0x46, 0x46);
 const QColor kSlow(0xFF, 0x98, 0x00);
 const QColor kFast(0x4C, 0xAF, 0x50);
@@ -125,24 +139,32 @@ void BoxPreview::onModelRebuilt()
         m_card->layout()->setSpacing(px(8 * s));
     }
 
-    m_title->setText(QString::fromStdString(title(in.style)) + QStringLiteral("预览"));
+    // This runs on every keystroke: only what changed is set, since a new style sheet re-polishes the
+    // whole card and every text or visibility change asks for a new layout.
+    setTextIfChanged(m_title, QString::fromStdString(title(in.style)) + QStringLiteral("预览"));
     const qint64 ms = m_model.layoutMilliseconds();
-    m_renderTime->setText(QStringLiteral("渲染%1ms").arg(ms));
-    QPalette palette = m_renderTime->palette();
-    palette.setColor(QPalette::WindowText, ms > 100 ? kSlow : kFast);
-    m_renderTime->setPalette(palette);
-    m_renderTime->setVisible(!in.compact);
-    m_toolbar->setVisible(in.showToolbar);
+    setTextIfChanged(m_renderTime, QStringLiteral("渲染%1ms").arg(ms));
+    const QColor timeColor = ms > 100 ? kSlow : kFast;
+    if (m_renderTime->palette().color(QPalette::WindowText) != timeColor) {
+        QPalette palette = m_renderTime->palette();
+        palette.setColor(QPalette::WindowText, timeColor);
+        m_renderTime->setPalette(palette);
+    }
+    setVisibleIfChanged(m_renderTime, !in.compact);
+    setVisibleIfChanged(m_toolbar, in.showToolbar);
 
-    m_card->setStyleSheet(in.compact ? QStringLiteral("QFrame#previewCard { border: none; }")
-                                     : QStringLiteral("QFrame#previewCard { background: white;"
-                                                      " border: 1px solid #E1E3EA; border-radius: %1px; }")
-                                           .arg(px(12 * s)));
+    const QString cardSheet = in.compact
+                                  ? QStringLiteral("QFrame#previewCard { border: none; }")
+                                  : QStringLiteral("QFrame#previewCard { background: white;"
+                                                   " border: 1px solid #E1E3EA; border-radius: %1px; }")
+                                        .arg(px(12 * s));
+    if (m_card->styleSheet() != cardSheet)
+        m_card->setStyleSheet(cardSheet);
 
     const bool valid = m_model.isValid();
-    m_message->setText(m_model.validationMessage().value_or(QString()));
-    m_message->setVisible(!valid);
-    m_views->setVisible(valid);
+    setTextIfChanged(m_message, m_model.validationMessage().value_or(QString()));
+    setVisibleIfChanged(m_message, !valid);
+    setVisibleIfChanged(m_views, valid);
 
     if (valid) {
         m_flatView->setDrawing(FlattenPainter(m_model.flatDrawingInput(), *m_model.layout()));

@@ -28,45 +28,69 @@ void PreviewDetailTableWidget::clearCells()
     qDeleteAll(m_cells);
     m_cells.clear();
     m_rows = 0;
+    m_scale = 0;
 }
 
 void PreviewDetailTableWidget::setTable(const PreviewDetailTable& table, double s)
+{
+    const int rows = static_cast<int>(table.rows.size());
+    // The calculator sets the table on every keystroke. While the row count and the scale stay, the
+    // cells keep their labels and only texts (and the bold of a key that becomes empty or not) change:
+    // new labels cost a style sheet, a font and a layout pass each.
+    if (rows != m_rows || s != m_scale || m_cells.size() != rows * 4) {
+        buildCells(rows, s);
+        m_scale = s;
+    }
+    for (int r = 0; r < rows; ++r) {
+        const PreviewDetailRow& row = table.rows[static_cast<std::size_t>(r)];
+        const std::string* texts[4] = {&row.key, &row.value, &row.secondKey, &row.secondValue};
+        for (int c = 0; c < 4; ++c) {
+            QLabel* label = m_cells[r * 4 + c];
+            const QString text = QString::fromStdString(*texts[c]);
+            if (label->text() != text)
+                label->setText(text);
+            const bool bold = c % 2 == 0 && !texts[c]->empty();
+            if (label->font().bold() != bold) {
+                QFont font = label->font();
+                font.setBold(bold);
+                label->setFont(font);
+            }
+        }
+    }
+}
+
+void PreviewDetailTableWidget::buildCells(int rows, double s)
 {
     clearCells();
     const int fontPx = std::max(1, static_cast<int>(std::lround(11 * s)));
     const int padV = std::max(1, static_cast<int>(std::lround(4 * s)));
     const int padH = std::max(1, static_cast<int>(std::lround(6 * s)));
-    for (int r = 0; r < static_cast<int>(table.rows.size()); ++r) {
-        const PreviewDetailRow& row = table.rows[static_cast<std::size_t>(r)];
-        const std::string texts[4] = {row.key, row.value, row.secondKey, row.secondValue};
+    const int keyWidth = static_cast<int>(std::lround(72 * s));
+    const int secondKeyWidth = static_cast<int>(std::lround(52 * s));
+    for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < 4; ++c) {
-            auto* label = new QLabel(QString::fromStdString(texts[c]), this);
+            auto* label = new QLabel(this);
             const bool key = c % 2 == 0;
-            const bool bold = key && !texts[c].empty();
+            // Plain labels, not selectable: a selectable label lays its text out as a document, which
+            // made each keystroke's relayout and repaint of this table cost as much as the rest of the page.
             label->setWordWrap(!key);
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
             QFont font = label->font();
             font.setPixelSize(fontPx);
-            font.setBold(bold);
+            font.setBold(false);
             label->setFont(font);
             label->setContentsMargins(padH, padV, padH, padV);
             label->setStyleSheet("color: #333333; background: white;");
+            if (c == 0)
+                label->setFixedWidth(keyWidth);
+            else if (c == 2)
+                label->setFixedWidth(secondKeyWidth);
+            else
+                label->setMinimumWidth(0);
             m_grid->addWidget(label, r, c);
             m_cells.append(label);
         }
     }
-    m_rows = static_cast<int>(table.rows.size());
-    const int keyWidth = static_cast<int>(std::lround(72 * s));
-    const int secondKeyWidth = static_cast<int>(std::lround(52 * s));
-    for (QLabel* label : m_cells) {
-        const int column = static_cast<int>(m_cells.indexOf(label)) % 4;
-        if (column == 0)
-            label->setFixedWidth(keyWidth);
-        else if (column == 2)
-            label->setFixedWidth(secondKeyWidth);
-        else
-            label->setMinimumWidth(0);
-    }
+    m_rows = rows;
     m_grid->setColumnStretch(1, 1);
     m_grid->setColumnStretch(3, 1);
 }

@@ -29,10 +29,13 @@ protected:
 
 private:
     void clearCells();
+    // Labels for rows × 4 cells at the scale, texts empty and keys not bold yet.
+    void buildCells(int rows, double s);
 
     QGridLayout* m_grid;
     QList<QLabel*> m_cells;
     int m_rows = 0;
+    double m_scale = 0;
 };
 
 } // namespace welmora
