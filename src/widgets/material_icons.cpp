@@ -1,11 +1,16 @@
 #include "material_icons.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
+#include <algorithm>
 
 namespace welmora {
 
@@ -32,6 +37,92 @@ QString iconFamily()
     return family;
 }
 
+// Draws the glyph when a size is asked for, at the pixel ratio of the screen that asks (crisp on
+// high-DPI screens): the start-up shows each icon once and renders one small pixmap for it, not one per
+// pixel ratio that some screen might have. Rendered pixmaps are kept in the pixmap cache.
+class GlyphIconEngine final : public QIconEngine
+{
+public:
+    GlyphIconEngine(QFont font, char16_t codepoint, QColor colour, int pixelSize)
+        : m_font(std::move(font)), m_codepoint(codepoint), m_colour(colour), m_pixelSize(pixelSize)
+    {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pixmap = scaledPixmap(rect.size(), mode, state, ratio);
+        const QSizeF size = pixmap.deviceIndependentSize();
+        painter->drawPixmap(QRectF(rect.x() + (rect.width() - size.width()) / 2,
+                                   rect.y() + (rect.height() - size.height()) / 2, size.width(),
+                                   size.height()),
+                            pixmap, QRectF(pixmap.rect()));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // Never larger than the icon's own size, as with the pixmaps of a plain icon.
+        const int side = sideFor(size);
+        if (side <= 0)
+            return {};
+        const QString key = QStringLiteral("welmora-glyph-%1-%2-%3-%4-%5")
+                                .arg(int(m_codepoint))
+                                .arg(m_colour.rgba())
+                                .arg(side)
+                                .arg(scale)
+                                .arg(int(mode));
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        pixmap = QPixmap(QSize(side, side) * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = m_font;
+        font.setPixelSize(side);
+        painter.setFont(font);
+        painter.setPen(m_colour);
+        painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString(QChar{m_codepoint}));
+        painter.end();
+        if ((mode == QIcon::Disabled || mode == QIcon::Selected) && qobject_cast<QApplication*>(qApp)) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        QPixmapCache::insert(key, pixmap);
+        Q_UNUSED(state);
+        return pixmap;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = sideFor(size);
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(m_pixelSize, m_pixelSize)};
+    }
+
+    QIconEngine* clone() const override { return new GlyphIconEngine(*this); }
+
+    QString key() const override { return QStringLiteral("welmora-glyph"); }
+
+private:
+    int sideFor(const QSize& size) const { return std::min({size.width(), size.height(), m_pixelSize}); }
+
+    QFont m_font;
+    char16_t m_codepoint;
+    QColor m_colour;
+    int m_pixelSize;
+};
+
 } // namespace
 
 bool MaterialIcons::available()
@@ -46,25 +137,9 @@ QIcon MaterialIcons::icon(char16_t codepoint, const QColor& colour, int pixelSiz
         return {};
     QFont font(family);
     font.setPixelSize(pixelSize);
-    const QString glyph(QChar{codepoint});
     if (!QFontMetricsF(font).inFont(QChar{codepoint}))
         return {};
-
-    QIcon icon;
-    // Crisp on high-DPI screens: one pixmap per common pixel ratio.
-    for (const double ratio : {1.0, 2.0, 3.0}) {
-        QPixmap pixmap(QSize(pixelSize, pixelSize) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font);
-        painter.setPen(colour);
-        painter.drawText(QRectF(0, 0, pixelSize, pixelSize), Qt::AlignCenter, glyph);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new GlyphIconEngine(font, codepoint, colour, pixelSize));
 }
 
 } // namespace welmora
