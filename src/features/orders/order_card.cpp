@@ -97,7 +97,15 @@ OrderCard::OrderCard(const OrderRecord& record, const QString& title, const QStr
         showThumbnail(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(&OrderCard::loadThumbnail, path, kThumbnailPixels));
+    // Cards of a closed page skip their decode if it has not started yet.
+    watcher->setFuture(QtConcurrent::run([path, wanted = m_wanted] {
+        return wanted->load() ? loadThumbnail(path, kThumbnailPixels) : QImage();
+    }));
+}
+
+OrderCard::~OrderCard()
+{
+    m_wanted->store(false);
 }
 
 void OrderCard::setScale(double s)

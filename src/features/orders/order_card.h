@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 
 class QLabel;
 class QToolButton;
@@ -29,6 +31,7 @@ public:
 
     OrderCard(const OrderRecord& record, const QString& title, const QString& supplier, const QString& info,
               double scale, QWidget* parent = nullptr);
+    ~OrderCard() override;
 
     // Thumbnails are decoded at this size once and drawn at the card's scale.
     static constexpr int kThumbnailPixels = 160;
@@ -64,6 +67,7 @@ private:
     double m_scale = 0;
     Thumbnail m_thumbnail = Thumbnail::Loading;
     QImage m_source;
+    std::shared_ptr<std::atomic_bool> m_wanted = std::make_shared<std::atomic_bool>(true);
     QLabel* m_image;
     ElidedLabel* m_title;
     ElidedLabel* m_supplier;
