@@ -77,7 +77,8 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
 
     m_loading = new QWidget(m_stack);
     auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new LoadingArc(m_loading), 0, Qt::AlignCenter);
+    m_loadingArc = new LoadingArc(m_loading);
+    loadingLayout->addWidget(m_loadingArc, 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
 
     m_empty = new QWidget(m_stack);
@@ -226,7 +227,7 @@ void OrderHistoryPage::applyScale(double s)
         return;
     m_scale = s;
     const int arc = px(36 * s);
-    m_loading->findChild<QWidget*>()->setFixedSize(arc, arc);
+    m_loadingArc->setFixedSize(arc, arc);
     const int icon = px(64 * s);
     m_emptyIcon->setPixmap(
         MaterialIcons::icon(kInboxGlyph, QColor(0xB8, 0xB4, 0xBE), icon).pixmap(icon, icon));

@@ -86,6 +86,7 @@ private:
 
     QStackedWidget* m_stack;
     QWidget* m_loading;
+    QWidget* m_loadingArc;
     QWidget* m_empty;
     QLabel* m_emptyIcon;
     QLabel* m_emptyTitle;
