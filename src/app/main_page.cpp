@@ -16,19 +16,15 @@
 
 namespace welmora {
 
-namespace {
-
-// "查看记录" pushes the order history over the shell; its image preview brings its own black title bar.
 void attachOrderHistory(HistoryPage& page, HomeShell& shell)
 {
+    // The image preview brings its own black title bar, so it goes over the shell bare.
     QObject::connect(&page, &HistoryPage::orderHistoryRequested, &shell, [&shell] {
         auto* orders = new OrderHistoryPage(AppDatabase::instance());
         orders->setPagePusher([&shell](QWidget* preview) { shell.pushBarePage(preview); });
         shell.pushPage(orders, OrderHistoryPage::title());
     });
 }
-
-} // namespace
 
 QWidget* createMainPage(SettingsStore& settings)
 {
