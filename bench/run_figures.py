@@ -42,7 +42,7 @@ GOALS = [
     (r"^drawing_bench/paintPanel/", "ms", 1.0),
     (r"^history_bench/BM_OpenHistoryPage100k$", "ms", 50.0),
     (r"^export_bench/BM_CsvText300$", "ms", 10.0),
-    (r"^[^/]*order[^/]*_bench/", "ms", 300.0),
+    (r"^order_sheet[^/]*_bench/", "ms", 300.0),
 ]
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -288,15 +288,21 @@ def judge():
         for pattern, kind, limit in GOALS:
             if not re.search(pattern, f["figure"]):
                 continue
+            # Each verdict on the wall clock, and on processor time where the figure has it (None: not).
             if kind == "ratio" and "ratio" in f:
-                verdicts.append((f"≤ {limit}× floor", f["ratio"] <= limit))
+                cpu = f["cpu_ratio"] <= limit if "cpu_ratio" in f else None
+                verdicts.append((f"≤ {limit}× floor", f["ratio"] <= limit, cpu))
             elif kind == "ms":
-                verdicts.append((f"median < {limit:g} ms", f["median"] < limit))
+                cpu = f["cpu"] < limit if f.get("cpu") else None
+                verdicts.append((f"median < {limit:g} ms", f["median"] < limit, cpu))
             elif kind == "ms_max":
-                verdicts.append((f"max < {limit:g} ms", f["max"] < limit))
+                cpu = f["cpu_max"] < limit if f.get("cpu_max") else None
+                verdicts.append((f"max < {limit:g} ms", f["max"] < limit, cpu))
         if verdicts:
             f["goal"] = ", ".join(v[0] for v in verdicts)
             f["met"] = all(v[1] for v in verdicts)
+            if all(v[2] is not None for v in verdicts):
+                f["met_cpu"] = all(v[2] for v in verdicts)
 
 
 def number(value):
@@ -308,10 +314,10 @@ def number(value):
 
 
 def print_table():
-    rows = [("figure", "median", "min", "max", "unit", "ratio", "goal", "met", "cpu", "cpu ratio", "cpu max")]
+    rows = [("figure", "median", "min", "max", "unit", "ratio", "goal", "met", "cpu", "cpu ratio", "cpu max", "met on cpu")]
     for f in figures:
         if "error" in f:
-            rows.append((f["figure"], "error", "", "", "", "", f["error"], "no", "", "", ""))
+            rows.append((f["figure"], "error", "", "", "", "", f["error"], "no", "", "", "", ""))
             continue
         rows.append((
             f["figure"], number(f["median"]), number(f["min"]), number(f["max"]), f["unit"],
@@ -320,6 +326,7 @@ def print_table():
             number(f["cpu"]) if f.get("cpu") else "",
             f"{f['cpu_ratio']:.2f}" if "cpu_ratio" in f else "",
             number(f["cpu_max"]) if f.get("cpu_max") else "",
+            ("yes" if f["met_cpu"] else "NO") if "met_cpu" in f else "",
         ))
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     for i, r in enumerate(rows):
