@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace welmora;
 
@@ -81,8 +83,13 @@ int main(int argc, char** argv)
     const long startKiB = residentKiB();
     QElapsedTimer clock;
     clock.start();
-    for (int i = kWarmUp; i < kWarmUp + cycles; ++i)
+    // Resident size every tenth of the run: a leak keeps climbing, a cache levels off.
+    std::vector<long> checkpoints;
+    for (int i = kWarmUp; i < kWarmUp + cycles; ++i) {
         cycle(i);
+        if ((i - kWarmUp + 1) % std::max(1, cycles / 10) == 0)
+            checkpoints.push_back(residentKiB());
+    }
     const qint64 elapsed = clock.elapsed();
     QApplication::processEvents();
     const long endKiB = residentKiB();
@@ -102,6 +109,10 @@ int main(int argc, char** argv)
     std::printf("cycles %d (after %d warm-up), saved %d, failed %d, %.2f ms per cycle\n", cycles, kWarmUp, saved,
                 failed, static_cast<double>(elapsed) / cycles);
     std::printf("RSS start %ld KiB, end %ld KiB, growth %+.2f %%\n", startKiB, endKiB, growth);
+    std::printf("RSS every %d cycles (KiB):", std::max(1, cycles / 10));
+    for (long kib : checkpoints)
+        std::printf(" %ld", kib);
+    std::printf("\n");
     std::printf("history: %zu rows, newest 300 in order: %s\n", items.size(), listOk ? "yes" : "NO");
     return listOk && failed == 0 && saved == kWarmUp + cycles ? 0 : 1;
 }

@@ -38,6 +38,17 @@ Toast::Toast(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_ti
 
 void Toast::showMessage(const QString& text, int seconds, const QColor& background)
 {
+    // The same message again right behind itself is shown once more, not queued once more: a button
+    // pressed a thousand times would otherwise keep the bar busy for hours and the queue growing.
+    const auto same = [&](const Message& m) {
+        return m.text == text && m.seconds == seconds && m.background == background;
+    };
+    if (!m_queue.isEmpty() && same(m_queue.last()))
+        return;
+    if (m_queue.isEmpty() && m_showing && same(m_current)) {
+        m_timer->start(seconds * 1000);
+        return;
+    }
     m_queue.enqueue({text, seconds, background});
     if (!m_showing)
         showNext();

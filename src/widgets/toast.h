@@ -11,7 +11,8 @@ namespace welmora {
 
 // The floating message bar of a page: it stands over the bottom of its parent, above the page's bottom
 // bar, and shows one message at a time for its number of seconds. Messages queue; a new one never
-// removes the one on screen.
+// removes the one on screen. A message equal to the last one waiting (or, with none waiting, to the one
+// on screen) is not queued again: the one on screen starts its time anew instead.
 class Toast : public QWidget
 {
     Q_OBJECT
