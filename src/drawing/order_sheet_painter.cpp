@@ -2,10 +2,9 @@
 
 #include "drawing_text.h"
 #include "image_renderer.h"
+#include "png_encoder.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -238,16 +237,9 @@ QImage OrderSheetPainter::render(double pixelRatio) const
 
 QByteArray OrderSheetPainter::renderPng(double pixelRatio) const
 {
-    // The sheet is mostly white: a fast zlib level packs it about as small as the default level does,
-    // in clearly less time (a tall sheet at pixel ratio 2 has millions of pixels).
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(80); // zlib level 1 in Qt's PNG writer
-    if (!writer.write(render(pixelRatio)))
-        return {};
-    return bytes;
+    // The sheet is mostly white: zlib's fastest level and one row filter pack it about as small as the
+    // defaults do, in a fraction of the time (a tall sheet at pixel ratio 2 has millions of pixels).
+    return encodePngFast(render(pixelRatio));
 }
 
 } // namespace welmora
