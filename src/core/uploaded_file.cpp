@@ -67,7 +67,7 @@ std::optional<UploadedFile> tryUploadedFileFromJson(const Json& value)
         return std::nullopt;
     std::string name = trim(textForm(value.value("name", Json())));
     if (name.empty())
-        name = lastComponent(path);
+        name = trim(lastComponent(path)); // trimmed like a stored name, so that it reads back the same
     return makeUploadedFile(path, name);
 }
 

@@ -18,12 +18,19 @@ TEST(UploadedFile, ReadsStoredObjectsAndDropsDamagedOnes)
          UploadedFile{"/u/file_1_0.png", "a.png", "image"}},
         {R"({"path":"/u/file_1_1.pdf"})", UploadedFile{"/u/file_1_1.pdf", "file_1_1.pdf", "file"}},
         {R"({"path":"C:\\docs\\x.JPEG","name":""})", UploadedFile{"C:\\docs\\x.JPEG", "x.JPEG", "image"}},
+        // The fallback name is trimmed as a stored one is, so the file reads back the same once stored.
+        {R"({"path":"/tmp/ a.jpg"})", UploadedFile{"/tmp/ a.jpg", "a.jpg", "image"}},
         {R"({"path":"  ","name":"a.png"})", std::nullopt},
         {R"({"name":"a.png"})", std::nullopt},
         {R"("just text")", std::nullopt},
     };
-    for (const ReadCase& c : cases)
-        EXPECT_EQ(tryUploadedFileFromJson(Json::parse(c.json)), c.expected) << c.json;
+    for (const ReadCase& c : cases) {
+        const std::optional<UploadedFile> read = tryUploadedFileFromJson(Json::parse(c.json));
+        EXPECT_EQ(read, c.expected) << c.json;
+        if (read) {
+            EXPECT_EQ(tryUploadedFileFromJson(toJson(*read)), read) << c.json;
+        }
+    }
 }
 
 TEST(UploadedFile, JsonFormAndFirstImage)
