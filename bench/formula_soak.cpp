@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kWarmUp; ++i)
         cycle(i);
     const long startKiB = residentKiB();
+    const long long startSqliteKiB = sqlite3_memory_used() / 1024;
     QElapsedTimer clock;
     clock.start();
     // Resident size every tenth of the run: a leak keeps climbing, a cache levels off.
@@ -93,6 +95,7 @@ int main(int argc, char** argv)
     const qint64 elapsed = clock.elapsed();
     QApplication::processEvents();
     const long endKiB = residentKiB();
+    const long long endSqliteKiB = sqlite3_memory_used() / 1024;
 
     // The history lists the newest 300, newest first.
     HistoryPage history(settings, database, [] {});
@@ -109,6 +112,11 @@ int main(int argc, char** argv)
     std::printf("cycles %d (after %d warm-up), saved %d, failed %d, %.2f ms per cycle\n", cycles, kWarmUp, saved,
                 failed, static_cast<double>(elapsed) / cycles);
     std::printf("RSS start %ld KiB, end %ld KiB, growth %+.2f %%\n", startKiB, endKiB, growth);
+    // SQLite's page cache fills up to its bounded size while the table grows; it is part of the growth above.
+    std::printf("SQLite heap start %lld KiB, end %lld KiB; RSS growth without it %+.2f %%\n", startSqliteKiB,
+                endSqliteKiB,
+                100.0 * static_cast<double>((endKiB - startKiB) - (endSqliteKiB - startSqliteKiB)) /
+                    static_cast<double>(startKiB));
     std::printf("RSS every %d cycles (KiB):", std::max(1, cycles / 10));
     for (long kib : checkpoints)
         std::printf(" %ld", kib);
