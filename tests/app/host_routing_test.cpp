@@ -5,9 +5,22 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace welmora {
 namespace {
+
+// The host runs with a cleared environment; a sanitizer build still needs its options (leak checks
+// are off there, since Qt's font libraries keep their caches until exit).
+std::vector<std::string> sanitizerOptions()
+{
+    std::vector<std::string> options;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name))
+            options.push_back(std::string(name) + "=" + value);
+    return options;
+}
 
 testing::ProcessResult runHost(const std::vector<std::string>& args, const std::string& env)
 {
@@ -19,8 +32,10 @@ testing::ProcessResult runHost(const std::vector<std::string>& args, const std::
         "QT_QPA_PLATFORM=offscreen",
         "WELMORA_DATA_ROOT=" + std::string(std::getenv("WELMORA_DATA_ROOT") ? std::getenv("WELMORA_DATA_ROOT")
                                                                             : "/tmp/welmora-host-test"),
-        env,
-        WELMORA_HOST_PATH};
+        env};
+    const auto options = sanitizerOptions();
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(WELMORA_HOST_PATH);
     command.insert(command.end(), args.begin(), args.end());
     return testing::runProcess("/usr/bin/env", command);
 }
@@ -65,11 +80,14 @@ TEST(HostRouting, ProbeWaitsForTheCalculatorThenTimesTheParameterWindow)
            "\\\"deviceNo\\\":\\\"D1\\\",\\\"loggedInAt\\\":1709773500000}\"\n"
            "settings.privacy.agreed=true\n";
     // Bounded: a probe that never sees its frame would keep the window open.
-    const auto r = testing::runProcess(
-        "/usr/bin/timeout",
-        {"60", "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
-         "WELMORA_DATA_ROOT=" + root, "XDG_RUNTIME_DIR=" + root, "WELMORA_BACKEND_URL=http://127.0.0.1:9",
-         "WELMORA_STARTUP_PROBE=formulaPage", "WELMORA_CHILD_PROBE=parameter_settings", WELMORA_HOST_PATH});
+    std::vector<std::string> command = {
+        "60", "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
+        "WELMORA_DATA_ROOT=" + root, "XDG_RUNTIME_DIR=" + root, "WELMORA_BACKEND_URL=http://127.0.0.1:9",
+        "WELMORA_STARTUP_PROBE=formulaPage", "WELMORA_CHILD_PROBE=parameter_settings"};
+    const auto options = sanitizerOptions();
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(WELMORA_HOST_PATH);
+    const auto r = testing::runProcess("/usr/bin/timeout", command);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
