@@ -7,15 +7,13 @@
 
 namespace welmora {
 
-namespace {
-
-std::string lastComponent(std::string_view path)
+std::string attachmentNameFromPath(std::string_view path)
 {
     const std::size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return trim(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string textForm(const Json& value)
+std::string attachmentFieldText(const Json& value)
 {
     if (value.is_null())
         return {};
@@ -23,8 +21,6 @@ std::string textForm(const Json& value)
         return value.get<std::string>();
     return value.dump();
 }
-
-} // namespace
 
 std::string plainExtension(std::string_view name)
 {
@@ -62,12 +58,12 @@ std::optional<UploadedFile> tryUploadedFileFromJson(const Json& value)
 {
     if (!value.is_object())
         return std::nullopt;
-    const std::string path = trim(textForm(value.value("path", Json())));
+    const std::string path = trim(attachmentFieldText(value.value("path", Json())));
     if (path.empty())
         return std::nullopt;
-    std::string name = trim(textForm(value.value("name", Json())));
+    std::string name = trim(attachmentFieldText(value.value("name", Json())));
     if (name.empty())
-        name = trim(lastComponent(path)); // trimmed like a stored name, so that it reads back the same
+        name = attachmentNameFromPath(path);
     return makeUploadedFile(path, name);
 }
 

@@ -34,6 +34,13 @@ Json uploadedFilesToJson(const std::vector<UploadedFile>& files);
 // The trimmed path of the first image with a path, or the empty text.
 std::string firstImagePath(const std::vector<UploadedFile>& files);
 
+// The name an attachment takes from its path when none is stored: the trimmed last component after
+// either separator, so that it reads back the same once stored.
+std::string attachmentNameFromPath(std::string_view path);
+// A stored attachment field as text: strings as they are, numbers and other values by their JSON text
+// (as a loosely typed reader would), null as the empty text.
+std::string attachmentFieldText(const Json& value);
+
 // ".png" for "a.png": the dot and the letters and digits after the last dot. Anything else after the
 // dot (a separator, a blank, nothing at all) means no extension, so a copy's name can never leave its
 // folder or carry odd characters.

@@ -4,37 +4,17 @@
 
 namespace welmora {
 
-namespace {
-
-std::string lastComponent(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-// Numbers and other values are read by their JSON text, as a loosely typed reader would.
-std::string textForm(const Json& value)
-{
-    if (value.is_null())
-        return {};
-    if (value.is_string())
-        return value.get<std::string>();
-    return value.dump();
-}
-
-} // namespace
-
 std::optional<UploadedFile> tryUploadedFileRefFromJson(const Json& value)
 {
     if (!value.is_object())
         return std::nullopt;
-    const std::string path = trim(textForm(value.value("path", Json())));
+    const std::string path = trim(attachmentFieldText(value.value("path", Json())));
     if (path.empty())
         return std::nullopt;
-    std::string name = trim(textForm(value.value("name", Json())));
+    std::string name = trim(attachmentFieldText(value.value("name", Json())));
     if (name.empty())
-        name = lastComponent(path);
-    std::string type = value.contains("type") ? trim(textForm(value["type"])) : std::string("file");
+        name = attachmentNameFromPath(path);
+    std::string type = value.contains("type") ? trim(attachmentFieldText(value["type"])) : std::string("file");
     return UploadedFile{path, std::move(name), std::move(type)};
 }
 
@@ -70,7 +50,7 @@ bool isImageRef(const UploadedFile& ref)
 UploadedFile imageRefFromPath(std::string_view path)
 {
     const std::string trimmed = trim(path);
-    std::string name = lastComponent(trimmed);
+    std::string name = attachmentNameFromPath(trimmed);
     return UploadedFile{trimmed, name.empty() ? trimmed : std::move(name), "image"};
 }
 

@@ -137,16 +137,19 @@ TEST(UploadedFileRef, KeepsTheStoredTypeAndCountsImagesByTypeOrName)
         {"path": "/u/b.PNG", "name": "photo.PNG"},
         {"path": "", "name": "empty"},
         "not an object",
-        {"path": 7, "name": 8, "type": " file "}
+        {"path": 7, "name": 8, "type": " file "},
+        {"path": "/u/ c.jpg", "type": "image"}
     ])");
     const std::vector<UploadedFile> refs = uploadedFileRefsFromJson(items);
-    ASSERT_EQ(refs.size(), 3u);
+    ASSERT_EQ(refs.size(), 4u);
     EXPECT_EQ(refs[0], (UploadedFile{"/u/a.pdf", "a.pdf", "image"}));
     EXPECT_EQ(refs[1], (UploadedFile{"/u/b.PNG", "photo.PNG", "file"}));
     EXPECT_EQ(refs[2], (UploadedFile{"7", "8", "file"}));
     EXPECT_TRUE(isImageRef(refs[0]));
     EXPECT_TRUE(isImageRef(refs[1]));
     EXPECT_FALSE(isImageRef(refs[2]));
+    // A name taken from the path is trimmed as a stored one is, so it reads back the same once stored.
+    EXPECT_EQ(refs[3], (UploadedFile{"/u/ c.jpg", "c.jpg", "image"}));
     EXPECT_EQ(firstImageRefPath(refs), "/u/a.pdf");
     EXPECT_EQ(uploadedFileRefsToJson(refs)[1],
               Json::parse(R"({"path":"/u/b.PNG","name":"photo.PNG","type":"file"})"));
