@@ -1,6 +1,7 @@
 #include "parameter_window.h"
 
 #include "parameter_form_content.h"
+#include "platform/scripted_steps.h"
 #include "services/modal_window_service.h"
 
 #include <QCloseEvent>
@@ -73,24 +74,17 @@ void ParameterWindow::scheduleTestActions()
 {
     // Test runs drive the window of a real child process with WELMORA_TEST_AUTOCLICK, for example
     // "unit=m;customer=赵;confirm", "cancel" or "close". Nothing else reads this variable.
-    const QString script = qEnvironmentVariable(kTestActionsVariable);
-    if (script.isEmpty())
-        return;
-    QTimer::singleShot(0, this, [this, script] {
-        for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString name = step.section(QLatin1Char('='), 0, 0).trimmed();
-            const QString value = step.section(QLatin1Char('='), 1);
-            if (name == QLatin1String("unit"))
-                m_form->onDisplayUnitChanged(value);
-            else if (name == QLatin1String("customer"))
-                m_form->setText(ParameterFormContent::Field::userName, value);
-            else if (name == QLatin1String("confirm"))
-                m_form->confirmButton()->click();
-            else if (name == QLatin1String("cancel"))
-                m_form->cancelButton()->click();
-            else if (name == QLatin1String("close"))
-                close();
-        }
+    runScriptedSteps(this, kTestActionsVariable, [this](const QString& name, const QString& value) {
+        if (name == QLatin1String("unit"))
+            m_form->onDisplayUnitChanged(value);
+        else if (name == QLatin1String("customer"))
+            m_form->setText(ParameterFormContent::Field::userName, value);
+        else if (name == QLatin1String("confirm"))
+            m_form->confirmButton()->click();
+        else if (name == QLatin1String("cancel"))
+            m_form->cancelButton()->click();
+        else if (name == QLatin1String("close"))
+            close();
     });
 }
 

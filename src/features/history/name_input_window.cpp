@@ -1,6 +1,7 @@
 #include "name_input_window.h"
 
 #include "core/text_utils.h"
+#include "platform/scripted_steps.h"
 #include "services/modal_window_service.h"
 
 #include <QCloseEvent>
@@ -160,24 +161,17 @@ void NameInputWindow::closeEvent(QCloseEvent* event)
 
 void NameInputWindow::scheduleTestActions()
 {
-    const QString script = qEnvironmentVariable(kTestActionsVariable);
-    if (script.isEmpty())
-        return;
-    QTimer::singleShot(0, this, [this, script] {
-        for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString name = step.section(QLatin1Char('='), 0, 0).trimmed();
-            const QString value = step.section(QLatin1Char('='), 1);
-            if (name == QLatin1String("supplier"))
-                m_supplier->setText(value);
-            else if (name == QLatin1String("name"))
-                m_name->setText(value);
-            else if (name == QLatin1String("save"))
-                m_saveButton->click();
-            else if (name == QLatin1String("cancel"))
-                m_cancelButton->click();
-            else if (name == QLatin1String("close"))
-                close();
-        }
+    runScriptedSteps(this, kTestActionsVariable, [this](const QString& name, const QString& value) {
+        if (name == QLatin1String("supplier"))
+            m_supplier->setText(value);
+        else if (name == QLatin1String("name"))
+            m_name->setText(value);
+        else if (name == QLatin1String("save"))
+            m_saveButton->click();
+        else if (name == QLatin1String("cancel"))
+            m_cancelButton->click();
+        else if (name == QLatin1String("close"))
+            close();
     });
 }
 
