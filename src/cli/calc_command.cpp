@@ -1,6 +1,7 @@
 #include "calc_command.h"
 
 #include "core/box_metrics.h"
+#include "core/calculation.h"
 #include "core/decimal.h"
 #include "core/json.h"
 #include "core/limit_check.h"
@@ -57,8 +58,10 @@ std::map<std::string, std::string> parseOptions(const std::vector<std::string>& 
     return values;
 }
 
-double requireNumber(const std::map<std::string, std::string>& values, const std::string& name,
-                     std::optional<double> fallback)
+// The option's text, checked to be a number as the calculator reads one (full-width digits, grouped
+// thousands in the quantity); the fallback text when the option is absent.
+std::string numberText(const std::map<std::string, std::string>& values, const std::string& name,
+                       CalcField field, std::optional<std::string> fallback)
 {
     const auto it = values.find(name);
     if (it == values.end()) {
@@ -66,11 +69,10 @@ double requireNumber(const std::map<std::string, std::string>& values, const std
             throw UsageError{"缺少必需选项 / missing required option " + name};
         return *fallback;
     }
-    const auto number = parseDecimal(it->second);
-    if (!number)
+    if (trimView(it->second).empty() || !readCalcNumber(field, it->second))
         throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name +
                          " is not a number: " + it->second};
-    return *number;
+    return it->second;
 }
 
 std::string limitText(const std::map<std::string, std::string>& values, const std::string& name)
@@ -78,15 +80,30 @@ std::string limitText(const std::map<std::string, std::string>& values, const st
     const auto it = values.find(name);
     if (it == values.end())
         return "250";
-    if (!trimView(it->second).empty() && !parseDecimal(it->second))
+    if (trimView(it->second).empty())
+        return it->second;
+    const auto number = parseUserNumber(it->second);
+    if (!number)
         throw UsageError{"选项 " + name + " 的值不是数字 / value of " + name +
                          " is not a number: " + it->second};
-    return it->second;
+    return formatShortest(*number);
 }
 
-Json numberOrNull(double v)
+std::string acceptedStyles()
 {
-    return Json(v); // NaN and infinities are written as null by the JSON writer
+    std::string list;
+    for (const std::string& word : styleWords())
+        list += (list.empty() ? "" : "、") + word;
+    return list;
+}
+
+bool isStyleWord(const std::string& word)
+{
+    for (const std::string& known : styleWords()) {
+        if (word == known)
+            return true;
+    }
+    return word == "有底无盖";
 }
 
 } // namespace
@@ -111,14 +128,19 @@ limits are in the display unit):
   --crease on|off     连做 on / 不连做 off，默认 on / continuous crease, default on
   --ear E             接口加的长度 / joint flap (默认 board 4 cm, carton 8 cm)
   --edge X            总宽加的毛边 / edge allowance (默认 board 0.4 cm, carton 4 cm)
-  --spare S           备用参数，默认 0 / spare length, default 0
-  --quantity N        数量，默认 100 / quantity, default 100
-  --price P           单价（每平方米），默认 1 / price per square metre, default 1
+  --spare S           备用参数，默认 0，±60 cm 以内 / spare length, default 0, within ±60 cm
+  --quantity N        数量，默认 100，0 < N ≤ 1000000000 / quantity, default 100
+  --price P           单价（每平方米），默认 1，0 ≤ P ≤ 1000000000 / price per m², default 1
   --length-limit A    展开长度限制，默认 250，空表示不限 / length limit, default 250, empty = none
   --width-limit B     裁切宽度限制，默认 250，空表示不限 / width limit, default 250, empty = none
 
-退出码 / Exit codes: 0 成功 / success; 1 有校验或超限提示 / validation or limit message;
-2 参数错误 / usage error.
+数字可用全角数字（６０）；数量可带千位分隔符（1,500）。
+Numbers may use full-width digits; the quantity may group thousands with commas.
+
+退出码 / Exit codes: 0 成功 / success; 1 有校验或超限提示，提示在 "message" 或 "limitMessage"，
+结果为 null / validation or limit message, results null on a validation message;
+2 参数错误（未知选项、不是数字、未知单位或箱型）/ usage error (unknown option, not a number,
+unknown unit or style).
 )";
 }
 
@@ -135,7 +157,12 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             return it == values.end() ? fallback : it->second;
         };
 
-        const std::string unit = normalizeDisplayUnit(text("--unit", "cm"));
+        const std::string unitText = text("--unit", "cm");
+        const std::optional<std::string> parsedUnit = parseDisplayUnit(unitText);
+        if (!parsedUnit)
+            throw UsageError{std::string("选项 --unit 只能是 ") + kDisplayUnitList +
+                             " / --unit must be one of cm, m, inch: " + unitText};
+        const std::string unit = *parsedUnit;
         const std::string tabText = trim(text("--tab", "board"));
         int tab = kBoardTab;
         if (tabText == "carton")
@@ -146,43 +173,51 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         if (creaseText != "on" && creaseText != "off")
             throw UsageError{"选项 --crease 只能是 on 或 off / --crease must be on or off: " + creaseText};
         const bool crease = creaseText == "on";
+        const std::string styleText = trim(text("--style", kDefaultStyleWord));
+        if (!isStyleWord(styleText))
+            throw UsageError{"选项 --style 只能是 " + acceptedStyles() + " / --style must be one of them: " +
+                             styleText};
 
-        const double l = requireNumber(values, "--length", std::nullopt);
-        const double w = requireNumber(values, "--width", std::nullopt);
-        const double h = requireNumber(values, "--height", std::nullopt);
-        const double ear = requireNumber(values, "--ear", fromCm(defaultEarCm(tab), unit));
-        const double edge = requireNumber(values, "--edge", fromCm(defaultEdgeCm(tab), unit));
-        const double spare = requireNumber(values, "--spare", 0.0);
-        const double quantity = requireNumber(values, "--quantity", 100.0);
-        const double price = requireNumber(values, "--price", 1.0);
+        CalcRequest request;
+        request.unit = unit;
+        request.length = numberText(values, "--length", CalcField::length, std::nullopt);
+        request.width = numberText(values, "--width", CalcField::width, std::nullopt);
+        request.height = numberText(values, "--height", CalcField::height, std::nullopt);
+        request.ear = numberText(values, "--ear", CalcField::ear, formatShortest(fromCm(defaultEarCm(tab), unit)));
+        request.edge =
+            numberText(values, "--edge", CalcField::edge, formatShortest(fromCm(defaultEdgeCm(tab), unit)));
+        request.spare = numberText(values, "--spare", CalcField::spare, "0");
+        request.quantity = numberText(values, "--quantity", CalcField::quantity, "100");
+        request.unitPrice = numberText(values, "--price", CalcField::unitPrice, "1");
+        request.continuousCrease = crease;
+        request.style = typeFromBoxType(styleText, crease);
         const std::string lengthLimit = limitText(values, "--length-limit");
         const std::string widthLimit = limitText(values, "--width-limit");
 
-        const PaperBoxType style = typeFromBoxType(text("--style", kDefaultStyleWord), crease);
-        const double per = cmPerUnit(unit);
-        const BoxLayoutInput input{l * per, w * per, h * per, ear * per};
-        const double edgeCm = edge * per;
-        const auto message = validateBoxMetricInput(input, edgeCm);
-        const BoxMetrics metrics =
-            calculateBoxMetrics(input, crease, style, edgeCm, quantity, spare * per, price);
+        const CalcOutcome outcome = runCalculation(request);
+        const auto& message = outcome.message;
+        const BoxMetrics& metrics = outcome.metrics;
         std::optional<std::string> limitMessage;
         if (!message)
             limitMessage = checkMachineLimits(unit, metrics, crease, lengthLimit, widthLimit);
 
+        // A rejected calculation has no results: only its message, never a number that is not finite.
+        const auto number = [&](double v) { return message ? Json(nullptr) : Json(v); };
+        const auto words = [&](const std::string& t) { return message ? Json(nullptr) : Json(t); };
         Json out = Json::object();
-        out["style"] = title(style);
-        out["typeIndex"] = position(style);
+        out["style"] = title(request.style);
+        out["typeIndex"] = position(request.style);
         out["unit"] = unit;
         out["message"] = message ? Json(*message) : Json(nullptr);
-        out["area"] = numberOrNull(metrics.area);
-        out["total"] = numberOrNull(metrics.total);
-        out["expandSize"] = numberOrNull(metrics.expandSize);
-        out["cutSize"] = numberOrNull(metrics.cutSize);
-        out["volume"] = numberOrNull(metrics.volume);
-        out["formulaText"] = metrics.formulaText;
-        out["edge"] = numberOrNull(metrics.edge);
-        out["sizeText"] = buildSizeText(unit, metrics.expandSize, metrics.cutSize);
-        out["orderSizeText"] = buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize);
+        out["area"] = number(metrics.area);
+        out["total"] = number(metrics.total);
+        out["expandSize"] = number(metrics.expandSize);
+        out["cutSize"] = number(metrics.cutSize);
+        out["volume"] = number(metrics.volume);
+        out["formulaText"] = words(metrics.formulaText);
+        out["edge"] = number(metrics.edge);
+        out["sizeText"] = words(buildSizeText(unit, metrics.expandSize, metrics.cutSize));
+        out["orderSizeText"] = words(buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize));
         out["limitMessage"] = limitMessage ? Json(*limitMessage) : Json(nullptr);
         return {message || limitMessage ? kExitMessage : kExitOk, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {

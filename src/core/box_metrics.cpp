@@ -30,7 +30,10 @@ std::optional<std::string> validateBoxMetricInput(const BoxLayoutInput& input, d
 
 std::string formulaNumber(double value)
 {
-    const bool whole = !std::isfinite(value) || value == std::trunc(value);
+    // Only a rejected input gets here with such a value; the formula shows a dash, not 300 digits.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return "—";
+    const bool whole = value == std::trunc(value);
     return formatFixed(value, whole ? 0 : 1);
 }
 

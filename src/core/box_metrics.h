@@ -37,7 +37,8 @@ std::optional<std::string> validateBoxMetricInput(const BoxLayoutInput& input, d
 BoxMetrics calculateBoxMetrics(const BoxLayoutInput& input, bool continuousCrease, PaperBoxType style,
                                double edgeCm, double quantity, double spareCm, double unitPrice);
 
-// An allowance in the formula text: no decimals for a whole number, one decimal otherwise.
+// An allowance in the formula text: no decimals for a whole number, one decimal otherwise; "—" for a
+// value that is not finite or beyond any allowance.
 std::string formulaNumber(double value);
 
 } // namespace welmora

@@ -114,6 +114,91 @@ std::optional<double> parseDecimal(std::string_view text)
     return value;
 }
 
+namespace {
+
+// The ASCII form of the full-width characters a number can be typed with; other text is kept as it is.
+std::string asciiNumberText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        if (i + 2 < text.size() && byte(i) == 0xEF && (byte(i + 1) == 0xBC || byte(i + 1) == 0xBD)) {
+            // U+FF01 … U+FF5E are the full-width forms of '!' … '~'.
+            const unsigned code = 0xFF00U + ((byte(i + 1) - 0xBCU) << 6U) + (byte(i + 2) - 0x80U);
+            if (code >= 0xFF01 && code <= 0xFF5E) {
+                const char c = static_cast<char>(code - 0xFF01U + '!');
+                if (isDigit(c) || c == '.' || c == '+' || c == '-' || c == ',' || c == 'e' || c == 'E') {
+                    out += c;
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        if (i + 2 < text.size() && byte(i) == 0xE3 && byte(i + 1) == 0x80 && byte(i + 2) == 0x82) {
+            out += '.'; // 。, the point of a Chinese input method
+            i += 2;
+            continue;
+        }
+        if (i + 2 < text.size() && byte(i) == 0xE2 && byte(i + 1) == 0x88 && byte(i + 2) == 0x92) {
+            out += '-'; // − minus sign
+            i += 2;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// Drops commas that group the integer digits in threes; nothing when they do not.
+std::optional<std::string> withoutGrouping(std::string_view text)
+{
+    const std::size_t firstComma = text.find(',');
+    if (firstComma == std::string_view::npos)
+        return std::string(text);
+    std::size_t start = 0;
+    if (start < text.size() && (text[start] == '+' || text[start] == '-'))
+        ++start;
+    std::size_t end = start;
+    while (end < text.size() && (isDigit(text[end]) || text[end] == ','))
+        ++end;
+    const std::string_view integer = text.substr(start, end - start);
+    // One to three digits, then groups of a comma and three digits.
+    const std::size_t lead = integer.find(',');
+    if (lead == 0 || lead > 3)
+        return std::nullopt;
+    for (std::size_t k = lead; k < integer.size(); k += 4) {
+        if (integer.size() - k < 4 || integer[k] != ',')
+            return std::nullopt;
+        for (std::size_t d = 1; d <= 3; ++d) {
+            if (!isDigit(integer[k + d]))
+                return std::nullopt;
+        }
+    }
+    if (text.find(',', end) != std::string_view::npos)
+        return std::nullopt;
+    std::string out;
+    for (char c : text) {
+        if (c != ',')
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<double> parseUserNumber(std::string_view text, bool allowGrouping)
+{
+    std::string ascii = asciiNumberText(trimView(text));
+    if (allowGrouping) {
+        auto plain = withoutGrouping(ascii);
+        if (!plain)
+            return std::nullopt;
+        ascii = std::move(*plain);
+    }
+    return parseDecimal(ascii);
+}
+
 std::optional<long long> parseInteger(std::string_view text)
 {
     std::string_view s = trimView(text);

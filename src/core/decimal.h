@@ -12,6 +12,12 @@ namespace welmora {
 // parse. Values beyond the double range become ±infinity, values below it ±0.
 std::optional<double> parseDecimal(std::string_view text);
 
+// A number as a user types it: the full-width digits, signs, point and exponent letter of a Chinese
+// input method ("６０", "１２．５", "。" as the point) read as their ASCII forms, then parseDecimal. With
+// `allowGrouping`, commas (either width) that group the integer digits in threes are accepted and
+// dropped ("1,500", "12,345.5"); a comma anywhere else ("1,5") does not parse.
+std::optional<double> parseUserNumber(std::string_view text, bool allowGrouping = false);
+
 // Integer form of the same rules: optional sign and digits only. Out of range does not parse.
 std::optional<long long> parseInteger(std::string_view text);
 

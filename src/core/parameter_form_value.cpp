@@ -191,8 +191,8 @@ ParameterFormValue defaultParameterValue(int tab, std::string_view displayUnit)
     ParameterFormValue v;
     v.totalLengthLimit = "250";
     v.totalWidthLimit = "250";
-    v.ear = formatShortest(fromCm(defaultEarCm(tab), unit));
-    v.waste = formatShortest(fromCm(defaultEdgeCm(tab), unit));
+    v.ear = formatShortest(convertLength(defaultEarCm(tab), "cm", unit));
+    v.waste = formatShortest(convertLength(defaultEdgeCm(tab), "cm", unit));
     v.continuousCrease = true;
     v.jointType = "0";
     v.spareParam = "0";

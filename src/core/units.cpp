@@ -3,6 +3,9 @@
 #include "decimal.h"
 #include "text_utils.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace welmora {
 
 std::string normalizeDisplayUnit(std::string_view unit)
@@ -75,12 +78,99 @@ std::string trimTrailingZeros(std::string_view text)
     return out;
 }
 
+std::optional<std::string> parseDisplayUnit(std::string_view unit)
+{
+    const std::string u = toLowerAscii(trimView(unit));
+    if (u == "厘米" || u == "centimeter" || u == "centimeters")
+        return "cm";
+    const std::string normal = normalizeDisplayUnit(u);
+    if (normal == "cm" && u != "cm")
+        return std::nullopt;
+    return normal;
+}
+
+namespace {
+
+constexpr int kMaxConversionDecimals = 12;
+
+// The fewest decimals that print the value exactly as it reads back.
+int decimalsNeeded(double value)
+{
+    for (int d = 0; d < kMaxConversionDecimals; ++d) {
+        if (parseDecimal(formatFixed(value, d)) == value)
+            return d;
+    }
+    return kMaxConversionDecimals;
+}
+
+} // namespace
+
+std::string formatLengthExact(std::string_view unit, double value)
+{
+    if (!std::isfinite(value))
+        return formatLength(unit, value);
+    return formatFixed(value, std::max(unitDecimals(unit), decimalsNeeded(value)));
+}
+
+namespace {
+
+// A length typed with `decimals` places: the value and the places it is read back at.
+struct TypedValue
+{
+    double value;
+    int decimals;
+};
+
+TypedValue typedValue(double value, std::string_view unit)
+{
+    return {value, std::max(unitDecimals(unit), decimalsNeeded(value))};
+}
+
+double convertValue(double value, std::string_view from, std::string_view to)
+{
+    return value * cmPerUnit(from) / cmPerUnit(to);
+}
+
+// The coarsest text in `to` that reads back as the typed value when rounded to its places.
+std::optional<double> coarsestPartner(TypedValue typed, std::string_view from, std::string_view to)
+{
+    const double converted = convertValue(typed.value, from, to);
+    for (int d = unitDecimals(to); d <= kMaxConversionDecimals; ++d) {
+        const double candidate = parseDecimal(formatFixed(converted, d)).value_or(0.0);
+        if (parseDecimal(formatFixed(convertValue(candidate, to, from), typed.decimals)) == typed.value)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::string formatInputLength(std::string_view text, std::string_view fromUnit, std::string_view toUnit)
 {
-    const auto value = parseDecimal(text);
+    const auto value = parseUserNumber(text);
     if (!value)
         return std::string(text);
-    return formatLength(toUnit, *value * cmPerUnit(fromUnit) / cmPerUnit(toUnit));
+    const double converted = convertValue(*value, fromUnit, toUnit);
+    if (!std::isfinite(converted) || cmPerUnit(fromUnit) == cmPerUnit(toUnit))
+        return formatLength(toUnit, converted);
+    // The shortest text, from the unit's own decimals on, that reads back as the typed value and
+    // whose own coarsest partner in the typed unit is the typed value again: converting the result
+    // back then gives the typed length, not a coarser neighbour that rounds to the same text.
+    for (int d = unitDecimals(toUnit); d <= kMaxConversionDecimals; ++d) {
+        const std::string candidate = formatFixed(converted, d);
+        const double candidateValue = parseDecimal(candidate).value_or(0.0);
+        const auto back = coarsestPartner(typedValue(candidateValue, toUnit), toUnit, fromUnit);
+        if (back && *back == *value)
+            return candidate;
+    }
+    return formatShortest(converted);
+}
+
+double convertLength(double value, std::string_view fromUnit, std::string_view toUnit)
+{
+    if (!std::isfinite(value))
+        return value * cmPerUnit(fromUnit) / cmPerUnit(toUnit);
+    return parseDecimal(formatInputLength(formatShortest(value), fromUnit, toUnit)).value_or(value);
 }
 
 double visibleLengthValue(std::string_view unit, double value)

@@ -39,11 +39,14 @@ void CalcRecordStore::updateById(const std::string& id, const SqlRow& values) co
     m_table.updateById(id, values);
 }
 
-double CalcRecordStore::sumTotal(const CreatedAtRange& range) const
+CalcRecordStore::TotalSum CalcRecordStore::totalSum(const CreatedAtRange& range) const
 {
     auto& db = m_database.db();
     return runStatement("统计金额", [&] {
-        std::string sql = "SELECT SUM(total) AS s FROM calc_records";
+        // 9e999 reads as infinity in SQLite; a NaN is stored as NULL and SUM leaves it out by itself.
+        std::string sql = "SELECT SUM(CASE WHEN abs(total) < 9e999 THEN total END),"
+                          " SUM(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 ELSE 0 END)"
+                          " FROM calc_records";
         if (range.fromCreatedAt) {
             sql += " WHERE created_at >= ?";
             if (range.toCreatedAt)
@@ -55,10 +58,20 @@ double CalcRecordStore::sumTotal(const CreatedAtRange& range) const
             if (range.toCreatedAt)
                 query.bind(2, static_cast<int64_t>(*range.toCreatedAt));
         }
-        if (!query.executeStep() || query.getColumn(0).isNull())
-            return 0.0;
-        return query.getColumn(0).getDouble();
+        TotalSum sum;
+        if (!query.executeStep())
+            return sum;
+        if (!query.getColumn(0).isNull())
+            sum.amount = query.getColumn(0).getDouble();
+        if (!query.getColumn(1).isNull())
+            sum.skipped = query.getColumn(1).getInt64();
+        return sum;
     });
+}
+
+double CalcRecordStore::sumTotal(const CreatedAtRange& range) const
+{
+    return totalSum(range).amount;
 }
 
 void CalcRecordStore::deleteByIds(const std::vector<std::string>& ids) const

@@ -36,8 +36,16 @@ public:
     void insert(const CalcRecord& record) const;
     // Column name → new value. See RecordTable::updateById.
     void updateById(const std::string& id, const SqlRow& values) const;
-    // SUM(total) of the records in the range, 0.0 when none. Without fromCreatedAt every record counts;
-    // without toCreatedAt there is no upper bound.
+    // The sum of the finite totals in the range and the number of records left out because their
+    // stored total is not finite (saved by an earlier release from an overflowing input).
+    struct TotalSum
+    {
+        double amount = 0;
+        std::int64_t skipped = 0;
+    };
+    // Without fromCreatedAt every record counts; without toCreatedAt there is no upper bound.
+    TotalSum totalSum(const CreatedAtRange& range = {}) const;
+    // totalSum's amount: SUM(total) over the finite totals, 0.0 when none.
     double sumTotal(const CreatedAtRange& range = {}) const;
     void deleteByIds(const std::vector<std::string>& ids) const;
 

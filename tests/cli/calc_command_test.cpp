@@ -117,6 +117,91 @@ TEST(CalcCommand, UsageErrors)
     EXPECT_EQ(unknown.exitCode, 2);
 }
 
+// Out-of-range input and results that are not finite or not positive: exit 1, the message in
+// "message", results null, and nothing in the output that is not a plain, short number.
+TEST(CalcCommand, RefusedNumbersAreMessagesWithoutResults)
+{
+    const struct
+    {
+        std::vector<std::string> extra;
+        const char* message;
+    } cases[] = {
+        {{"--quantity", "1e400"}, "数值过大：数量不能超过 1000000000"},
+        {{"--quantity", "1e308"}, "数值过大：数量不能超过 1000000000"},
+        {{"--price", "1e308"}, "数值过大：单价不能超过 1000000000"},
+        {{"--price", "-1"}, "单价不能为负数"},
+        {{"--quantity", "0"}, "数量必须大于 0"},
+        {{"--spare", "-1e308"}, "备用参数超出常规范围"},
+        {{"--spare", "-300"}, "备用参数超出常规范围"},
+        {{"--spare", "1e400"}, "备用参数超出常规范围"},
+        {{"--edge", "1e308"}, "总宽加的毛边超出常规范围"},
+        {{"--ear", "1e308"}, "接口耳朵长度超出常规范围"},
+        {{"--length", "1e308"}, "长宽高超出常规范围，请输入合理尺寸"},
+        {{"--length", "1", "--width", "1", "--height", "1", "--ear", "0", "--spare", "-60"},
+         "计算结果无效：展开尺寸必须为正数，请检查备用参数"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--length", "60", "--width", "40", "--height", "30"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE(c.extra[0] + " " + c.extra[1]);
+        const auto r = calc(args);
+        ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
+        for (const char* bad : {"Infinity", "NaN", "inf", "nan"})
+            EXPECT_EQ(r.out.find(bad), std::string::npos) << bad << " in " << r.out;
+        // No number longer than a double's shortest form.
+        std::size_t run = 0;
+        for (char ch : r.out) {
+            run = (ch >= '0' && ch <= '9') ? run + 1 : 0;
+            ASSERT_LT(run, 18u) << r.out;
+        }
+        const Json j = Json::parse(r.out);
+        EXPECT_EQ(j["message"], c.message);
+        for (const char* member : {"area", "total", "expandSize", "cutSize", "volume", "edge", "formulaText",
+                                   "sizeText", "orderSizeText"})
+            EXPECT_TRUE(j[member].is_null()) << member;
+    }
+}
+
+TEST(CalcCommand, FullWidthDigitsAndGroupedQuantity)
+{
+    const auto plain = calc({"--length", "60", "--width", "40", "--height", "30", "--quantity", "1500"});
+    const auto typed = calc({"--length", "６０", "--width", "４０", "--height", "３０．０", "--quantity", "1,500"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(typed.exitCode, 0) << typed.err;
+    EXPECT_EQ(typed.out, plain.out);
+    EXPECT_DOUBLE_EQ(Json::parse(typed.out)["area"].get<double>(), 143.616 * 15);
+}
+
+TEST(CalcCommand, UnknownUnitOrStyleIsAUsageErrorListingTheChoices)
+{
+    const struct
+    {
+        std::vector<std::string> extra;
+        std::vector<const char*> mentions;
+    } cases[] = {
+        {{"--unit", "furlong"}, {"--unit", "cm、m、inch", "furlong"}},
+        {{"--unit", ""}, {"--unit", "cm、m、inch"}},
+        {{"--style", "圆筒"}, {"--style", "普通、全包、半包、有地无盖、有盖无底、天地盖、其他", "圆筒"}},
+        {{"--length", "72.5 cm"}, {"--length", "72.5 cm"}},
+        {{"--quantity", "1,5"}, {"--quantity"}},
+        {{"--spare", ""}, {"--spare"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--length", "60", "--width", "40", "--height", "30"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const auto r = calc(args);
+        EXPECT_EQ(r.exitCode, 2) << c.extra[0];
+        EXPECT_EQ(r.out, "");
+        for (const char* m : c.mentions)
+            EXPECT_NE(r.err.find(m), std::string::npos) << m << " not in " << r.err;
+    }
+    // The words of the parameter window and the old spelling still work.
+    for (const char* style : {"有底无盖", "有盖无底", "天地盖"}) {
+        const auto r = calc({"--length", "60", "--width", "40", "--height", "30", "--style", style});
+        EXPECT_EQ(r.exitCode, 0) << style << r.err;
+    }
+}
+
 TEST(CalcCommand, Help)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"calc", "--help"}}) {

@@ -216,5 +216,25 @@ TEST(ParseInteger, OneOptionalSignThenDigits)
         EXPECT_EQ(parseInteger(c.text), c.value) << c.text;
 }
 
+TEST(ParseUserNumber, FullWidthAndGrouping)
+{
+    const struct
+    {
+        const char* text;
+        bool grouping;
+        std::optional<double> value;
+    } cases[] = {
+        {"６０", false, 60},          {"１２．５", false, 12.5},      {"＋３", false, 3},
+        {"－３", false, -3},          {"−3", false, -3},              {"１ｅ３", false, 1000},
+        {"1。5", false, 1.5},         {"\u3000６０\u3000", false, 60}, {"1,500", false, std::nullopt},
+        {"1,500", true, 1500},        {"-1,500.25", true, -1500.25},  {"１，５００", true, 1500},
+        {"1,5", true, std::nullopt},  {"15,00", true, std::nullopt},  {"1,5000", true, std::nullopt},
+        {",150", true, std::nullopt}, {"1,,500", true, std::nullopt}, {"1.500,5", true, std::nullopt},
+        {"６O", false, std::nullopt}, {"Ａ", false, std::nullopt},     {"", true, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseUserNumber(c.text, c.grouping), c.value) << c.text << " " << c.grouping;
+}
+
 } // namespace
 } // namespace welmora

@@ -7,6 +7,7 @@
 #include "storage_test_support.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace welmora {
 namespace {
@@ -176,6 +177,34 @@ TEST_F(RecordStoreTest, SumTotalBoundsAreInclusiveBelowAndExclusiveAbove)
         SCOPED_TRACE(std::to_string(c.from.value_or(-1)) + ".." + std::to_string(c.to.value_or(-1)));
         EXPECT_EQ(m_calc.sumTotal({.fromCreatedAt = c.from, .toCreatedAt = c.to}), c.expected);
     }
+}
+
+// Earlier releases saved overflowing calculations with an infinite total (a NaN cannot be stored: the
+// column is NOT NULL and SQLite binds NaN as NULL).
+TEST_F(RecordStoreTest, TotalSumSkipsTotalsThatAreNotFiniteAndCountsThem)
+{
+    m_calc.insert(makeRecord("a", 1000, 1.5));
+    m_calc.insert(makeRecord("inf", 1500, std::numeric_limits<double>::infinity()));
+    m_calc.insert(makeRecord("neg", 2500, -std::numeric_limits<double>::infinity()));
+    m_calc.insert(makeRecord("b", 3000, 2.25));
+
+    const struct
+    {
+        CreatedAtRange range;
+        double amount;
+        std::int64_t skipped;
+    } cases[] = {
+        {{}, 3.75, 2},
+        {{.fromCreatedAt = 1000, .toCreatedAt = 2000}, 1.5, 1},
+        {{.fromCreatedAt = 2000, .toCreatedAt = std::nullopt}, 2.25, 1},
+        {{.fromCreatedAt = 2550, .toCreatedAt = 4000}, 2.25, 0},
+    };
+    for (const auto& c : cases) {
+        const auto sum = m_calc.totalSum(c.range);
+        EXPECT_EQ(sum.amount, c.amount) << c.range.fromCreatedAt.value_or(-1);
+        EXPECT_EQ(sum.skipped, c.skipped) << c.range.fromCreatedAt.value_or(-1);
+    }
+    EXPECT_EQ(m_calc.sumTotal(), 3.75);
 }
 
 TEST_F(RecordStoreTest, DeleteByIdsBindsEveryIdInOrderAndEmptyListsRunNothing)

@@ -142,8 +142,8 @@ FormulaDraft convertDraftUnit(const FormulaDraft& draft, std::string_view fromUn
     for (std::string* text :
          {&out.length, &out.width, &out.height, &out.totalLengthLimit, &out.totalWidthLimit})
         *text = formatInputLength(*text, from, to);
-    out.ear = draft.ear * cmPerUnit(from) / cmPerUnit(to);
-    out.edge = draft.edge * cmPerUnit(from) / cmPerUnit(to);
+    out.ear = convertLength(draft.ear, from, to);
+    out.edge = convertLength(draft.edge, from, to);
     return out;
 }
 

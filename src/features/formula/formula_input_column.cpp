@@ -1,5 +1,6 @@
 #include "formula_input_column.h"
 
+#include "core/calculation.h"
 #include "core/decimal.h"
 #include "core/limit_check.h"
 #include "core/units.h"
@@ -229,10 +230,15 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const LiveResult& l
     showIf(m_message, live.message.has_value());
     setText(m_message, live.message ? q(*live.message) : QString());
     const BoxMetrics& m = live.metrics;
-    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(q(formatFixed(m.area, 2))));
-    setText(m_results[1], QStringLiteral("总价：%1 元").arg(q(formatFixed(m.total, 2))));
-    setText(m_results[2], QStringLiteral("尺寸：") + q(buildSizeText(unit, m.expandSize, m.cutSize)));
-    setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(q(formatFixed(m.volume, 4))));
+    // A value that is not finite or absurdly large (the inputs are out of range then, and the message
+    // says so) shows as "—" rather than as "Infinity" or hundreds of digits.
+    const bool sizesShown =
+        formatResultNumber(m.expandSize, 1) != "—" && formatResultNumber(m.cutSize, 1) != "—";
+    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(q(formatResultNumber(m.area, 2))));
+    setText(m_results[1], QStringLiteral("总价：%1 元").arg(q(formatResultNumber(m.total, 2))));
+    setText(m_results[2], QStringLiteral("尺寸：") + (sizesShown ? q(buildSizeText(unit, m.expandSize, m.cutSize))
+                                                                : QStringLiteral("—")));
+    setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(q(formatResultNumber(m.volume, 4))));
     setText(m_formula, QStringLiteral("公式：") + q(m.formulaText).trimmed());
     setText(m_crease,
             QStringLiteral("连做状态：") + (ws.continuousCrease() ? QStringLiteral("连做(连续压线)")

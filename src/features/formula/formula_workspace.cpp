@@ -1,5 +1,6 @@
 #include "formula_workspace.h"
 
+#include "core/calculation.h"
 #include "core/decimal.h"
 #include "core/limit_check.h"
 #include "core/text_utils.h"
@@ -220,8 +221,8 @@ void FormulaWorkspace::loadInitialSettings()
                 inputRef(which) = formatInputLength(input(which), old, unit);
             m_totalLengthLimit = formatInputLength(m_totalLengthLimit, old, unit);
             m_totalWidthLimit = formatInputLength(m_totalWidthLimit, old, unit);
-            m_ear = m_ear * cmPerUnit(old) / cmPerUnit(unit);
-            m_edge = m_edge * cmPerUnit(old) / cmPerUnit(unit);
+            m_ear = convertLength(m_ear, old, unit);
+            m_edge = convertLength(m_edge, old, unit);
         }
         if (paperDraft) {
             m_drafts[kBoardTab] = *paperDraft;
@@ -326,20 +327,25 @@ void FormulaWorkspace::onTopTabChanged(int tab)
     const std::optional<ParameterFormValue>& value =
         tab == kCartonTab ? m_cartonParameters : m_paperParameters;
     if (!value) {
-        const double per = cmPerUnit(m_displayUnit);
         m_continuousCrease = true;
         m_totalLengthLimit = "250";
         m_totalWidthLimit = "250";
-        m_ear = defaultEarCm(tab) / per;
-        m_edge = defaultEdgeCm(tab) / per;
+        m_ear = convertLength(defaultEarCm(tab), "cm", m_displayUnit);
+        m_edge = convertLength(defaultEdgeCm(tab), "cm", m_displayUnit);
+        // A tab without parameters of its own starts from the defaults, not from the other tab's style
+        // word, joint or spare allowance.
+        m_styleWord = kDefaultStyleWord;
+        m_jointType = "0";
+        m_spareParam = "0";
     } else {
         const ParameterFormValue copy = *value; // setParameters may replace the remembered value
         setParameters(copy, false);
     }
     const auto draft = m_drafts.find(tab);
     applyDraft(draft != m_drafts.end() ? draft->second : FormulaDraft::fallback());
-    const auto style = m_stylesByTab.find(tab);
-    m_style = style != m_stylesByTab.end() ? style->second : PaperBoxType::type1;
+    // The header shows the style word, so the calculation takes its style from that word and the tab's
+    // crease setting; a style remembered apart from them could disagree with what the header says.
+    m_style = typeFromBoxType(m_styleWord, m_continuousCrease);
 }
 
 void FormulaWorkspace::chooseMoreTool(const std::string& tool)
@@ -363,9 +369,8 @@ void FormulaWorkspace::setParameters(const ParameterFormValue& value, bool persi
         if (m_cartonParameters)
             m_cartonParameters = convertParameterValueUnit(*m_cartonParameters, oldUnit, newUnit);
     }
-    const double per = cmPerUnit(newUnit);
-    const double defaultEar = defaultEarCm(m_currentTab) / per;
-    const double defaultEdge = defaultEdgeCm(m_currentTab) / per;
+    const double defaultEar = convertLength(defaultEarCm(m_currentTab), "cm", newUnit);
+    const double defaultEdge = convertLength(defaultEdgeCm(m_currentTab), "cm", newUnit);
     const PaperBoxType newStyle = typeFromBoxType(value.boxType, crease);
 
     ParameterFormValue copy = value;
@@ -385,8 +390,8 @@ void FormulaWorkspace::setParameters(const ParameterFormValue& value, bool persi
     m_continuousCrease = crease;
     m_totalLengthLimit = *copy.totalLengthLimit;
     m_totalWidthLimit = *copy.totalWidthLimit;
-    m_ear = parseDecimal(*copy.ear).value_or(defaultEar);
-    m_edge = parseDecimal(*copy.waste).value_or(defaultEdge);
+    m_ear = parseUserNumber(*copy.ear).value_or(defaultEar);
+    m_edge = parseUserNumber(*copy.waste).value_or(defaultEdge);
     m_jointType = *copy.jointType;
     m_userName = *copy.userName;
     m_spareParam = *copy.spareParam;
@@ -443,17 +448,27 @@ void FormulaWorkspace::setSaveToRecord(bool on)
 
 LiveResult FormulaWorkspace::liveResult() const
 {
-    const double per = cmPerUnit(m_displayUnit);
+    CalcRequest request;
+    request.unit = normalizeDisplayUnit(m_displayUnit);
+    request.length = input(FormulaInput::length);
+    request.width = input(FormulaInput::width);
+    request.height = input(FormulaInput::height);
+    request.ear = formatShortest(m_ear);
+    request.edge = formatShortest(m_edge);
+    request.spare = m_spareParam;
+    request.quantity = input(FormulaInput::quantity);
+    request.unitPrice = input(FormulaInput::unitPrice);
+    request.continuousCrease = m_continuousCrease;
+    request.style = m_style;
+    const CalcOutcome outcome = runCalculation(request);
     LiveResult live;
-    live.input = BoxLayoutInput{toNumber(input(FormulaInput::length)) * per,
-                                toNumber(input(FormulaInput::width)) * per,
-                                toNumber(input(FormulaInput::height)) * per, m_ear * per};
-    live.edgeCm = m_edge * per;
-    live.spareCm = toNumber(m_spareParam) * per;
-    live.message = validateBoxMetricInput(live.input, live.edgeCm);
-    live.metrics = calculateBoxMetrics(live.input, m_continuousCrease, m_style, live.edgeCm,
-                                       toNumber(input(FormulaInput::quantity)), live.spareCm,
-                                       toNumber(input(FormulaInput::unitPrice)));
+    live.input = outcome.input;
+    live.edgeCm = outcome.edgeCm;
+    live.spareCm = outcome.spareCm;
+    live.quantity = outcome.quantity;
+    live.unitPrice = outcome.unitPrice;
+    live.message = outcome.message;
+    live.metrics = outcome.metrics;
     return live;
 }
 
@@ -529,11 +544,11 @@ void FormulaWorkspace::saveRecord(const LiveResult& live)
         record.id = std::to_string(record.createdAt) + "-" + std::to_string(m_random());
         record.topTab = topTab;
         record.boxType = boxType;
-        record.length = toNumber(input(FormulaInput::length)) * per;
-        record.width = toNumber(input(FormulaInput::width)) * per;
-        record.height = toNumber(input(FormulaInput::height)) * per;
-        record.quantity = toNumber(input(FormulaInput::quantity));
-        record.unitPrice = toNumber(input(FormulaInput::unitPrice));
+        record.length = live.input.length;
+        record.width = live.input.width;
+        record.height = live.input.height;
+        record.quantity = live.quantity;
+        record.unitPrice = live.unitPrice;
         record.material = trim(input(FormulaInput::material));
         record.ear = m_ear * per;
         record.edge = m_edge * per;
@@ -588,8 +603,8 @@ ParameterFormValue FormulaWorkspace::parameterDialogValue()
     value.length = input(FormulaInput::length);
     value.width = input(FormulaInput::width);
     value.height = input(FormulaInput::height);
-    value.ear = formatLength(m_displayUnit, m_ear);
-    value.waste = formatLength(m_displayUnit, m_edge);
+    value.ear = formatLengthExact(m_displayUnit, m_ear);
+    value.waste = formatLengthExact(m_displayUnit, m_edge);
     value.totalWidthLimit = m_totalWidthLimit;
     value.continuousCrease = m_continuousCrease;
     value.jointType = m_jointType;

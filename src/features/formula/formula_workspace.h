@@ -45,12 +45,15 @@ enum class FormulaInput
 };
 inline constexpr int kFormulaInputCount = 7;
 
-// What the page shows live for the current inputs (all in cm); computed for rejected input too.
+// What the page shows live for the current inputs (lengths in cm), read and checked by the one
+// calculation the command line runs too; computed for rejected input as well.
 struct LiveResult
 {
     BoxLayoutInput input;
     double edgeCm = 0;
     double spareCm = 0;
+    double quantity = 0;
+    double unitPrice = 0;
     std::optional<std::string> message;
     BoxMetrics metrics;
 };

@@ -9,7 +9,7 @@ namespace {
 
 std::optional<double> parsed(const QString& text)
 {
-    return parseDecimal(text.toStdString());
+    return parseUserNumber(text.toStdString());
 }
 
 } // namespace

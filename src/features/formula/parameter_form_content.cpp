@@ -182,13 +182,19 @@ void ParameterFormContent::onDisplayUnitChanged(const QString& unit)
     const std::string old = normalizeDisplayUnit(m_displayUnit);
     if (next == old)
         return;
+    // Every length converts with the unit, the spare allowance too; the joint type is a choice, not a
+    // length. The conversion brings a length back exactly when the unit is switched back.
     for (Field field : {Field::totalLengthLimit, Field::totalWidthLimit, Field::length, Field::width,
-                        Field::height, Field::jointType, Field::ear, Field::waste}) {
-        const std::string current = trim(text(field).toStdString());
-        const auto value = parseDecimal(current);
-        if (current.empty() || !value)
+                        Field::height, Field::ear, Field::waste, Field::spareParam}) {
+        const QString shown = text(field);
+        auto typed = m_typed.find(field);
+        if (typed == m_typed.end() || typed->second.shown != shown)
+            typed = m_typed.insert_or_assign(field, TypedLength{trim(shown.toStdString()), old, shown}).first;
+        TypedLength& length = typed->second;
+        if (length.text.empty())
             continue;
-        setText(field, q(formatLength(next, *value * cmPerUnit(old) / cmPerUnit(next))));
+        length.shown = q(length.unit == next ? length.text : formatInputLength(length.text, length.unit, next));
+        setText(field, length.shown);
     }
     m_displayUnit = next;
     refreshUnits();
@@ -209,7 +215,8 @@ void ParameterFormContent::toggleCrease()
 void ParameterFormContent::refreshUnits()
 {
     const QString unit = q(m_displayUnit);
-    for (Field field : {Field::totalLengthLimit, Field::totalWidthLimit, Field::ear, Field::waste})
+    for (Field field : {Field::totalLengthLimit, Field::totalWidthLimit, Field::ear, Field::waste,
+                        Field::spareParam})
         m_inputs.at(field)->setUnit(unit);
     m_unitSelector->setValue(unit);
 }

@@ -67,6 +67,16 @@ private:
     // unless the unit changes; they are kept as texts like the others.
     std::map<Field, QString> m_hidden;
     std::map<Field, LabeledInput*> m_inputs;
+    // A length as it was last typed, with its unit, and the text its conversion shows now: while the
+    // shown text is left alone, switching units converts from what was typed, so switching back gives
+    // it again exactly.
+    struct TypedLength
+    {
+        std::string text;
+        std::string unit;
+        QString shown;
+    };
+    std::map<Field, TypedLength> m_typed;
     std::string m_displayUnit;
     std::string m_boxType;
     bool m_continuousCrease = false;

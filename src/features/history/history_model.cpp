@@ -133,9 +133,15 @@ bool HistoryModel::reload()
             for (const auto& record : store.list(CalcRecordStore::kHistoryLimit))
                 records.push_back(toRecordValues(record));
             const TotalsRanges ranges = totalsRanges(m_clock(), m_offset);
-            totals.day = store.sumTotal({ranges.today, ranges.tomorrow});
-            totals.month = store.sumTotal({ranges.monthStart, ranges.tomorrow});
-            totals.all = store.sumTotal();
+            const auto day = store.totalSum({ranges.today, ranges.tomorrow});
+            const auto month = store.totalSum({ranges.monthStart, ranges.tomorrow});
+            const auto all = store.totalSum();
+            totals.day = day.amount;
+            totals.month = month.amount;
+            totals.all = all.amount;
+            totals.daySkipped = day.skipped;
+            totals.monthSkipped = month.skipped;
+            totals.allSkipped = all.skipped;
         }
         std::vector<RecordItem> items;
         items.reserve(records.size());

@@ -41,6 +41,10 @@ public:
         double day = 0;
         double month = 0;
         double all = 0;
+        // Records left out of each sum because their stored total is not finite.
+        std::int64_t daySkipped = 0;
+        std::int64_t monthSkipped = 0;
+        std::int64_t allSkipped = 0;
     };
 
     HistoryModel(SettingsStore& settings, AppDatabase& database, Clock clock = systemClock(),

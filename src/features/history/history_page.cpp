@@ -60,9 +60,12 @@ private:
     bool m_lineOnTop;
 };
 
-QString money(double value)
+QString money(double value, std::int64_t skipped)
 {
-    return QString::fromStdString(formatFixed(value, 2)) + QStringLiteral("元");
+    QString text = QString::fromStdString(formatFixed(value, 2)) + QStringLiteral("元");
+    if (skipped > 0)
+        text += QStringLiteral("（%1 条金额异常的记录未计入）").arg(skipped);
+    return text;
 }
 
 } // namespace
@@ -334,9 +337,9 @@ void HistoryPage::onRowsChanged()
     m_clearButton->setVisible(drafts);
 
     const auto& totals = m_model->totals();
-    m_totalLabels[0]->setText(QStringLiteral("当日：") + money(totals.day));
-    m_totalLabels[1]->setText(QStringLiteral("本月：") + money(totals.month));
-    m_totalLabels[2]->setText(QStringLiteral("累计：") + money(totals.all));
+    m_totalLabels[0]->setText(QStringLiteral("当日：") + money(totals.day, totals.daySkipped));
+    m_totalLabels[1]->setText(QStringLiteral("本月：") + money(totals.month, totals.monthSkipped));
+    m_totalLabels[2]->setText(QStringLiteral("累计：") + money(totals.all, totals.allSkipped));
     onSelectionChanged();
     layoutColumns();
 }

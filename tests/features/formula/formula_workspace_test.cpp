@@ -208,7 +208,7 @@ TEST_F(WorkspaceTest, UnitChangeConvertsBothTabsAndBothParameterSets)
     EXPECT_EQ(carton.totalLengthLimit, "98.43");
     EXPECT_EQ(carton.note, "箱");
     EXPECT_EQ(carton.quantity, "7");
-    EXPECT_DOUBLE_EQ(carton.ear, 8.0 / 2.54);
+    EXPECT_DOUBLE_EQ(carton.ear, 3.15); // as the window shows it, and 8 cm again when switched back
     EXPECT_EQ(ws.drafts().at(0).length, "23.62");
     ASSERT_TRUE(ws.cartonParameters());
     EXPECT_EQ(ws.cartonParameters()->displayUnit, "inch");
@@ -317,8 +317,8 @@ TEST_F(WorkspaceTest, CalculateRejectsBadInputAndMachineLimits)
         {"zero width limit", "cm", "60", "40", "120", true, "250", "0", nullptr, 2, false},
         {"length below width", "cm", "40", "60", "30", true, "250", "250", "数据错误：长不能小于宽", 3, true},
         {"zero length", "cm", "0", "40", "30", true, "250", "250", "长、宽、高必须为正数", 2, false},
-        {"text that does not parse counts as 0", "cm", "abc", "40", "30", true, "250", "250",
-         "长、宽、高必须为正数", 2, false},
+        {"text that is not a number is named", "cm", "abc", "40", "30", true, "250", "250", "请输入数字：长", 2,
+         false},
     };
     std::uint32_t nextId = 0;
     for (const RejectCase& c : cases) {

@@ -51,7 +51,9 @@ TEST(ParameterFormTest, StartsFromTheValueWithItsDefaults)
     EXPECT_EQ(form.input(Field::userName)->lineEdit()->placeholderText(), QStringLiteral("下单时用到"));
 }
 
-TEST(ParameterFormTest, UnitChangeConvertsLengthsButNotCustomerOrSpare)
+// The spare allowance is a length and converts with the unit like the ear and the edge; the joint
+// type is a choice and stays. Switching back gives the typed texts again.
+TEST(ParameterFormTest, UnitChangeConvertsLengthsAndSpareButNotCustomerOrJoint)
 {
     ParameterFormContent form(sampleValue(), {}, {});
     const struct
@@ -60,20 +62,57 @@ TEST(ParameterFormTest, UnitChangeConvertsLengthsButNotCustomerOrSpare)
         const char* ear;
         const char* limit;
         const char* length;
-    } steps[] = {{"m", "0.040", "2.500", "0.600"},
-                 {"m", "0.040", "2.500", "0.600"},
-                 {"inch", "1.57", "98.43", "23.62"},
-                 {"厘米", "4.0", "250.0", "60.0"}};
+        const char* spare;
+    } steps[] = {{"m", "0.040", "2.500", "0.600", "0.020"},
+                 {"m", "0.040", "2.500", "0.600", "0.020"},
+                 {"inch", "1.57", "98.43", "23.62", "0.79"},
+                 {"厘米", "4.0", "250", "60", "2"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.unit);
         form.onDisplayUnitChanged(QString::fromUtf8(step.unit));
         EXPECT_EQ(form.text(Field::ear), QString::fromUtf8(step.ear));
         EXPECT_EQ(form.text(Field::totalLengthLimit), QString::fromUtf8(step.limit));
         EXPECT_EQ(form.text(Field::length), QString::fromUtf8(step.length));
-        EXPECT_EQ(form.text(Field::spareParam), QStringLiteral("2"));
+        EXPECT_EQ(form.text(Field::spareParam), QString::fromUtf8(step.spare));
+        EXPECT_EQ(form.text(Field::jointType), QStringLiteral("0"));
         EXPECT_EQ(form.text(Field::userName), QStringLiteral("王"));
         EXPECT_EQ(form.input(Field::ear)->unitLabel()->text(), QString::fromStdString(form.displayUnit()));
+        EXPECT_EQ(form.input(Field::spareParam)->unitLabel()->text(),
+                  QString::fromStdString(form.displayUnit()));
     }
+}
+
+// cm → m → inch → cm leaves every length as typed, with whatever decimals it was typed; a length typed
+// on the way is the one that converts from then on.
+TEST(ParameterFormTest, UnitRoundTripsGiveTheTypedLengthsBack)
+{
+    ParameterFormValue v = defaultParameterValue(1);
+    v.ear = "8";
+    v.waste = "4";
+    v.spareParam = "1.25";
+    v.totalWidthLimit = "0.71";
+    ParameterFormContent form(v, {}, {});
+    for (const char* unit : {"m", "inch", "cm", "inch", "m", "cm"})
+        form.onDisplayUnitChanged(QString::fromUtf8(unit));
+    const ParameterFormValue back = form.currentValue();
+    EXPECT_EQ(back.ear, "8");
+    EXPECT_EQ(back.waste, "4");
+    EXPECT_EQ(back.spareParam, "1.25");
+    EXPECT_EQ(back.totalWidthLimit, "0.71");
+    EXPECT_EQ(back.jointType, "0");
+
+    form.onDisplayUnitChanged(QStringLiteral("inch"));
+    EXPECT_EQ(form.text(Field::spareParam), QStringLiteral("0.492"));
+    form.setText(Field::ear, QStringLiteral("3"));
+    form.onDisplayUnitChanged(QStringLiteral("cm"));
+    EXPECT_EQ(form.text(Field::ear), QStringLiteral("7.62"));
+    form.onDisplayUnitChanged(QStringLiteral("inch"));
+    EXPECT_EQ(form.text(Field::ear), QStringLiteral("3"));
+}
+
+TEST(ParameterFormTest, TextThatDoesNotParseStaysThroughUnitChange)
+{
+    ParameterFormContent form(sampleValue(), {}, {});
     form.setText(Field::waste, QStringLiteral("abc"));
     form.onDisplayUnitChanged(QStringLiteral("m"));
     EXPECT_EQ(form.text(Field::waste), QStringLiteral("abc")); // a text that does not parse stays

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 
 Q_DECLARE_METATYPE(welmora::RecordValues)
 Q_DECLARE_METATYPE(std::vector<welmora::RecordItem>)
@@ -48,6 +49,20 @@ protected:
     QStringList suggestedPaths;
     QString dialogAnswer;
 };
+
+// A record saved by an earlier release from an overflowing input holds an infinite total: the sums
+// leave it out and say so, instead of reading "Infinity元".
+TEST_F(HistoryPageTest, TotalsSkipStoredTotalsThatAreNotFinite)
+{
+    insert(makeRecord("good", kMarch7 + 2, 10));
+    insert(makeRecord("overflow", kMarch7 + 3, std::numeric_limits<double>::infinity()));
+    insert(makeRecord("old", kMarch7 - 40 * kDayMs, 2.5));
+    const auto page = shownPage();
+    EXPECT_EQ(page->model().totals().allSkipped, 1);
+    EXPECT_EQ(page->dayTotalLabel()->text(), QStringLiteral("当日：10.00元（1 条金额异常的记录未计入）"));
+    EXPECT_EQ(page->allTotalLabel()->text(), QStringLiteral("累计：12.50元（1 条金额异常的记录未计入）"));
+    ASSERT_EQ(page->tableModel()->rowCount(), 3); // still listed, so that it can be deleted
+}
 
 TEST_F(HistoryPageTest, RowsTotalsAndTabs)
 {

@@ -1,0 +1,162 @@
+#include "core/calculation.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace welmora {
+namespace {
+
+CalcRequest request(std::string unit = "cm")
+{
+    CalcRequest r;
+    r.unit = std::move(unit);
+    r.length = "60";
+    r.width = "40";
+    r.height = "30";
+    r.ear = "4";
+    r.edge = "0.4";
+    r.spare = "0";
+    r.quantity = "100";
+    r.unitPrice = "1";
+    return r;
+}
+
+TEST(ReadCalcNumber, TypedForms)
+{
+    const struct
+    {
+        CalcField field;
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {CalcField::length, "60", 60},
+        {CalcField::length, "６０", 60},
+        {CalcField::length, " １２．５ ", 12.5},
+        {CalcField::length, "12。5", 12.5},
+        {CalcField::spare, "－１", -1},
+        {CalcField::length, "", 0},
+        {CalcField::length, "72.5 cm", std::nullopt},
+        {CalcField::length, "abc", std::nullopt},
+        {CalcField::length, "1,500", std::nullopt}, // grouping only in the quantity
+        {CalcField::quantity, "1,500", 1500},
+        {CalcField::quantity, "１，５００", 1500},
+        {CalcField::quantity, "12,345,678.5", 12345678.5},
+        {CalcField::quantity, "1,5", std::nullopt},
+        {CalcField::quantity, "1,50", std::nullopt},
+        {CalcField::quantity, "1500,000", std::nullopt},
+        {CalcField::quantity, ",500", std::nullopt},
+        {CalcField::quantity, "1,500,", std::nullopt},
+        {CalcField::quantity, "1.5,00", std::nullopt},
+        {CalcField::unitPrice, "1,500", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(calcFieldLabel(c.field)) + " " + c.text);
+        EXPECT_EQ(readCalcNumber(c.field, c.text), c.value);
+    }
+}
+
+TEST(RunCalculation, RulesInOrder)
+{
+    const struct
+    {
+        const char* unit;
+        std::string CalcRequest::*field;
+        const char* text;
+        const char* message; // nullptr: accepted
+    } cases[] = {
+        {"cm", &CalcRequest::length, "72.5 cm", "请输入数字：长"},
+        {"cm", &CalcRequest::quantity, "1,5", "请输入数字：数量"},
+        {"cm", &CalcRequest::spare, "x", "请输入数字：备用参数"},
+        {"cm", &CalcRequest::length, "1e400", "长宽高超出常规范围，请输入合理尺寸"},
+        {"cm", &CalcRequest::length, "0", "长、宽、高必须为正数"},
+        {"cm", &CalcRequest::quantity, "1e400", "数值过大：数量不能超过 1000000000"},
+        {"cm", &CalcRequest::quantity, "1e308", "数值过大：数量不能超过 1000000000"},
+        {"cm", &CalcRequest::quantity, "1000000001", "数值过大：数量不能超过 1000000000"},
+        {"cm", &CalcRequest::quantity, "1000000000", nullptr},
+        {"cm", &CalcRequest::quantity, "0", "数量必须大于 0"},
+        {"cm", &CalcRequest::quantity, "", "数量必须大于 0"},
+        {"cm", &CalcRequest::quantity, "1,500", nullptr},
+        {"cm", &CalcRequest::unitPrice, "1e308", "数值过大：单价不能超过 1000000000"},
+        {"cm", &CalcRequest::unitPrice, "-1", "单价不能为负数"},
+        {"cm", &CalcRequest::unitPrice, "0", nullptr},
+        {"cm", &CalcRequest::unitPrice, "1000000000", nullptr},
+        {"cm", &CalcRequest::spare, "-1e308", "备用参数超出常规范围"},
+        {"cm", &CalcRequest::spare, "-300", "备用参数超出常规范围"},
+        {"cm", &CalcRequest::spare, "60", nullptr},
+        {"cm", &CalcRequest::spare, "-60", nullptr},
+        {"m", &CalcRequest::spare, "0.6", nullptr},
+        {"m", &CalcRequest::spare, "0.61", "备用参数超出常规范围"},
+        {"inch", &CalcRequest::spare, "23.62", nullptr},
+        {"inch", &CalcRequest::spare, "23.63", "备用参数超出常规范围"},
+        {"cm", &CalcRequest::edge, "60.5", "总宽加的毛边超出常规范围"},
+        {"cm", &CalcRequest::ear, "1e999", "接口耳朵长度超出常规范围"},
+        {"cm", &CalcRequest::length, "６０", nullptr},
+    };
+    for (const auto& c : cases) {
+        CalcRequest r = request(c.unit);
+        if (std::string(c.unit) != "cm") {
+            r.length = "0.6";
+            r.width = "0.4";
+            r.height = "0.3";
+            r.ear = "0";
+            r.edge = "0";
+            if (std::string(c.unit) == "inch")
+                r.length = r.width = r.height = "10";
+        }
+        r.*c.field = c.text;
+        SCOPED_TRACE(std::string(c.unit) + " " + c.text);
+        const CalcOutcome out = runCalculation(r);
+        if (c.message) {
+            EXPECT_EQ(out.message.value_or("<none>"), c.message);
+        } else {
+            EXPECT_FALSE(out.message.has_value()) << *out.message;
+            for (double v : {out.metrics.area, out.metrics.total, out.metrics.expandSize, out.metrics.cutSize,
+                             out.metrics.volume})
+                EXPECT_TRUE(std::isfinite(v) && v >= 0) << v;
+        }
+    }
+}
+
+TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
+{
+    // A spare allowance within its range can still leave nothing of a tiny box's blank.
+    CalcRequest tiny = request();
+    tiny.length = tiny.width = tiny.height = "1";
+    tiny.ear = "0";
+    tiny.spare = "-60";
+    EXPECT_EQ(runCalculation(tiny).message.value_or(""), "计算结果无效：展开尺寸必须为正数，请检查备用参数");
+
+    // Each input at the top of its range: the results stay finite and are accepted.
+    CalcRequest large = request();
+    large.length = large.width = "300";
+    large.height = "200";
+    large.ear = large.edge = large.spare = "60";
+    large.quantity = large.unitPrice = "1e9";
+    const CalcOutcome out = runCalculation(large);
+    EXPECT_FALSE(out.message.has_value());
+    EXPECT_TRUE(std::isfinite(out.metrics.total));
+
+    // The page's worked example: read in inch, computed in cm.
+    CalcRequest inch = request("inch");
+    inch.length = "10";
+    inch.width = "10";
+    inch.height = "10";
+    const CalcOutcome inchOut = runCalculation(inch);
+    EXPECT_DOUBLE_EQ(inchOut.input.length, 25.4);
+    EXPECT_DOUBLE_EQ(inchOut.quantity, 100);
+}
+
+TEST(FormatResultNumber, DashForWhatNoAcceptedInputGives)
+{
+    EXPECT_EQ(formatResultNumber(143.616, 2), "143.62");
+    EXPECT_EQ(formatResultNumber(0, 4), "0.0000");
+    EXPECT_EQ(formatResultNumber(1.4e20, 0), "140000000000000000000");
+    EXPECT_EQ(formatResultNumber(1e21, 2), "—");
+    EXPECT_EQ(formatResultNumber(1e308, 2), "—");
+    EXPECT_EQ(formatResultNumber(HUGE_VAL, 2), "—");
+    EXPECT_EQ(formatResultNumber(-HUGE_VAL, 2), "—");
+    EXPECT_EQ(formatResultNumber(std::nan(""), 2), "—");
+}
+
+} // namespace
+} // namespace welmora
