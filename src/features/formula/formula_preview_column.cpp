@@ -1,5 +1,6 @@
 #include "formula_preview_column.h"
 
+#include "core/box_metrics.h"
 #include "preview_popup.h"
 #include "widgets/upload_section.h"
 #include "widgets/box_preview.h"
@@ -58,7 +59,9 @@ BoxPreviewInputs FormulaPreviewColumn::previewInputs(const FormulaWorkspace& ws,
     inputs.ear = live.input.ear;
     inputs.connection = ws.continuousCrease() ? 1.0 : 0.0;
     inputs.s = s;
-    inputs.compact = !live.message.has_value();
+    // The drawing depends on the box alone: a message about the quantity or the price (shown while one
+    // is retyped) does not redraw it.
+    inputs.compact = !validateBoxMetricInput(live.input, live.edgeCm).has_value();
     inputs.showToolbar = true;
     return inputs;
 }
