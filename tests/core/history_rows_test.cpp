@@ -225,7 +225,7 @@ TEST(CsvExport, GoldenTable)
     const std::vector<RecordItem> rows{RecordItem(board, "inch"), RecordItem(carton, "inch")};
 
     const std::string content = recordsCsvFileContent(rows, fixedUtcOffset(kChina));
-    const auto golden = std::filesystem::path(__FILE__).parent_path() / "golden" / "history_records.csv";
+    const auto golden = std::filesystem::path(WELMORA_CORE_TEST_DIR) / "golden" / "history_records.csv";
     EXPECT_EQ(content, readFile(golden));
     EXPECT_EQ(content.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(content.find('\r'), std::string::npos);
