@@ -21,6 +21,18 @@ bool beyond(double value, double max)
     return !std::isfinite(value) || value > max * (1 + 1e-12);
 }
 
+// The length in cm that a length typed in `unit` stands for: the cm text it converts to when the unit
+// is switched back (3.15 inch → 8.0 cm, 23.62 inch → 60.0 cm, 10.13 inch → 25.73 cm), so that a length
+// shown in inch or m after a unit switch computes as the cm length it came from, not as its rounded
+// display (3.15 inch would be 8.001 cm). The two differ by less than the last shown digit.
+double lengthCm(double value, std::string_view unit)
+{
+    const double plain = toCm(value, unit);
+    if (cmPerUnit(unit) == 1.0 || !std::isfinite(plain))
+        return plain;
+    return parseDecimal(formatInputLength(formatShortest(value), unit, "cm")).value_or(plain);
+}
+
 } // namespace
 
 std::string calcFieldLabel(CalcField field)
@@ -79,10 +91,10 @@ CalcOutcome runCalculation(const CalcRequest& request)
             out.notANumber = field;
         values[i] = value.value_or(0.0);
     }
-    const double per = cmPerUnit(request.unit);
-    out.input = BoxLayoutInput{values[0] * per, values[1] * per, values[2] * per, values[3] * per};
-    out.edgeCm = values[4] * per;
-    out.spareCm = values[5] * per;
+    const auto cm = [&](std::size_t i) { return lengthCm(values[i], request.unit); };
+    out.input = BoxLayoutInput{cm(0), cm(1), cm(2), cm(3)};
+    out.edgeCm = cm(4);
+    out.spareCm = cm(5);
     out.quantity = values[6];
     out.unitPrice = values[7];
     out.metrics = calculateBoxMetrics(out.input, request.continuousCrease, request.style, out.edgeCm,

@@ -72,7 +72,8 @@ struct CalcOutcome
     BoxMetrics metrics;
 };
 
-// Reads, checks and computes. The checks, in order: every text is a number; the size checks of
+// Reads, checks and computes. A length typed in m or inch counts as the cm length it converts back to
+// (3.15 inch as 8.0 cm), so that switching units never changes what is computed and stored. The checks, in order: every text is a number; the size checks of
 // validateBoxMetricInput; every input finite and in its range (edge up to 60 cm, spare ±60 cm,
 // quantity above 0 and up to 10⁹, unit price 0 … 10⁹); then the results: sizes, area and volume
 // finite and above 0, the total finite and not negative.

@@ -142,8 +142,19 @@ TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
     inch.width = "10";
     inch.height = "10";
     const CalcOutcome inchOut = runCalculation(inch);
-    EXPECT_DOUBLE_EQ(inchOut.input.length, 25.4);
-    EXPECT_DOUBLE_EQ(inchOut.quantity, 100);
+    EXPECT_EQ(inchOut.input.length, 25.4);
+    EXPECT_EQ(inchOut.quantity, 100);
+    // Lengths shown in inch after a switch from cm compute as the cm lengths they came from.
+    inch.length = "23.62";
+    inch.ear = "3.15";
+    inch.edge = "1.57";
+    inch.spare = "0.492";
+    const CalcOutcome switched = runCalculation(inch);
+    EXPECT_EQ(switched.input.length, 60);
+    EXPECT_EQ(switched.input.ear, 8);
+    EXPECT_EQ(switched.edgeCm, 4);
+    EXPECT_EQ(switched.spareCm, 1.25);
+    EXPECT_EQ(switched.metrics.formulaText, "(( 1.3 + 长 + 宽 )*2+8) × (宽 + 高 + 4) / 10000 × 数量");
 }
 
 TEST(FormatResultNumber, DashForWhatNoAcceptedInputGives)

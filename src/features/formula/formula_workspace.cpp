@@ -550,8 +550,8 @@ void FormulaWorkspace::saveRecord(const LiveResult& live)
         record.quantity = live.quantity;
         record.unitPrice = live.unitPrice;
         record.material = trim(input(FormulaInput::material));
-        record.ear = m_ear * per;
-        record.edge = m_edge * per;
+        record.ear = live.input.ear;
+        record.edge = live.edgeCm;
         record.connection = m_continuousCrease ? 1.0 : 0.0;
         record.totalWidthLimit = parseDecimal(m_totalWidthLimit).value_or(0.0) * per;
         record.continuousCrease = m_continuousCrease;

@@ -141,8 +141,19 @@ TEST_F(FormulaNumbersTest, UnitRoundTripsKeepEveryLength)
     const std::string formula = ws.liveResult().metrics.formulaText;
     const FormulaDraft boardDraft = ws.drafts().at(kBoardTab);
     EXPECT_EQ(formula, "(( 1.5 + 长 + 宽 )*2+8) × (宽 + 高 + 4) / 10000 × 数量");
-    for (const char* unit : {"m", "inch", "cm"})
+    for (const char* unit : {"m", "inch"}) {
+        SCOPED_TRACE(unit);
         switchUnit(ws, unit);
+        // Shown rounded in m or inch, computed as the cm lengths they came from.
+        const LiveResult live = ws.liveResult();
+        EXPECT_EQ(live.input.ear, 8.0);
+        EXPECT_EQ(live.edgeCm, 4.0);
+        EXPECT_EQ(live.spareCm, 1.5);
+        EXPECT_EQ(live.input.length, 61.3);
+        EXPECT_EQ(live.metrics.formulaText, formula);
+    }
+    EXPECT_EQ(ws.ear(), 3.15);
+    switchUnit(ws, "cm");
     EXPECT_EQ(ws.ear(), 8.0);
     EXPECT_EQ(ws.edge(), 4.0);
     EXPECT_EQ(ws.spareParam(), "1.5");
