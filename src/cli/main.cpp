@@ -1,6 +1,7 @@
 // welmora: the command-line calculator for scripts and batch quoting.
 #include "calc_command.h"
 #include "db_command.h"
+#include "order_command.h"
 
 #include <cstdio>
 #include <string>
@@ -14,10 +15,13 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
   welmora calc [选项]      按尺寸计算纸板展开尺寸、面积、金额和体积 / compute a box's board blank
   welmora db upgrade PATH  把数据库文件升级到当前版本 / bring a database file to the current schema
   welmora db inspect PATH  列出数据库的版本、表、行数和索引 / describe a database file as JSON
+  welmora order --db PATH --ids ID1,ID2 [选项]  生成纸板订购单 / make the order sheet of saved records
+  welmora export --db PATH --ids ID1,ID2 --csv OUT.csv  导出记录表格 / write the records' CSV table
   welmora --help           显示本帮助 / show this help
 
 “welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
 “welmora db --help” 说明数据库命令 / explains the database commands.
+“welmora order --help”、“welmora export --help” 说明订购单和表格 / explain the documents.
 )";
 
 void write(std::FILE* stream, const std::string& text)
@@ -41,6 +45,13 @@ int main(int argc, char** argv)
     }
     if (command == "calc") {
         const auto result = welmora::cli::runCalc({args.begin() + 1, args.end()});
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    if (command == "order" || command == "export") {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        const auto result = command == "order" ? welmora::cli::runOrder(rest) : welmora::cli::runExport(rest);
         write(stdout, result.out);
         write(stderr, result.err);
         return result.exitCode;

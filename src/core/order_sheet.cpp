@@ -1,9 +1,12 @@
 #include "order_sheet.h"
 
+#include "crease_rule.h"
 #include "decimal.h"
 #include "json_text.h"
 #include "text_utils.h"
 #include "units.h"
+
+#include <cmath>
 
 namespace welmora {
 
@@ -46,7 +49,7 @@ Json orderNamesSettingsJson(const OrderNames& names)
 
 OrderNames orderNamesFromSettings(const Json& stored)
 {
-    return {memberText(stored, "supplierName"), memberText(stored, "displayName")};
+    return {memberText(stored, "supplierName"), memberText(stored, "displayName"), {}};
 }
 
 Json orderNamesWindowJson(const OrderNames& names)
@@ -54,55 +57,95 @@ Json orderNamesWindowJson(const OrderNames& names)
     Json json = Json::object();
     json["supplierName"] = names.supplierName;
     json["displayName"] = names.displayName;
+    json["deliveryDate"] = names.deliveryDate;
     return json;
 }
 
 OrderNames orderNamesFromWindowData(const Json& data)
 {
-    return {stringMember(data, "supplierName"), stringMember(data, "displayName")};
+    return {stringMember(data, "supplierName"), stringMember(data, "displayName"),
+            stringMember(data, "deliveryDate")};
+}
+
+std::optional<std::string> normalizeDeliveryDate(std::string_view text)
+{
+    const std::string t = trim(text);
+    if (t.empty())
+        return std::string();
+    // Three runs of digits with one kind of separator between them (or 年, 月 and a closing 日).
+    std::vector<std::string> parts(1);
+    std::string rest = t;
+    const auto replaceAll = [&rest](const std::string& from, const std::string& to) {
+        for (std::size_t at = rest.find(from); at != std::string::npos; at = rest.find(from, at + to.size()))
+            rest.replace(at, from.size(), to);
+    };
+    if (rest.find("年") != std::string::npos) {
+        replaceAll("年", "-");
+        replaceAll("月", "-");
+        if (rest.size() >= 3 && rest.compare(rest.size() - 3, 3, "日") == 0)
+            rest.erase(rest.size() - 3);
+        else if (rest.size() >= 3 && rest.compare(rest.size() - 3, 3, "号") == 0)
+            rest.erase(rest.size() - 3);
+        else
+            return std::nullopt;
+    }
+    char separator = 0;
+    for (const char c : rest) {
+        if (c >= '0' && c <= '9') {
+            parts.back() += c;
+        } else if ((c == '-' || c == '/' || c == '.') && (separator == 0 || separator == c)) {
+            separator = c;
+            parts.emplace_back();
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].empty() || parts[1].size() > 2 ||
+        parts[2].empty() || parts[2].size() > 2)
+        return std::nullopt;
+    const int year = std::stoi(parts[0]);
+    const int month = std::stoi(parts[1]);
+    const int day = std::stoi(parts[2]);
+    if (year < 2000 || year > 2099 || month < 1 || month > 12 || day < 1)
+        return std::nullopt;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return std::nullopt;
+    const auto two = [](int value) { return (value < 10 ? "0" : "") + std::to_string(value); };
+    return std::to_string(year) + "-" + two(month) + "-" + two(day);
 }
 
 const std::vector<std::string>& orderSheetHeader()
 {
-    static const std::vector<std::string> header = {"纸箱尺寸", "纸板尺寸", "压线", "中高",
-                                                    "材质",     "数量",     "备注"};
+    static const std::vector<std::string> header = {"纸箱尺寸", "纸板尺寸", "压线",       "中高",
+                                                    "材质",     "做法",     "数量（片）", "备注"};
     return header;
 }
+
+namespace {
+
+std::vector<double> displayCrease(const RecordValues& record, const std::string& unit)
+{
+    const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
+    const double cut = recordCutWidth(style, record.width, record.height, record.edge, record.cutSize);
+    return displayCreaseParts(style, creaseParts(style, record.width, record.height, cut), cut, unit);
+}
+
+} // namespace
 
 std::string computeVerticalCrease(const RecordValues& record, std::string_view displayUnit)
 {
     const std::string unit = normalizeDisplayUnit(displayUnit);
-    const double k = cmPerUnit(unit);
-    const double w = record.width / k;
-    const double h = record.height / k;
-    const double e = record.edge / k;
-    const std::string type = trim(record.boxType);
-    const auto has = [&type](std::string_view word) { return type.find(word) != std::string::npos; };
-
-    std::vector<double> parts;
-    if (has("天地盖"))
-        parts = {h, w + e, h};
-    else if (has("有底无盖"))
-        parts = {h, w + e};
-    else if (has("全包"))
-        parts = {w + e / 2, h, w + e / 2};
-    else
-        parts = {w / 2 + e / 2, h, w / 2 + e / 2};
-
-    std::string text;
-    for (const double part : parts) {
-        if (!text.empty())
-            text += '-';
-        text += trimTrailingZeros(formatFixed(part, unitDecimals(unit)));
-    }
-    return text;
+    return creaseText(displayCrease(record, unit), unit);
 }
 
-std::vector<std::string> orderRowCells(const RecordValues& record, std::string_view displayUnit)
+OrderRow orderRow(const RecordValues& record, std::string_view displayUnit)
 {
     const RecordItem item(record, displayUnit);
     const std::string& unit = item.displayUnit();
     const std::string label = unitLabel(unit);
+    const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
 
     // "30*20*10" becomes "30cm*20cm*10cm": the label before every star and at the end.
     std::string carton;
@@ -113,15 +156,26 @@ std::vector<std::string> orderRowCells(const RecordValues& record, std::string_v
     }
     carton += label;
 
-    return {
+    OrderRow row;
+    row.pieces = orderPieces(style, record.continuousCrease, record.quantity);
+    row.crease = displayCrease(record, unit);
+    row.areaM2 = static_cast<double>(row.pieces) * record.expandSize * record.cutSize / 10000;
+    row.cells = {
         carton,
         unitNumber(record.expandSize, unit) + label + "*" + unitNumber(record.cutSize, unit) + label,
-        computeVerticalCrease(record, unit),
+        creaseText(row.crease, unit),
         item.middleHeight() + label,
         record.material,
-        formatFixed(record.quantity, 0),
+        madeInHalves(style, record.continuousCrease) ? "不连做" : "连做",
+        std::to_string(row.pieces),
         item.note(),
     };
+    return row;
+}
+
+std::vector<std::string> orderRowCells(const RecordValues& record, std::string_view displayUnit)
+{
+    return orderRow(record, displayUnit).cells;
 }
 
 Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_view displayUnit,
@@ -130,12 +184,18 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     Json header = Json::array();
     for (const std::string& title : orderSheetHeader())
         header.push_back(title);
-    Json cells = Json::array();
-    for (const RecordItem& row : rows) {
-        Json line = Json::array();
-        for (const std::string& cell : orderRowCells(row.record(), displayUnit))
-            line.push_back(cell);
-        cells.push_back(std::move(line));
+    Json lines = Json::array();
+    long long totalPieces = 0;
+    double totalArea = 0;
+    for (const RecordItem& item : rows) {
+        const OrderRow row = orderRow(item.record(), displayUnit);
+        Json line = Json::object();
+        line["cells"] = row.cells;
+        line["pieces"] = row.pieces;
+        line["crease"] = row.crease;
+        lines.push_back(std::move(line));
+        totalPieces += row.pieces;
+        totalArea += row.areaM2;
     }
 
     Json payload = Json::object();
@@ -145,9 +205,35 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     payload["supplier"] = names.supplierName.empty() ? std::string(kPlaceholderName) : names.supplierName;
     payload["unitLabel"] = unitLabel(normalizeDisplayUnit(displayUnit));
     payload["now"] = nowText;
+    payload["orderNumber"] = "";
+    payload["deliveryDate"] = names.deliveryDate;
     payload["header"] = std::move(header);
-    payload["rows"] = std::move(cells);
+    payload["rows"] = std::move(lines);
+    payload["totalPieces"] = totalPieces;
+    payload["totalArea"] = parseDecimal(formatFixed(totalArea, 2)).value_or(0.0);
     return payload;
+}
+
+std::string formatOrderNumber(std::string_view day, long long sequence)
+{
+    std::string number = std::to_string(sequence);
+    if (number.size() < 3)
+        number.insert(0, 3 - number.size(), '0');
+    return std::string(day) + "-" + number;
+}
+
+std::optional<std::string> orderDayFromTime(std::string_view nowText)
+{
+    const std::string t = trim(nowText);
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || (t.size() > 10 && t[10] != ' '))
+        return std::nullopt;
+    std::string day;
+    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+        day += t[i];
+    }
+    return day;
 }
 
 OrderSheet orderSheetFromPayload(const Json& payload)
@@ -169,6 +255,12 @@ OrderSheet orderSheetFromPayload(const Json& payload)
     sheet.now = memberText(payload, "now");
     if (present("unitLabel"))
         sheet.unitLabel = memberText(payload, "unitLabel");
+    sheet.orderNumber = memberText(payload, "orderNumber");
+    sheet.deliveryDate = memberText(payload, "deliveryDate");
+    if (const auto it = payload.find("totalPieces"); it != payload.end() && it->is_number())
+        sheet.totalPieces = std::llround(it->get<double>());
+    if (const auto it = payload.find("totalArea"); it != payload.end() && it->is_number())
+        sheet.totalArea = it->get<double>();
 
     const auto cellsOf = [](const Json& value) {
         std::vector<std::string> cells;
@@ -185,8 +277,9 @@ OrderSheet orderSheetFromPayload(const Json& payload)
     if (present("rows")) {
         const Json& rows = payload.at("rows");
         if (rows.is_array()) {
+            // A row is its list of cells, or an object holding that list under "cells".
             for (const Json& row : rows)
-                sheet.rows.push_back(cellsOf(row));
+                sheet.rows.push_back(cellsOf(row.is_object() && row.contains("cells") ? row.at("cells") : row));
         }
     }
     return sheet;
@@ -199,6 +292,81 @@ OrderSheet orderSheetFromArgumentText(std::string_view argText)
         return {};
     const auto data = parsed.find("data");
     return orderSheetFromPayload(data != parsed.end() && data->is_object() ? *data : parsed);
+}
+
+Json orderSheetJson(const OrderSheet& sheet)
+{
+    Json json = Json::object();
+    json["title"] = sheet.title;
+    json["displayName"] = sheet.displayName;
+    // A sheet whose payload named no supplier prints the placeholder and stores none: it stays missing.
+    if (!(sheet.storedSupplier.empty() && sheet.supplier == kPlaceholderName))
+        json["supplier"] = sheet.supplier;
+    json["unitLabel"] = sheet.unitLabel;
+    json["now"] = sheet.now;
+    json["orderNumber"] = sheet.orderNumber;
+    json["deliveryDate"] = sheet.deliveryDate;
+    json["header"] = sheet.header;
+    json["rows"] = sheet.rows;
+    if (sheet.totalPieces)
+        json["totalPieces"] = *sheet.totalPieces;
+    if (sheet.totalArea)
+        json["totalArea"] = *sheet.totalArea;
+    return json;
+}
+
+std::string orderTotalsText(const OrderSheet& sheet)
+{
+    std::string text;
+    if (sheet.totalPieces)
+        text += "合计：" + std::to_string(*sheet.totalPieces) + " 片";
+    if (sheet.totalArea) {
+        if (!text.empty())
+            text += "\u3000";
+        text += "总面积：" + formatFixed(*sheet.totalArea, 2) + " ㎡";
+    }
+    return text;
+}
+
+std::string orderSheetPlainText(const OrderSheet& sheet)
+{
+    std::string text = sheet.title;
+    std::vector<std::string> facts;
+    if (!sheet.orderNumber.empty())
+        facts.push_back("订单编号：" + sheet.orderNumber);
+    facts.push_back("供应商：" + sheet.supplier);
+    if (!sheet.now.empty())
+        facts.push_back("订购时间：" + sheet.now);
+    if (!sheet.deliveryDate.empty())
+        facts.push_back("交货日期：" + sheet.deliveryDate);
+    facts.push_back("纸板单位：" + sheet.unitLabel);
+    std::string line;
+    for (const std::string& fact : facts)
+        line += (line.empty() ? "" : "，") + fact;
+    text += "\n" + line;
+
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+        std::string row = std::to_string(r + 1) + ". ";
+        bool first = true;
+        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            // Line breaks inside a cell would split the row in a chat.
+            std::string cell = sheet.rows[r][c];
+            for (char& ch : cell) {
+                if (ch == '\n' || ch == '\r')
+                    ch = ' ';
+            }
+            cell = trim(cell);
+            if (cell.empty())
+                continue;
+            const std::string title = c < sheet.header.size() ? trim(sheet.header[c]) : std::string();
+            row += (first ? "" : "，") + (title.empty() ? cell : title + "：" + cell);
+            first = false;
+        }
+        text += "\n" + row;
+    }
+    if (const std::string totals = orderTotalsText(sheet); !totals.empty())
+        text += "\n" + totals;
+    return text;
 }
 
 } // namespace welmora

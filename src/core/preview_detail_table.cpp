@@ -1,5 +1,6 @@
 #include "preview_detail_table.h"
 
+#include "crease_rule.h"
 #include "text_utils.h"
 #include "units.h"
 
@@ -77,32 +78,15 @@ PreviewDetailTable buildPreviewDetailTable(const PreviewDetailInputs& in)
     const double L = in.input.length / per;
     const double W = in.input.width / per;
     const double H = in.input.height / per;
-    const double edge = in.metrics.edge / per;
-    const double half = edge / 2;
-    const double flap = W / 2 + half;
     const std::string word = effectiveWord(in.styleWord);
     const bool halfBlank = trim(in.doubleOneMainOneSideArea) == "1" || !in.continuousCrease;
+    const PaperBoxType style = typeFromBoxType(word, in.continuousCrease);
 
     PreviewDetailTable table;
-    const std::vector<double> plain =
-        halfBlank ? std::vector<double>{0, L, W} : std::vector<double>{0, L, W, L, W};
-    if (word == "全包") {
-        table.horizontalCreases = plain;
-        table.verticalCreases = {half + W, H, half + W};
-    } else if (word == "半包") {
-        table.horizontalCreases = plain;
-        table.verticalCreases = {flap, H, half + W};
-    } else if (word == "天地盖") {
-        table.horizontalCreases =
-            halfBlank ? std::vector<double>{0, H, L, H} : std::vector<double>{0, L, W, L, W};
-        table.verticalCreases = {H, edge + W, H};
-    } else if (word == "有盖无底" || word == "有地无盖" || word == "有底无盖") {
-        table.horizontalCreases = plain;
-        table.verticalCreases = {H, edge + W};
-    } else {
-        table.horizontalCreases = plain;
-        table.verticalCreases = {flap, H, flap};
-    }
+    table.horizontalCreases = lengthCreases(style, halfBlank, L, W, H);
+    table.verticalCreases =
+        displayCreaseParts(style, creaseParts(style, in.input.width, in.input.height, in.metrics.cutSize),
+                           in.metrics.cutSize, unit);
 
     const std::string boxSize = sizeText(unit, {L, W, H});
     const std::string boardSize = sizeText(unit, {in.metrics.expandSize / per, in.metrics.cutSize / per});

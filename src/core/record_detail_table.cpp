@@ -1,5 +1,6 @@
 #include "record_detail_table.h"
 
+#include "crease_rule.h"
 #include "decimal.h"
 #include "text_utils.h"
 #include "units.h"
@@ -52,28 +53,15 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
     const double L = record.length / per;
     const double W = record.width / per;
     const double H = record.height / per;
-    const double e = record.edge / per;
     const bool halves = !record.continuousCrease;
     const std::string word = recordStyleWord(record.boxType);
+    const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
 
     PreviewDetailTable table;
-    const std::vector<double> plain =
-        halves ? std::vector<double>{0, L, W} : std::vector<double>{0, L, W, L, W};
-    const double flap = W / 2 + e / 2;
-    if (word == "全包") {
-        table.horizontalCreases = plain;
-        table.verticalCreases = {W + e / 2, H, W + e / 2};
-    } else if (word == "天地盖") {
-        table.horizontalCreases =
-            halves ? std::vector<double>{0, H, L, H} : std::vector<double>{0, L, W, L, W};
-        table.verticalCreases = {H, W + e, H};
-    } else if (word == "有底无盖") {
-        table.horizontalCreases = plain;
-        table.verticalCreases = {H, W + e};
-    } else { // "普通" and "半包" fold the same flaps
-        table.horizontalCreases = plain;
-        table.verticalCreases = {flap, H, flap};
-    }
+    table.horizontalCreases = lengthCreases(style, halves, L, W, H);
+    const double cut = recordCutWidth(style, record.width, record.height, record.edge, record.cutSize);
+    table.verticalCreases =
+        displayCreaseParts(style, creaseParts(style, record.width, record.height, cut), cut, unit);
 
     const std::string quantity = record.quantity > 0 ? formatFixed(record.quantity, 0) : std::string("-");
     const std::string material = trim(record.material);

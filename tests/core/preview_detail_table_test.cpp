@@ -42,6 +42,9 @@ TEST_P(PreviewDetailRows, ReadAsTheOrderSheet)
     const RowCase& c = GetParam();
     PreviewDetailInputs in = boardDefaults();
     c.change(in);
+    // The calculator's metrics always come from the style and crease it shows.
+    in.metrics = calculateBoxMetrics(in.input, in.continuousCrease,
+                                     typeFromBoxType(in.styleWord, in.continuousCrease), 0.4, 1, 0, 0);
     const PreviewDetailTable table = buildPreviewDetailTable(in);
     ASSERT_EQ(table.rows.size(), 7u);
     EXPECT_EQ(table.rows[1].value, c.boxType);
@@ -57,23 +60,26 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"Defaults", [](PreviewDetailInputs&) {}, "普通箱型-平包-连做", "60*40*30cm", "204*70.4cm",
                 "0-60-40-60-40", "20.2-30-20.2"},
         RowCase{"NotContinuous", [](PreviewDetailInputs& in) { in.continuousCrease = false; },
-                "普通箱型-平包-不连做", "60*40*30cm", "204*70.4cm", "0-60-40", "20.2-30-20.2"},
+                "普通箱型-平包-不连做", "60*40*30cm", "104*70.4cm", "0-60-40", "20.2-30-20.2"},
         RowCase{"DoubleOneMainOneSide", [](PreviewDetailInputs& in) { in.doubleOneMainOneSideArea = " 1 "; },
                 "普通箱型-平包-连做", "60*40*30cm", "204*70.4cm", "0-60-40", "20.2-30-20.2"},
+        // Every crease list adds up to the cut width, the flaps carrying the edge allowance.
         RowCase{"LidAndBase", [](PreviewDetailInputs& in) { in.styleWord = "天地盖"; },
-                "天地盖箱型-天地盖-连做", "60*40*30cm", "204*70.4cm", "0-60-40-60-40", "30-40.4-30"},
+                "天地盖箱型-天地盖-连做", "60*40*30cm", "124*100.4cm", "0-60-40-60-40", "30.2-40-30.2"},
         RowCase{"LidAndBaseHalf",
                 [](PreviewDetailInputs& in) {
                     in.styleWord = "天地盖";
                     in.continuousCrease = false;
                 },
-                "天地盖箱型-天地盖-不连做", "60*40*30cm", "204*70.4cm", "0-30-60-30", "30-40.4-30"},
+                "天地盖箱型-天地盖-不连做", "60*40*30cm", "124*100.4cm", "0-30-60-30", "30.2-40-30.2"},
         RowCase{"FullWrap", [](PreviewDetailInputs& in) { in.styleWord = "全包"; }, "全包箱型-全包-连做",
-                "60*40*30cm", "204*70.4cm", "0-60-40-60-40", "40.2-30-40.2"},
+                "60*40*30cm", "204*110.4cm", "0-60-40-60-40", "40.2-30-40.2"},
         RowCase{"HalfWrap", [](PreviewDetailInputs& in) { in.styleWord = "半包"; }, "半包箱型-半包-连做",
-                "60*40*30cm", "204*70.4cm", "0-60-40-60-40", "20.2-30-40.2"},
+                "60*40*30cm", "204*90.4cm", "0-60-40-60-40", "20.2-30-40.2"},
         RowCase{"BaseNoLid", [](PreviewDetailInputs& in) { in.styleWord = "有地无盖"; },
-                "有底无盖箱型-有地无盖-连做", "60*40*30cm", "204*70.4cm", "0-60-40-60-40", "30-40.4"},
+                "有底无盖箱型-有地无盖-连做", "60*40*30cm", "204*50.4cm", "0-60-40-60-40", "30-20.4"},
+        RowCase{"PlainSheet", [](PreviewDetailInputs& in) { in.styleWord = "其他"; }, "其他箱型-其他-连做",
+                "60*40*30cm", "64*40.4cm", "-", "-"},
         RowCase{"OtherWord", [](PreviewDetailInputs& in) { in.styleWord = "异形"; }, "异形箱型-异形-连做",
                 "60*40*30cm", "204*70.4cm", "0-60-40-60-40", "20.2-30-20.2"},
         RowCase{"Metres", [](PreviewDetailInputs& in) { in.unit = "m"; }, "普通箱型-平包-连做",

@@ -1,3 +1,5 @@
+#include "core/box_metrics.h"
+#include "core/crease_rule.h"
 #include "core/record_detail_table.h"
 #include "core/uploaded_file_ref.h"
 
@@ -17,6 +19,11 @@ RecordValues record(std::string boxType, double length, double width, double hei
     r.height = height;
     r.edge = edge;
     r.continuousCrease = continuous;
+    // The blank as the calculator gave it for this style.
+    const BoxMetrics metrics = calculateBoxMetrics({length, width, height, 4}, continuous,
+                                                   recordBoxStyle(r.boxType, continuous), edge, 500, 0, 1);
+    r.expandSize = metrics.expandSize;
+    r.cutSize = metrics.cutSize;
     r.quantity = 500;
     r.material = "K=K";
     r.customer = "张三";
@@ -53,25 +60,26 @@ TEST_P(RecordDetailCreases, FollowTheStoredStyleAndCrease)
 INSTANTIATE_TEST_SUITE_P(
     Table, RecordDetailCreases,
     testing::Values(
-        // W/2 + e/2 = 10.25 rounds away from zero; the calculator's table would end in W + e/2.
+        // Every crease list adds up to the cut width, the flaps carrying the edge allowance: 10.25 and
+        // 20.25 print one step long, and the last flap gives the step back (cut width 40.5).
         CreaseCase{"HalfOverlapInHalves", record("半包箱型", 30, 20, 10, 0.5, false), "cm",
-                   "平包箱型-半包-不连做", "30*20*10cm", "0-30-20", "10.3-10-10.3"},
+                   "平包箱型-半包-不连做", "30*20*10cm", "0-30-20", "10.3-10-20.2"},
         CreaseCase{"TrayWhole", record("天地盖", 30, 20, 5, 0.4, true), "cm", "平包箱型-天地盖-连做",
-                   "30*20*5cm", "0-30-20-30-20", "5-20.4-5"},
+                   "30*20*5cm", "0-30-20-30-20", "5.2-20-5.2"},
         CreaseCase{"TrayInHalves", record("天地盖", 30, 20, 5, 0.4, false), "cm", "平包箱型-天地盖-不连做",
-                   "30*20*5cm", "0-5-30-5", "5-20.4-5"},
+                   "30*20*5cm", "0-5-30-5", "5.2-20-5.2"},
         CreaseCase{"RegularSlotted", record("普通/平包箱型2", 60, 40, 30, 0.4, true), "cm",
                    "平包箱型-普通压线-连做", "60*40*30cm", "0-60-40-60-40", "20.2-30-20.2"},
         CreaseCase{"FullOverlap", record("全包箱型", 60, 40, 30, 0.4, false), "cm", "平包箱型-全包-不连做",
                    "60*40*30cm", "0-60-40", "40.2-30-40.2"},
         CreaseCase{"OneSideFlaps", record("有底无盖", 60, 40, 30, 0.4, true), "cm", "平包箱型-有底无盖-连做",
-                   "60*40*30cm", "0-60-40-60-40", "30-40.4"},
-        // Titles without a known word, the plain sheet among them, read as the regular style.
+                   "60*40*30cm", "0-60-40-60-40", "30-20.4"},
+        // A flat sheet has no crease.
         CreaseCase{"PlainSheet", record("其他", 60, 40, 30, 0.4, true), "cm", "平包箱型-普通压线-连做",
-                   "60*40*30cm", "0-60-40-60-40", "20.2-30-20.2"},
+                   "60*40*30cm", "-", "-"},
         // Metres: three decimals trimmed, a zero position prints as 0, the unit text is normalised.
         CreaseCase{"Metres", record("半包箱型", 30, 20, 5, 0.4, false), " M ", "平包箱型-半包-不连做",
-                   "0.3*0.2*0.05m", "0-0.3-0.2", "0.102-0.05-0.102"},
+                   "0.3*0.2*0.05m", "0-0.3-0.2", "0.102-0.05-0.202"},
         CreaseCase{"Inches", record("全包箱型", 25.4, 12.7, 2.54, 0, true), "inch", "平包箱型-全包-连做",
                    "10*5*1inch", "0-10-5-10-5", "5-1-5"}),
     [](const testing::TestParamInfo<CreaseCase>& info) { return std::string(info.param.name); });
@@ -80,15 +88,15 @@ TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
 {
     RecordValues r = record("半包箱型", 30, 20, 10, 0.5, false);
     r.expandSize = 102.5;
-    r.cutSize = 20.75;
+    r.cutSize = 40.5;
     const PreviewDetailTable full = buildRecordDetailTable(r, "cm", LocalDateTime{2024, 3, 7});
     const std::vector<PreviewDetailRow> expected = {
         {"客户名称", "张三", "数量", "500"},
         {"纸箱类型", "平包箱型-半包-不连做", "材质", "K=K"},
         {"纸箱规格", "30*20*10cm", "日期", "2024年3月7号"},
-        {"纸板规格", "102.5*20.8cm", "", ""},
+        {"纸板规格", "102.5*40.5cm", "", ""},
         {"横向压线", "0-30-20", "", ""},
-        {"纵向压线", "10.3-10-10.3", "", ""},
+        {"纵向压线", "10.3-10-20.2", "", ""},
         {"备注", "加急", "", ""},
     };
     EXPECT_EQ(full.rows, expected);

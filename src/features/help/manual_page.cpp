@@ -41,7 +41,8 @@ const QList<ManualPage::Section>& ManualPage::sections()
          }},
         {QStringLiteral("记录页面"),
          {
-             QStringLiteral("勾选记录后点击“复制订单数据”，可将所选记录粘贴到微信等聊天工具中发送。"),
+             QStringLiteral("勾选记录后生成纸板订购单，在订购单预览中点击“复制订单数据”，可将所选记录粘贴到"
+                            "微信等聊天工具中发送。"),
              QStringLiteral("导出表格可将记录保存为表格文件，方便对账。"),
              QStringLiteral("数据同步功能即将上线，敬请期待。"),
              QString(),

@@ -2,9 +2,9 @@
 
 #include "core/text_utils.h"
 #include "core/units.h"
-#include "record_conversion.h"
 #include "storage/calc_record_store.h"
 #include "storage/draft_record_store.h"
+#include "storage/record_conversion.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 

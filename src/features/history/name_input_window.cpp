@@ -54,6 +54,8 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
     : QWidget(parent), m_windowId(std::move(windowId)),
       m_supplier(makeField(names.supplierName, QStringLiteral("填写后显示在订单供应商位置"), this)),
       m_name(makeField(names.displayName, QStringLiteral("填写后显示在订单标题位置"), this)),
+      m_deliveryDate(makeField(names.deliveryDate, QStringLiteral("选填，如 2026-12-20"), this)),
+      m_error(new QLabel(this)),
       m_cancelButton(new QPushButton(QStringLiteral("取消"), this)),
       m_saveButton(new QPushButton(QStringLiteral("保存"), this))
 {
@@ -69,7 +71,14 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
     grid->addWidget(m_supplier, 0, 1);
     grid->addWidget(makeLabel(QStringLiteral("当前使用者（商户）名称"), this), 1, 0);
     grid->addWidget(m_name, 1, 1);
+    grid->addWidget(makeLabel(QStringLiteral("交货日期"), this), 2, 0);
+    grid->addWidget(m_deliveryDate, 2, 1);
     grid->setColumnStretch(1, 1);
+
+    m_error->setStyleSheet(QStringLiteral("QLabel { color: #B54646; }"));
+    m_error->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_error->setWordWrap(true);
+    m_error->hide();
 
     m_cancelButton->setFixedSize(90, 44);
     m_saveButton->setFixedSize(90, 44);
@@ -87,13 +96,18 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 28, 24, 22);
     column->addLayout(grid);
+    column->addSpacing(6);
+    column->addWidget(m_error);
     column->addStretch(1);
     column->addLayout(buttons);
 
     connect(m_saveButton, &QPushButton::clicked, this, &NameInputWindow::save);
     connect(m_cancelButton, &QPushButton::clicked, this, &NameInputWindow::cancel);
     connect(m_name, &QLineEdit::returnPressed, this, &NameInputWindow::save);
+    connect(m_deliveryDate, &QLineEdit::returnPressed, this, &NameInputWindow::save);
+    connect(m_deliveryDate, &QLineEdit::textEdited, m_error, &QWidget::hide);
     setTabOrder(m_supplier, m_name);
+    setTabOrder(m_name, m_deliveryDate);
 }
 
 NameInputWindow* NameInputWindow::fromEntry(const EntryArguments& entry)
@@ -138,8 +152,15 @@ void NameInputWindow::save()
 {
     if (m_closing)
         return;
+    const std::optional<std::string> date = normalizeDeliveryDate(m_deliveryDate->text().toStdString());
+    if (!date) {
+        m_error->setText(QStringLiteral("交货日期无法识别，请按 2026-12-20 的格式填写，或留空"));
+        m_error->show();
+        m_deliveryDate->setFocus();
+        return;
+    }
     m_closing = true;
-    const OrderNames names{trimmed(m_supplier).toStdString(), trimmed(m_name).toStdString()};
+    const OrderNames names{trimmed(m_supplier).toStdString(), trimmed(m_name).toStdString(), *date};
     ModalWindowService::reportResult(m_windowId, orderNamesWindowJson(names));
     close();
 }
@@ -166,6 +187,8 @@ void NameInputWindow::scheduleTestActions()
             m_supplier->setText(value);
         else if (name == QLatin1String("name"))
             m_name->setText(value);
+        else if (name == QLatin1String("delivery"))
+            m_deliveryDate->setText(value);
         else if (name == QLatin1String("save"))
             m_saveButton->click();
         else if (name == QLatin1String("cancel"))

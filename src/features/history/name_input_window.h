@@ -5,14 +5,16 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace welmora {
 
-// The order names child window (route "name_input"): the supplier and the user's (merchant's) name for
-// the order sheet. It runs in its own process; "保存" answers the trimmed names, "取消" and closing the
-// window answer nothing. Only the first of them counts.
+// The order names child window (route "name_input"): the supplier, the user's (merchant's) name and an
+// optional delivery date for the order sheet. It runs in its own process; "保存" answers the trimmed
+// names and the date in its printed form (a date that cannot be read keeps the window open with a
+// message), "取消" and closing the window answer nothing. Only the first answer counts.
 class NameInputWindow : public QWidget
 {
     Q_OBJECT
@@ -32,7 +34,8 @@ public:
 
     // 528 × 320 within 528 × 300 … 528 × 400, titled, centred, on top; then shown and focused.
     void setupWindow();
-    // "保存": answers the trimmed names and closes.
+    // "保存": answers the trimmed names and the delivery date and closes; stays open with a message when
+    // the date cannot be read.
     void save();
     // "取消" or the window's close button: answers nothing and closes.
     void cancel();
@@ -40,6 +43,8 @@ public:
     const QString& windowId() const { return m_windowId; }
     QLineEdit* supplierField() const { return m_supplier; }
     QLineEdit* nameField() const { return m_name; }
+    QLineEdit* deliveryDateField() const { return m_deliveryDate; }
+    QLabel* errorLabel() const { return m_error; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QPushButton* saveButton() const { return m_saveButton; }
 
@@ -52,6 +57,8 @@ private:
     QString m_windowId;
     QLineEdit* m_supplier;
     QLineEdit* m_name;
+    QLineEdit* m_deliveryDate;
+    QLabel* m_error;
     QPushButton* m_cancelButton;
     QPushButton* m_saveButton;
     bool m_closing = false;

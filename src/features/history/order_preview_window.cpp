@@ -5,10 +5,13 @@
 #include "platform/standard_folders.h"
 #include "services/modal_window_service.h"
 #include "storage/app_database.h"
+#include "storage/order_number_store.h"
 #include "widgets/toast.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -70,7 +73,8 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
     : QWidget(parent), m_windowId(std::move(windowId)), m_store(std::move(store)),
       m_saveDialog(fileDialog(this)), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
       m_scroll(new QScrollArea(this)), m_view(new OrderSheetView(OrderSheetPainter(std::move(sheet)))),
-      m_actionBar(new QWidget(this)), m_button(new QPushButton(m_actionBar)), m_toast(nullptr)
+      m_actionBar(new QWidget(this)), m_button(new QPushButton(m_actionBar)),
+      m_copyButton(new QPushButton(QStringLiteral("复制订单数据"), m_actionBar)), m_toast(nullptr)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -96,12 +100,18 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
     m_actionBar->setPalette(barPal);
     auto* bar = new QHBoxLayout(m_actionBar);
     bar->setContentsMargins(16, 12, 16, 12);
+    bar->setSpacing(12);
+    m_copyButton->setMinimumHeight(46);
+    m_copyButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #B54646; border-radius: 10px;"
+                                               " color: #B54646; background: white; font-weight: bold;"
+                                               " padding: 0 18px; }"));
+    bar->addWidget(m_copyButton);
     m_button->setMinimumHeight(46);
     m_button->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: 10px; color: white; background: #B54646;"
                        " font-weight: bold; }"
                        "QPushButton:disabled { background: #D9C5C5; color: #F8F4F4; }"));
-    bar->addWidget(m_button);
+    bar->addWidget(m_button, 1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,6 +123,7 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
     m_toast->setPlacement(1.0, kActionBarHeight);
 
     connect(m_button, &QPushButton::clicked, this, &OrderPreviewWindow::save);
+    connect(m_copyButton, &QPushButton::clicked, this, &OrderPreviewWindow::copyOrderText);
     connect(m_view, &OrderSheetView::firstFramePainted, this, &OrderPreviewWindow::saveGeneratedOrder,
             Qt::QueuedConnection);
     refreshButton();
@@ -120,11 +131,28 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
 
 OrderPreviewWindow* OrderPreviewWindow::fromEntry(const EntryArguments& entry)
 {
+    AppDatabase& database = AppDatabase::instance();
     OrderRecordImageStore store(
-        [] { return std::filesystem::path(StandardFolders::documentsDir().toStdString()); },
-        AppDatabase::instance());
-    return new OrderPreviewWindow(QString::fromStdString(entry.windowId),
-                                  orderSheetFromArgumentText(entry.argText), std::move(store));
+        [] { return std::filesystem::path(StandardFolders::documentsDir().toStdString()); }, database);
+    OrderSheet sheet = orderSheetFromArgumentText(entry.argText);
+    // The number is given before the sheet is laid out, on the day the sheet names as its order time.
+    QString numberError;
+    try {
+        const std::string day = orderDayFromTime(sheet.now).value_or(
+            QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString());
+        sheet.orderNumber = OrderNumberStore(database).reserve(day, QDateTime::currentMSecsSinceEpoch());
+    } catch (const std::exception& e) {
+        numberError = QStringLiteral("订单编号分配失败：") + QString::fromUtf8(e.what());
+    }
+    auto* window = new OrderPreviewWindow(QString::fromStdString(entry.windowId), std::move(sheet),
+                                          std::move(store));
+    window->setNumberLink([&database](const std::string& number, const std::string& orderId,
+                                      const std::string& sheetJson) {
+        OrderNumberStore(database).attachOrder(number, orderId, sheetJson);
+    });
+    if (!numberError.isEmpty())
+        window->showMessage(numberError);
+    return window;
 }
 
 OrderPreviewWindow::SaveDialog OrderPreviewWindow::fileDialog(QWidget* parent)
@@ -205,8 +233,10 @@ void OrderPreviewWindow::capture(std::function<void(std::optional<QByteArray>)> 
         std::optional<QByteArray> png;
         try {
             const QScreen* shown = screen();
-            const double ratio = shown && shown->devicePixelRatio() > 0 ? shown->devicePixelRatio() : 1.0;
-            const QByteArray bytes = m_view->painter().renderPng(ratio);
+            const double screenRatio =
+                shown && shown->devicePixelRatio() > 0 ? shown->devicePixelRatio() : 1.0;
+            const QByteArray bytes =
+                m_view->painter().renderPng(OrderSheetPainter::storedPixelRatio(screenRatio));
             if (bytes.isEmpty())
                 showMessage(QStringLiteral("生成图片失败"));
             else
@@ -238,6 +268,15 @@ void OrderPreviewWindow::saveGeneratedOrder()
                 showMessage(QStringLiteral("保存订单记录失败：") + QString::fromUtf8(e.what()));
             }
         }
+        if (stored && m_numberLink && !sheet().orderNumber.empty()) {
+            // The order is stored either way; only its tie to the number (and the delivery date and
+            // totals kept with it) is missing when this fails.
+            try {
+                m_numberLink(sheet().orderNumber, m_storedOrder->id, orderSheetJson(sheet()).dump());
+            } catch (const std::exception& e) {
+                showMessage(QStringLiteral("保存订单编号失败：") + QString::fromUtf8(e.what()));
+            }
+        }
         m_recordDone = true;
         refreshButton();
         emit recordFinished(stored);
@@ -267,6 +306,17 @@ void OrderPreviewWindow::save()
         refreshButton();
         emit saveFinished();
     });
+}
+
+void OrderPreviewWindow::copyOrderText()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        showMessage(QStringLiteral("复制失败：剪贴板不可用"));
+        return;
+    }
+    clipboard->setText(QString::fromStdString(orderSheetPlainText(sheet())));
+    showMessage(QStringLiteral("订单数据已复制，可粘贴到聊天工具发送"));
 }
 
 void OrderPreviewWindow::refreshButton()

@@ -20,9 +20,10 @@ class OrderSheetView;
 class Toast;
 
 // The order sheet preview child window (route "order_preview"). It shows the sheet built by the
-// history page, stores its picture with an OrderRecord once the sheet is first on screen (so that the
-// order history lists it), and saves copies of the picture where the user chooses. It answers the main
-// window nothing but "closed".
+// history page with the order number it was given on opening, stores its picture with an OrderRecord
+// once the sheet is first on screen (so that the order history lists it) and ties the number to that
+// order, saves copies of the picture where the user chooses and copies the sheet's rows as text for a
+// chat. It answers the main window nothing but "closed".
 class OrderPreviewWindow : public QWidget
 {
     Q_OBJECT
@@ -37,10 +38,13 @@ public:
     // Suggested path → chosen path; an empty text when the user cancelled. May throw.
     using SaveDialog = std::function<QString(const QString& suggestedPath)>;
     using Clock = std::function<std::int64_t()>;
+    // Ties the sheet's order number to the stored order: (number, order id, sheet JSON). May throw.
+    using NumberLink = std::function<void(const std::string&, const std::string&, const std::string&)>;
 
     OrderPreviewWindow(QString windowId, OrderSheet sheet, OrderRecordImageStore store,
                        QWidget* parent = nullptr);
-    // The sheet from the whole argument text; the order goes to the program's database and documents.
+    // The sheet from the whole argument text with the next order number of its day; the order goes to
+    // the program's database and documents.
     static OrderPreviewWindow* fromEntry(const EntryArguments& entry);
 
     // On the display under the cursor (or the fallback size), titled, on top; then shown and focused.
@@ -53,8 +57,11 @@ public:
     void saveGeneratedOrder();
     // "保存图片": a copy of the picture where the user chooses.
     void save();
+    // "复制订单数据": the sheet as plain text on the clipboard, one line per row.
+    void copyOrderText();
 
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    void setNumberLink(NumberLink link) { m_numberLink = std::move(link); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
     static SaveDialog fileDialog(QWidget* parent);
 
@@ -66,6 +73,7 @@ public:
     // The stored order, once saving it succeeded.
     const std::optional<OrderRecord>& storedOrder() const { return m_storedOrder; }
     QPushButton* actionButton() const { return m_button; }
+    QPushButton* copyButton() const { return m_copyButton; }
     OrderSheetView* sheetView() const { return m_view; }
     Toast* toast() const { return m_toast; }
 
@@ -88,10 +96,12 @@ private:
     OrderRecordImageStore m_store;
     SaveDialog m_saveDialog;
     Clock m_clock;
+    NumberLink m_numberLink;
     QScrollArea* m_scroll;
     OrderSheetView* m_view;
     QWidget* m_actionBar;
     QPushButton* m_button;
+    QPushButton* m_copyButton;
     Toast* m_toast;
     bool m_saving = false;
     bool m_closing = false;

@@ -37,8 +37,8 @@ void OrderSheetView::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     for (int i = 8; i >= 1; --i) {
         QPainterPath path;
-        path.addRoundedRect(card.adjusted(-i, -i + 3, i, i + 3), OrderSheetPainter::kCornerRadius + i,
-                            OrderSheetPainter::kCornerRadius + i);
+        path.addRoundedRect(card.adjusted(-i, -i + 3, i, i + 3), OrderSheetLayout::kCornerRadius + i,
+                            OrderSheetLayout::kCornerRadius + i);
         p.setBrush(QColor(0, 0, 0, 5));
         p.drawPath(path);
     }

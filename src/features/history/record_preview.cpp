@@ -4,8 +4,8 @@
 #include "core/record_detail_table.h"
 #include "core/text_utils.h"
 #include "core/uploaded_file_ref.h"
-#include "record_conversion.h"
 #include "storage/calc_record_store.h"
+#include "storage/record_conversion.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 

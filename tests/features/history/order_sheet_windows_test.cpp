@@ -10,15 +10,18 @@
 #include "platform/process_window_facility.h"
 #include "platform/standard_folders.h"
 #include "services/modal_window_service.h"
+#include "storage/order_number_store.h"
 #include "storage/order_record_store.h"
 #include "storage/settings_keys.h"
 #include "widgets/toast.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -87,7 +90,7 @@ using NameInputWindowTest = ChannelFixture;
 
 TEST_F(NameInputWindowTest, OpensAsTheNamesFormOnTop)
 {
-    NameInputWindow window(QStringLiteral("window-4"), {"宏达纸业", "王记"});
+    NameInputWindow window(QStringLiteral("window-4"), {"宏达纸业", "王记", ""});
     window.setupWindow();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.size(), QSize(528, 320));
@@ -147,11 +150,43 @@ TEST_F(NameInputWindowTest, SaveAnswersTheTrimmedNamesOnce)
         const auto sent = messagesOf("window-3");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].first, "result");
-        EXPECT_EQ(sent[0].second.at("payload").dump(), R"({"supplierName":"宏达","displayName":"王记"})");
+        EXPECT_EQ(sent[0].second.at("payload").dump(),
+                  R"({"supplierName":"宏达","displayName":"王记","deliveryDate":""})");
     }
     // Tearing the window down says "closed" as well; after an answer that only unblocks the main window.
     ASSERT_TRUE(waitForMessages("window-3", 2));
     EXPECT_EQ(messagesOf("window-3")[1].first, "closed");
+}
+
+// The delivery date is optional; a date that cannot be read keeps the window open with a message, and
+// a readable one is answered in the form the sheet prints.
+TEST_F(NameInputWindowTest, DeliveryDateIsCheckedBeforeSaving)
+{
+    {
+        NameInputWindow window(QStringLiteral("window-15"), {"宏达", "王记", ""});
+        window.setupWindow();
+        EXPECT_EQ(window.deliveryDateField()->placeholderText(), QStringLiteral("选填，如 2026-12-20"));
+        EXPECT_LT(window.nameField()->y(), window.deliveryDateField()->y());
+        window.deliveryDateField()->setText(QStringLiteral("下周三"));
+        QTest::mouseClick(window.saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.errorLabel()->isVisible());
+        EXPECT_TRUE(window.errorLabel()->text().contains(QStringLiteral("交货日期")));
+        renderTo(window, "name_input_window_date_error.png");
+        QTest::qWait(60);
+        EXPECT_TRUE(messagesOf("window-15").empty());
+
+        window.deliveryDateField()->clear();
+        QTest::keyClicks(window.deliveryDateField(), QStringLiteral("2026年12月20日"));
+        EXPECT_FALSE(window.errorLabel()->isVisible());
+        QTest::keyClick(window.deliveryDateField(), Qt::Key_Return);
+        ASSERT_TRUE(waitForMessages("window-15", 1));
+        const auto sent = messagesOf("window-15");
+        EXPECT_EQ(sent[0].first, "result");
+        EXPECT_EQ(sent[0].second.at("payload").dump(),
+                  R"({"supplierName":"宏达","displayName":"王记","deliveryDate":"2026-12-20"})");
+    }
+    ASSERT_TRUE(waitForMessages("window-15", 2));
 }
 
 TEST_F(NameInputWindowTest, CancelAndWindowCloseAnswerNothing)
@@ -165,7 +200,7 @@ TEST_F(NameInputWindowTest, CancelAndWindowCloseAnswerNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         {
-            NameInputWindow window(QString::fromLatin1(c.windowId), {"甲", "乙"});
+            NameInputWindow window(QString::fromLatin1(c.windowId), {"甲", "乙", ""});
             window.setupWindow();
             window.supplierField()->setText(QStringLiteral("别家"));
             if (c.viaButton)
@@ -213,7 +248,7 @@ protected:
         OrderSheet sheet = orderSheetFromPayload(buildOrderPreviewPayload({}, "cm", {}, "2024-03-07 09:05"));
         for (int i = 0; i < rows; ++i)
             sheet.rows.push_back(
-                {"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K", "100", ""});
+                {"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K", "连做", "100", ""});
         return sheet;
     }
 
@@ -285,15 +320,23 @@ TEST_F(OrderPreviewWindowTest, OpensOnTheDisplayAndStoresTheSheetOnce)
     EXPECT_EQ(stored[0].supplierName, "XXX");
     EXPECT_EQ(stored[0].displayName, "");
     EXPECT_EQ(stored[0].recordCount, 3);
-    // The stored picture is the card the window shows, pixel for pixel.
+    // The stored picture is the card the window shows, at a pixel ratio of at least 2 so that it stays
+    // sharp when zoomed in a chat.
     const QImage picture(QString::fromStdString(stored[0].imagePath));
-    const double ratio = window->screen()->devicePixelRatio();
-    EXPECT_EQ(picture.size(), QSize(560, 792) * ratio);
+    const double screenRatio = window->screen()->devicePixelRatio();
+    const double ratio = OrderSheetPainter::storedPixelRatio(screenRatio);
+    EXPECT_GE(ratio, 2);
+    EXPECT_EQ(picture.size(), QSize(720, 1000) * ratio);
     EXPECT_EQ(readAll(QString::fromStdString(stored[0].imagePath)),
               window->sheetView()->painter().renderPng(ratio));
-    const QImage onScreen = window->sheetView()->grab(window->sheetView()->cardRect()).toImage();
-    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32).pixel(300, 40),
-              picture.convertToFormat(QImage::Format_RGB32).pixel(300, 40));
+    const QImage onScreen =
+        window->sheetView()->grab(window->sheetView()->cardRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage stored2 = picture.convertToFormat(QImage::Format_RGB32);
+    const QPointF header = window->sheetView()->painter().rowRects()[0].topLeft() + QPointF(3, 3);
+    for (const QPointF at : {QPointF(10, 200), header}) {
+        EXPECT_EQ(onScreen.pixel((at * screenRatio).toPoint()), stored2.pixel((at * ratio).toPoint()))
+            << at.x() << "," << at.y();
+    }
     EXPECT_TRUE(window->toast()->currentText().isEmpty());
     renderTo(*window, "order_preview_window.png");
 }
@@ -386,8 +429,31 @@ TEST_F(OrderPreviewWindowTest, SaveImageOutcomes)
             EXPECT_TRUE(found) << window->toast()->currentText().toStdString();
         }
     }
-    EXPECT_EQ(readAll(target),
-              window->sheetView()->painter().renderPng(window->screen()->devicePixelRatio()));
+    EXPECT_EQ(readAll(target), window->sheetView()->painter().renderPng(
+                                   OrderSheetPainter::storedPixelRatio(window->screen()->devicePixelRatio())));
+}
+
+// "复制订单数据": the sheet's rows as plain text on the clipboard, one line per row, for a chat.
+TEST_F(OrderPreviewWindowTest, CopiesTheSheetAsTextForAChat)
+{
+    OrderSheet sheet = sampleSheet(2);
+    sheet.orderNumber = "20240307-004";
+    sheet.totalPieces = 200;
+    const auto window = shownWindow(sheet);
+    EXPECT_EQ(window->copyButton()->text(), QStringLiteral("复制订单数据"));
+    EXPECT_TRUE(window->copyButton()->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(window->copyButton(), Qt::LeftButton);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, QString::fromStdString(orderSheetPlainText(sheet)));
+    const QStringList lines = copied.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5); // title, order line, two rows, totals
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("订单编号：20240307-004")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("1. 纸箱尺寸：30cm*20cm*10cm")));
+    EXPECT_EQ(window->toast()->currentText(), QStringLiteral("订单数据已复制，可粘贴到聊天工具发送"));
+    // Both buttons share the action bar.
+    EXPECT_LT(window->copyButton()->x(), window->actionButton()->x());
+    EXPECT_EQ(window->copyButton()->y(), window->actionButton()->y());
 }
 
 // The whole generation from the history page: the real host program shows the names window and then
@@ -445,8 +511,8 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
         const char* supplier;    // of the newest order
         const char* displayName;
     } cases[] = {
-        {"supplier= 宏达 ;name=\u3000王记 ;save", "close", R"({"displayName":"王记","supplierName":"宏达"})",
-         1, "宏达", "王记"},
+        {"supplier= 宏达 ;name=\u3000王记 ;delivery=2026/12/20;save", "close",
+         R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达", "王记"},
         {"supplier=别家;name=;cancel", "close", R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达",
          "王记"},
         {"close", "close", R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达", "王记"},
@@ -483,7 +549,36 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
     const std::vector<OrderRecord> stored = OrderRecordStore(*database).list();
     EXPECT_EQ(readAll(copy), readAll(QString::fromStdString(stored[1].imagePath)));
     const QImage picture(QString::fromStdString(stored[0].imagePath));
-    EXPECT_EQ(picture.width() * 792, picture.height() * 560);
+    EXPECT_EQ(picture.size(), QSize(1440, 2000));
+
+    // Each stored order has its own number of the order day (the page's clock: 2024-03-07 in UTC+8),
+    // and the sheet kept with it holds what order_records has no column for.
+    const OrderNumberStore numbers(*database);
+    std::vector<std::string> given;
+    for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
+        const auto entry = numbers.findByOrder(it->id);
+        ASSERT_TRUE(entry) << it->id;
+        given.push_back(entry->number);
+    }
+    EXPECT_EQ(given, (std::vector<std::string>{"20240307-001", "20240307-002", "20240307-003"}));
+    const Json first = Json::parse(numbers.findByOrder(stored.back().id)->sheetJson);
+    EXPECT_EQ(first["deliveryDate"], "2026-12-20");
+    EXPECT_EQ(first["orderNumber"], "20240307-001");
+    EXPECT_EQ(first["totalPieces"], 400); // two records of 100 cartons, each made in two halves
+    EXPECT_EQ(first["rows"].size(), 2u);
+
+    // The command line makes the same picture from the same records: same size as the stored one.
+    const QString cliPicture = folder.filePath(QStringLiteral("cli.png"));
+    QProcess cli;
+    cli.start(QStringLiteral(WELMORA_CLI_PATH),
+              {QStringLiteral("order"), QStringLiteral("--db"),
+               QString::fromStdString((std::filesystem::path(StandardFolders::appDataDir().toStdString()) /
+                                       AppDatabase::kFileName)
+                                          .string()),
+               QStringLiteral("--ids"), QStringLiteral("a,c"), QStringLiteral("--png"), cliPicture});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage(cliPicture).size(), picture.size());
     ModalWindowService::setInstance(nullptr);
 }
 
@@ -536,7 +631,7 @@ TEST_F(OrderSheetGenerationTest, WithoutTheChildWindowServiceTheFlowSaysSo)
     settings.setJson(settings_keys::kHistoryOrderNames, Json::parse(R"({"supplierName":"宏达"})"));
     QTest::mouseClick(page.orderSheetButton(), Qt::LeftButton);
     EXPECT_EQ(page.toast()->currentText(), QStringLiteral("操作失败：子窗口不可用"));
-    EXPECT_EQ(flow->names(), (OrderNames{"宏达", ""}));
+    EXPECT_EQ(flow->names(), (OrderNames{"宏达", "", ""}));
     EXPECT_FALSE(flow->running());
 }
 

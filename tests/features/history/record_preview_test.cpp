@@ -3,7 +3,7 @@
 #include "core/uploaded_file_ref.h"
 #include "features/history/history_page.h"
 #include "features/history/history_table_model.h"
-#include "features/history/record_conversion.h"
+#include "storage/record_conversion.h"
 #include "features/history/record_preview.h"
 #include "features/history/record_preview_popup.h"
 #include "history_fixture.h"

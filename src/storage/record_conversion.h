@@ -1,12 +1,12 @@
 #pragma once
 
+#include "box_record.h"
+#include "calc_record.h"
 #include "core/record_values.h"
-#include "storage/box_record.h"
-#include "storage/calc_record.h"
 
 namespace welmora {
 
-// Stored calculations and drafts become the screens' plain record values field by field, and back.
+// Stored calculations and drafts become the plain record values of the screens and the command line field by field, and back.
 RecordValues toRecordValues(const BoxRecord& record);
 CalcRecord toCalcRecord(const RecordValues& values);
 

@@ -1,0 +1,158 @@
+#include "order_command.h"
+
+#include "core/csv_export.h"
+#include "core/order_sheet.h"
+#include "core/text_utils.h"
+#include "document_source.h"
+#include "sheet_renderer.h"
+#include "storage/app_database.h"
+#include "storage/order_number_store.h"
+#include "storage/storage_error.h"
+
+#include <SQLiteCpp/Exception.h>
+
+namespace welmora::cli {
+
+namespace {
+
+bool wantsHelp(const std::vector<std::string>& args)
+{
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
+}
+
+// Runs a document command: usage mistakes give exit code 2, problems with the data or files 1.
+template <class F> CommandOutput runDocument(const std::string& name, F&& body)
+{
+    try {
+        return body();
+    } catch (const DocumentUsageError& e) {
+        return {kExitUsage, "", "welmora " + name + ": " + e.message + "\n"};
+    } catch (const DocumentFailure& e) {
+        return {kExitMessage, "", "welmora " + name + ": " + e.message + "\n"};
+    } catch (const StorageError& e) {
+        return {kExitMessage, "", "welmora " + name + ": " + std::string(e.what()) + "\n"};
+    } catch (const SQLite::Exception& e) {
+        return {kExitMessage, "", "welmora " + name + ": " + std::string(e.what()) + "\n"};
+    }
+}
+
+} // namespace
+
+std::string orderHelp()
+{
+    return R"(用法 / Usage:
+  welmora order --db PATH --ids ID1,ID2,ID3 [--supplier 名称] [--customer 名称] [--unit cm|m|inch]
+                [--delivery 日期] [--png OUT.png]
+
+按记录页“生成纸板订购单”的规则，用数据库中这些计算记录生成纸板订购单，输出订购单内容的 JSON：
+title、supplier、now（订购时间）、unitLabel、orderNumber（订单编号，在该数据库中唯一，每次生成都会
+分配新编号）、deliveryDate、header（列名），rows 中每行的 cells（与订购单列的顺序相同）、pieces
+（要订的片数）和 crease（压线，显示单位的数字列表），以及 totalPieces 和 totalArea（平方米）。
+Builds the order sheet of these saved calculations as the history page's "生成纸板订购单" does and
+prints its JSON payload; each run is given a new order number, unique in the database file.
+
+选项 / Options:
+  --db PATH        数据库文件 / the database file (必需 / required)
+  --ids LIST       记录编号，逗号分隔，按此顺序列出 / record ids, comma separated (必需 / required)
+  --supplier 名称  供应商，空则印 XXX / supplier
+  --customer 名称  当前使用者（商户）名称，印在标题前 / the merchant's name in front of the title
+  --unit U         显示单位 cm | m | inch，默认 cm / display unit, default cm
+  --delivery 日期  交货日期，如 2026-12-20 / delivery date
+  --png OUT.png    同时写出订购单图片（与程序保存的图片相同）/ also write the sheet's picture
+
+退出码 / Exit codes: 0 成功 / success; 1 找不到记录、文件问题 / unknown ids, file problems;
+2 参数错误 / usage error.
+)";
+}
+
+std::string exportHelp()
+{
+    return R"(用法 / Usage:
+  welmora export --db PATH --ids ID1,ID2,ID3 --csv OUT.csv [--unit cm|m|inch]
+
+按记录页“导出表格”的规则把这些计算记录写成 CSV 表格（UTF-8，带 BOM），并输出 {"csv", "rows"}。
+Writes these saved calculations as the history page's CSV table and prints {"csv", "rows"}.
+
+选项 / Options:
+  --db PATH      数据库文件 / the database file (必需 / required)
+  --ids LIST     记录编号，逗号分隔 / record ids, comma separated (必需 / required)
+  --csv OUT.csv  输出文件 / the file to write (必需 / required)
+  --unit U       纸箱尺寸列的单位 cm | m | inch，默认 cm / unit of the size column, default cm
+
+退出码 / Exit codes: 0 成功 / success; 1 找不到记录、文件问题 / unknown ids, file problems;
+2 参数错误 / usage error.
+)";
+}
+
+CommandOutput runOrder(const std::vector<std::string>& args)
+{
+    if (wantsHelp(args))
+        return {kExitOk, orderHelp(), ""};
+    return runDocument("order", [&]() -> CommandOutput {
+        const auto options = parseDocumentOptions(
+            args, {"--db", "--ids", "--supplier", "--customer", "--unit", "--delivery", "--png"});
+        const auto file = pathArgument(requiredOption(options, "--db"));
+        const std::vector<std::string> ids = parseIds(requiredOption(options, "--ids"));
+        const std::string unit = parseUnit(options);
+        const auto text = [&options](const std::string& name) {
+            const auto it = options.find(name);
+            return it == options.end() ? std::string() : trim(it->second);
+        };
+        const std::optional<std::string> delivery = normalizeDeliveryDate(text("--delivery"));
+        if (!delivery)
+            throw DocumentUsageError{"交货日期无法识别 / cannot read the delivery date: " + text("--delivery")};
+        std::optional<std::filesystem::path> png;
+        if (options.count("--png"))
+            png = pathArgument(requiredOption(options, "--png"));
+
+        requireDatabaseFile(file);
+        AppDatabase database(file);
+        const std::vector<RecordItem> rows = loadRecords(database, ids, unit);
+
+        const std::int64_t now = nowMillis();
+        const UtcOffset offset = systemUtcOffset();
+        const OrderNames names{text("--supplier"), text("--customer"), *delivery};
+        Json payload = buildOrderPreviewPayload(rows, unit, names, formatDateMinute(now, offset));
+        const OrderNumberStore numbers(database);
+        const std::string number =
+            numbers.reserve(orderDayFromTime(payload["now"].get<std::string>()).value_or(""), now);
+        payload["orderNumber"] = number;
+        numbers.attachOrder(number, "", orderSheetJson(orderSheetFromPayload(payload)).dump());
+
+        if (png) {
+            const std::string error = renderOrderSheetPng(payload.dump(), *png);
+            if (!error.empty())
+                throw DocumentFailure{error};
+        }
+        return {kExitOk, payload.dump(2) + "\n", ""};
+    });
+}
+
+CommandOutput runExport(const std::vector<std::string>& args)
+{
+    if (wantsHelp(args))
+        return {kExitOk, exportHelp(), ""};
+    return runDocument("export", [&]() -> CommandOutput {
+        const auto options = parseDocumentOptions(args, {"--db", "--ids", "--csv", "--unit"});
+        const auto file = pathArgument(requiredOption(options, "--db"));
+        const std::vector<std::string> ids = parseIds(requiredOption(options, "--ids"));
+        const std::string& csvText = requiredOption(options, "--csv");
+        const std::string unit = parseUnit(options);
+
+        requireDatabaseFile(file);
+        AppDatabase database(file);
+        const std::vector<RecordItem> rows = loadRecords(database, ids, unit);
+        writeOutputFile(pathArgument(csvText), recordsCsvFileContent(rows, systemUtcOffset()));
+
+        Json out = Json::object();
+        out["csv"] = csvText;
+        out["rows"] = rows.size();
+        return {kExitOk, out.dump(2) + "\n", ""};
+    });
+}
+
+} // namespace welmora::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+// The one entry of the sheet renderer module (plain C, so that the statically linked `welmora` and the
+// module with Qt's C++ runtime share nothing but these bytes).
+
+#include <stddef.h>
+
+extern "C" {
+
+// Renders the order sheet described by the payload (UTF-8 JSON, as `welmora order` prints it) as the
+// program stores it and writes the PNG to `pngPath` (UTF-8). Returns 0 on success; otherwise a message
+// (UTF-8, cut to `messageSize` bytes with its terminating zero) is left in `message`.
+typedef int (*WelmoraRenderOrderSheetPng)(const char* payloadJson, const char* pngPath, char* message,
+                                          size_t messageSize);
+}
+
+inline constexpr const char* kWelmoraRenderOrderSheetPng = "welmora_render_order_sheet_png";

@@ -1,0 +1,237 @@
+// `welmora order` and `welmora export` as real processes over a real database file: the JSON payload,
+// the order numbers, the exit codes, the PNG read back with libpng and the CSV against the history
+// page's own CSV function.
+#include "cli/process_runner.h"
+#include "core/box_metrics.h"
+#include "core/crease_rule.h"
+#include "core/csv_export.h"
+#include "core/json.h"
+#include "core/order_sheet.h"
+#include "storage/app_database.h"
+#include "storage/calc_record_store.h"
+#include "storage/order_number_store.h"
+#include "storage/record_conversion.h"
+
+#include <SQLiteCpp/Database.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <regex>
+#include <sstream>
+
+namespace welmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+CalcRecord calculated(const std::string& id, const char* boxType, bool continuous, double length, double width,
+                      double height, double quantity)
+{
+    CalcRecord r;
+    r.id = id;
+    r.createdAt = 1765711800000 + static_cast<std::int64_t>(id.size()); // 2025-12-14
+    r.topTab = "纸板公式";
+    r.boxType = boxType;
+    r.length = length;
+    r.width = width;
+    r.height = height;
+    r.quantity = quantity;
+    r.unitPrice = 2.5;
+    r.material = "K=K";
+    r.ear = 4;
+    r.edge = 0.4;
+    r.connection = continuous ? 1 : 0;
+    r.continuousCrease = continuous;
+    const BoxMetrics m = calculateBoxMetrics({length, width, height, 4}, continuous,
+                                             recordBoxStyle(boxType, continuous), 0.4, quantity, 0, 2.5);
+    r.expandSize = m.expandSize;
+    r.cutSize = m.cutSize;
+    r.area = m.area;
+    r.total = m.total;
+    r.volume = m.volume;
+    r.formulaText = m.formulaText;
+    r.customer = "=1+2";
+    r.note = "加急";
+    return r;
+}
+
+class OrderCommandTest : public ::testing::Test
+{
+protected:
+    OrderCommandTest()
+    {
+        std::string pattern = (fs::temp_directory_path() / "welmora-order-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        folder = pattern;
+        db = folder / "quendra.db";
+        AppDatabase database(db);
+        const CalcRecordStore store(database);
+        for (const CalcRecord& r : records)
+            store.insert(r);
+    }
+    ~OrderCommandTest() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // The program in UTC, so the test knows the times it prints.
+    testing::ProcessResult run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"TZ=UTC", WELMORA_CLI_PATH});
+        return testing::runProcess("env", args);
+    }
+
+    const std::vector<CalcRecord> records = {
+        calculated("1765711800000-1", "普通/平包箱型1", false, 88, 64, 40, 300),
+        calculated("1765711800000-22", "半包箱型", true, 30, 20, 10, 500),
+        calculated("1765711800000-333", "其他", true, 40, 20, 10, 50),
+    };
+    fs::path folder;
+    fs::path db;
+};
+
+TEST_F(OrderCommandTest, PrintsTheSheetPayloadWithAnOrderNumber)
+{
+    const auto r = run({"order", "--db", db.string(), "--ids",
+                        "1765711800000-22, 1765711800000-1,1765711800000-333", "--supplier", "宏达纸业",
+                        "--customer", "王记", "--unit", "m", "--delivery", "2026/12/20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j["title"], "王记纸板订购单");
+    EXPECT_EQ(j["supplier"], "宏达纸业");
+    EXPECT_EQ(j["unitLabel"], "m");
+    EXPECT_EQ(j["deliveryDate"], "2026-12-20");
+    EXPECT_TRUE(std::regex_match(j["now"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)")));
+    const std::string day = orderDayFromTime(j["now"].get<std::string>()).value();
+    EXPECT_EQ(j["orderNumber"], day + "-001");
+    EXPECT_EQ(j["header"].get<std::vector<std::string>>(), orderSheetHeader());
+
+    // Rows in the order of --ids, with the history page's cells, the pieces and the creases in metres.
+    ASSERT_EQ(j["rows"].size(), 3u);
+    const std::size_t order[] = {1, 0, 2};
+    long long total = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const RecordValues record = toRecordValues(records[order[i]]);
+        const OrderRow expected = orderRow(record, "m");
+        const Json& row = j["rows"][i];
+        EXPECT_EQ(row["cells"].get<std::vector<std::string>>(), expected.cells);
+        EXPECT_EQ(row["pieces"], expected.pieces);
+        EXPECT_EQ(row["crease"].get<std::vector<double>>(), expected.crease);
+        total += expected.pieces;
+    }
+    // 300 cartons made in halves: 600 pieces.
+    EXPECT_EQ(j["rows"][1]["pieces"], 600);
+    EXPECT_EQ(j["rows"][1]["cells"][5], "不连做");
+    EXPECT_EQ(j["rows"][2]["crease"], Json::array()); // a flat sheet
+    EXPECT_EQ(j["rows"][2]["cells"][2], "-");
+    EXPECT_EQ(j["totalPieces"], total);
+
+    // The next sheet gets the next number of the day; both stay in the database with their sheets.
+    const auto again = run({"order", "--db", db.string(), "--ids", "1765711800000-1"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Json::parse(again.out)["orderNumber"], day + "-002");
+    EXPECT_EQ(Json::parse(again.out)["supplier"], "XXX");
+    AppDatabase database(db);
+    const auto entry = OrderNumberStore(database).find(day + "-001");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->orderId, "");
+    EXPECT_EQ(Json::parse(entry->sheetJson)["deliveryDate"], "2026-12-20");
+}
+
+TEST_F(OrderCommandTest, ExitCodesAndMessages)
+{
+    const std::string path = db.string();
+    const fs::path missing = folder / "没有.db";
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"order", "--db", path, "--ids", "1765711800000-1,nope,也没有"}, 1, "nope, 也没有"},
+        {{"export", "--db", path, "--ids", "nope", "--csv", (folder / "a.csv").string()}, 1, "nope"},
+        {{"order", "--db", missing.string(), "--ids", "1"}, 1, "没有.db"},
+        {{"order", "--db", path}, 2, "--ids"},
+        {{"order", "--ids", "1765711800000-1"}, 2, "--db"},
+        {{"order", "--db", path, "--ids", " , "}, 2, "--ids"},
+        {{"order", "--db", path, "--ids", "1765711800000-1", "--unit", "mm"}, 2, "--unit"},
+        {{"order", "--db", path, "--ids", "1765711800000-1", "--colour", "red"}, 2, "--colour"},
+        {{"order", "--db", path, "--ids", "1765711800000-1", "--png"}, 2, "--png"},
+        {{"order", "--db", path, "--ids", "1765711800000-1", "--delivery", "下周"}, 2, "下周"},
+        {{"export", "--db", path, "--ids", "1765711800000-1"}, 2, "--csv"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        const auto r = run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    // A wrong path is never turned into a new database, and a refused order takes no number.
+    EXPECT_FALSE(fs::exists(missing));
+    AppDatabase database(db);
+    EXPECT_EQ(database.db().execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'order_numbers'").getInt(), 0);
+    const auto help = run({"order", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--png"), std::string::npos);
+}
+
+// The picture is a real PNG, read back by libpng: the sheet at the stored pixel ratio 2, 720 sheet
+// pixels wide.
+TEST_F(OrderCommandTest, WritesThePictureAsTheProgramStoresIt)
+{
+    const fs::path png = folder / "订购单.png";
+    const auto r = run({"order", "--db", db.string(), "--ids", "1765711800000-1,1765711800000-22", "--unit", "inch",
+                        "--png", png.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(image.width, 1440u);
+    EXPECT_GE(image.height, 2000u);
+    // The card is white inside its rounded corners and has dark text and lines on it.
+    const auto pixel = [&](std::size_t x, std::size_t y) { return &pixels[(y * image.width + x) * 4]; };
+    EXPECT_EQ(pixel(0, 0)[3], 0);
+    EXPECT_EQ(pixel(40, image.height - 40)[0], 255);
+    std::size_t dark = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        dark += pixels[i] < 80 && pixels[i + 3] == 255;
+    EXPECT_GT(dark, 5000u);
+
+    // A picture that cannot be written: exit code 1, with the reason.
+    const auto failed = run({"order", "--db", db.string(), "--ids", "1765711800000-1", "--png",
+                             (folder / "没有" / "a.png").string()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.err.find("a.png"), std::string::npos) << failed.err;
+}
+
+TEST_F(OrderCommandTest, ExportWritesTheHistoryPagesCsv)
+{
+    const fs::path csv = folder / "表格.csv";
+    const auto r = run({"export", "--db", db.string(), "--ids", "1765711800000-333,1765711800000-1", "--csv",
+                        csv.string(), "--unit", "inch"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Json::parse(r.out)["rows"], 2);
+    std::ifstream in(csv, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    const std::vector<RecordItem> rows = {RecordItem(toRecordValues(records[2]), "inch", true),
+                                          RecordItem(toRecordValues(records[0]), "inch", true)};
+    EXPECT_EQ(content.str(), recordsCsvFileContent(rows, fixedUtcOffset(0)));
+    EXPECT_EQ(content.str().rfind("\xEF\xBB\xBF", 0), 0u);
+}
+
+} // namespace
+} // namespace welmora

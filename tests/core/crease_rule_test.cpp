@@ -1,0 +1,147 @@
+// The one crease rule: across the cut width the parts always add up to the board's cut width, for
+// every style and both crease choices, in centimetres and as each display unit prints them.
+#include "core/box_metrics.h"
+#include "core/crease_rule.h"
+#include "core/decimal.h"
+#include "core/units.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace welmora {
+namespace {
+
+// A printed length in whole steps of the unit's last decimal.
+long long printedSteps(double value, std::string_view unit)
+{
+    const int decimals = unitDecimals(unit);
+    return std::llround(*parseDecimal(formatFixed(value, decimals)) * std::pow(10, decimals));
+}
+
+TEST(CreaseRule, PartsAddUpToTheCutWidthForEveryStyleAndCrease)
+{
+    const struct
+    {
+        PaperBoxType style;
+        std::size_t parts; // 0: a flat sheet has no crease
+    } styles[] = {
+        {PaperBoxType::type1, 3}, {PaperBoxType::type2, 3}, {PaperBoxType::type3, 3}, {PaperBoxType::type4, 3},
+        {PaperBoxType::type5, 2}, {PaperBoxType::type6, 0}, {PaperBoxType::type7, 3},
+    };
+    // Boxes with awkward sizes, so that the allowance and the rounding both matter.
+    const struct
+    {
+        double length, width, height, edge;
+    } boxes[] = {{30, 20, 10, 0.4}, {88, 64, 33.3, 0.5}, {60.7, 40.3, 29.9, 4}, {25.4, 12.7, 2.54, 0}};
+    for (const auto& s : styles) {
+        for (const bool continuous : {true, false}) {
+            for (const auto& b : boxes) {
+                SCOPED_TRACE(testing::Message() << title(s.style) << (continuous ? " 连做 " : " 不连做 ")
+                                                << b.width << "×" << b.height << " edge " << b.edge);
+                const BoxMetrics metrics =
+                    calculateBoxMetrics({b.length, b.width, b.height, 4}, continuous, s.style, b.edge, 100, 0, 1);
+                const std::vector<double> parts = creaseParts(s.style, b.width, b.height, metrics.cutSize);
+                ASSERT_EQ(parts.size(), s.parts);
+                if (parts.empty())
+                    continue;
+                EXPECT_NEAR(std::accumulate(parts.begin(), parts.end(), 0.0), metrics.cutSize, 1e-9);
+                // A record without a stored cut width creases to the calculator's.
+                EXPECT_NEAR(recordCutWidth(s.style, b.width, b.height, b.edge, 0), metrics.cutSize, 1e-9);
+                EXPECT_EQ(recordCutWidth(s.style, b.width, b.height, b.edge, 12.5), 12.5);
+                for (const char* unit : {"cm", "m", "inch"}) {
+                    SCOPED_TRACE(unit);
+                    const std::vector<double> shown = displayCreaseParts(s.style, parts, metrics.cutSize, unit);
+                    ASSERT_EQ(shown.size(), parts.size());
+                    long long sum = 0;
+                    for (const double part : shown)
+                        sum += printedSteps(part, unit);
+                    EXPECT_EQ(sum, printedSteps(metrics.cutSize / cmPerUnit(unit), unit));
+                }
+            }
+        }
+    }
+}
+
+TEST(CreaseRule, FlapsCarryTheEdgeAllowance)
+{
+    const struct
+    {
+        PaperBoxType style;
+        double width, height, cut;
+        std::vector<double> parts;
+    } cases[] = {
+        {PaperBoxType::type1, 20, 10, 30.4, {10.2, 10, 10.2}},
+        {PaperBoxType::type3, 20, 10, 50.4, {20.2, 10, 20.2}},
+        {PaperBoxType::type4, 20, 10, 40.4, {10.2, 10, 20.2}},
+        {PaperBoxType::type5, 20, 10, 20.4, {10, 10.4}},
+        {PaperBoxType::type6, 20, 10, 20.4, {}},
+        {PaperBoxType::type7, 20, 5, 30.4, {5.2, 20, 5.2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(title(c.style));
+        const std::vector<double> parts = creaseParts(c.style, c.width, c.height, c.cut);
+        ASSERT_EQ(parts.size(), c.parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            EXPECT_NEAR(parts[i], c.parts[i], 1e-9);
+    }
+    // Printed, the panels keep their size and the flaps take the steps the rounding misses.
+    const struct
+    {
+        PaperBoxType style;
+        double width, height, cut;
+        const char* unit;
+        const char* text;
+    } printed[] = {
+        {PaperBoxType::type4, 20, 10, 40.5, "cm", "10.3-10-20.2"},
+        {PaperBoxType::type4, 20, 10, 40.5, "m", "0.102-0.1-0.203"},
+        {PaperBoxType::type4, 20, 10, 40.5, "inch", "4.04-3.94-7.96"},
+        {PaperBoxType::type1, 20, 10, 30.5, "cm", "10.3-10-10.2"},
+        {PaperBoxType::type5, 20, 10, 20.46, "cm", "10-10.5"},
+        {PaperBoxType::type7, 20, 5, 30.1, "cm", "5.1-20-5"},
+    };
+    for (const auto& p : printed) {
+        SCOPED_TRACE(testing::Message() << title(p.style) << " " << p.unit);
+        EXPECT_EQ(creaseText(displayCreaseParts(p.style, creaseParts(p.style, p.width, p.height, p.cut), p.cut, p.unit),
+                             p.unit),
+                  p.text);
+    }
+    EXPECT_EQ(creaseText({}, "cm"), "-");
+    EXPECT_EQ(creaseText({10.2, 10, 20.2}, "cm"), "10.2-10-20.2");
+    EXPECT_EQ(creaseText({0.102, 0.1, 0.202}, "m"), "0.102-0.1-0.202");
+}
+
+TEST(CreaseRule, RecordStylesAndPieces)
+{
+    const struct
+    {
+        const char* boxType;
+        bool continuous;
+        PaperBoxType style;
+        bool halves;
+    } cases[] = {
+        {"普通/平包箱型1", false, PaperBoxType::type1, true}, {"普通/平包箱型2", true, PaperBoxType::type2, false},
+        {"全包箱型", false, PaperBoxType::type3, true},       {"半包箱型", true, PaperBoxType::type4, false},
+        {"有底无盖", false, PaperBoxType::type5, true},       {"有盖无底", false, PaperBoxType::type5, true},
+        {"其他", false, PaperBoxType::type6, false},          {" 天地盖 ", false, PaperBoxType::type7, false},
+        {"", true, PaperBoxType::type2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boxType);
+        EXPECT_EQ(recordBoxStyle(c.boxType, c.continuous), c.style);
+        EXPECT_EQ(madeInHalves(c.style, c.continuous), c.halves);
+        EXPECT_EQ(orderPieces(c.style, c.continuous, 300), c.halves ? 600 : 300);
+    }
+    EXPECT_EQ(orderPieces(PaperBoxType::type1, false, 99.5), 200); // 99.5 boxes print as 100
+    EXPECT_EQ(orderPieces(PaperBoxType::type1, false, std::nan("")), 0);
+    EXPECT_EQ(orderPieces(PaperBoxType::type1, false, 1e300), 2'000'000'000'000'000);
+
+    EXPECT_EQ(lengthCreases(PaperBoxType::type1, true, 30, 20, 10), (std::vector<double>{0, 30, 20}));
+    EXPECT_EQ(lengthCreases(PaperBoxType::type3, false, 30, 20, 10), (std::vector<double>{0, 30, 20, 30, 20}));
+    EXPECT_EQ(lengthCreases(PaperBoxType::type7, true, 30, 20, 5), (std::vector<double>{0, 5, 30, 5}));
+    EXPECT_TRUE(lengthCreases(PaperBoxType::type6, true, 30, 20, 5).empty());
+}
+
+} // namespace
+} // namespace welmora
