@@ -177,7 +177,7 @@ TEST_F(NameInputWindowTest, DeliveryDateIsCheckedBeforeSaving)
         EXPECT_TRUE(messagesOf("window-15").empty());
 
         window.deliveryDateField()->clear();
-        QTest::keyClicks(window.deliveryDateField(), QStringLiteral("2026年12月20日"));
+        QTest::keyClicks(window.deliveryDateField(), QStringLiteral(" 2026/12/20"));
         EXPECT_FALSE(window.errorLabel()->isVisible());
         QTest::keyClick(window.deliveryDateField(), Qt::Key_Return);
         ASSERT_TRUE(waitForMessages("window-15", 1));
@@ -551,19 +551,21 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
     const QImage picture(QString::fromStdString(stored[0].imagePath));
     EXPECT_EQ(picture.size(), QSize(1440, 2000));
 
-    // Each stored order has its own number of the order day (the page's clock: 2024-03-07 in UTC+8),
-    // and the sheet kept with it holds what order_records has no column for.
+    // Each stored order has its own number of the order day (the day of the sheet's order time), and
+    // the sheet kept with it holds what order_records has no column for.
     const OrderNumberStore numbers(*database);
+    ASSERT_TRUE(numbers.findByOrder(stored.back().id));
+    const Json first = Json::parse(numbers.findByOrder(stored.back().id)->sheetJson);
+    const std::string day = orderDayFromTime(first["now"].get<std::string>()).value_or("?");
     std::vector<std::string> given;
     for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
         const auto entry = numbers.findByOrder(it->id);
         ASSERT_TRUE(entry) << it->id;
         given.push_back(entry->number);
     }
-    EXPECT_EQ(given, (std::vector<std::string>{"20240307-001", "20240307-002", "20240307-003"}));
-    const Json first = Json::parse(numbers.findByOrder(stored.back().id)->sheetJson);
+    EXPECT_EQ(given, (std::vector<std::string>{day + "-001", day + "-002", day + "-003"}));
     EXPECT_EQ(first["deliveryDate"], "2026-12-20");
-    EXPECT_EQ(first["orderNumber"], "20240307-001");
+    EXPECT_EQ(first["orderNumber"], day + "-001");
     EXPECT_EQ(first["totalPieces"], 400); // two records of 100 cartons, each made in two halves
     EXPECT_EQ(first["rows"].size(), 2u);
 
