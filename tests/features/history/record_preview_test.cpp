@@ -180,7 +180,7 @@ TEST_F(RecordPreviewTest, TableAndPanelFollowTheRecord)
     EXPECT_EQ(rows[1].value, "平包箱型-天地盖-连做");
     EXPECT_EQ(rows[2].secondValue, "2024年3月6号"); // a millisecond before midnight in UTC+8
     EXPECT_EQ(rows[4].value, "0-30-20-30-20");
-    EXPECT_EQ(rows[5].value, "5-20.4-5");
+    EXPECT_EQ(rows[5].value, "5.2-20-5.2"); // the walls carry the edge allowance, the base keeps its width
 }
 
 class RecordPreviewSheetTest : public RecordPreviewTest
@@ -238,7 +238,7 @@ TEST_F(RecordPreviewSheetTest, ClickOpensTheBottomSheetWithTheRecordsTableAndAtt
     EXPECT_EQ(table->cell(0, 3)->text(), "-");
     EXPECT_EQ(table->cell(1, 1)->text(), "平包箱型-半包-不连做");
     EXPECT_EQ(table->cell(4, 1)->text(), "0-30-20");
-    EXPECT_EQ(table->cell(5, 1)->text(), "10.3-10-10.3");
+    EXPECT_EQ(table->cell(5, 1)->text(), "10.3-10-20.2"); // adds up to the cut width 40.5
 
     auto* uploads = popup->content()->findChild<UploadSection*>();
     ASSERT_NE(uploads, nullptr);
