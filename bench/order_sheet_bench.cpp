@@ -63,7 +63,7 @@ void BM_OrderSheetRenderAndStore(benchmark::State& state)
         std::size_t bytes = 0;
         for (auto _ : state) {
             const Json payload =
-                buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记"}, "2024-03-07 09:05");
+                buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记", ""}, "2024-03-07 09:05");
             const OrderSheet sheet = orderSheetFromPayload(payload);
             const OrderSheetPainter painter(sheet);
             const QByteArray png = painter.renderPng(ratio);
@@ -87,7 +87,7 @@ void BM_OrderSheetRenderOnly(benchmark::State& state)
     const double ratio = static_cast<double>(state.range(0));
     const std::vector<RecordItem> rows = tickedRows();
     for (auto _ : state) {
-        const Json payload = buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记"}, "2024-03-07 09:05");
+        const Json payload = buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记", ""}, "2024-03-07 09:05");
         const OrderSheetPainter painter(orderSheetFromPayload(payload));
         benchmark::DoNotOptimize(painter.renderPng(ratio));
     }
