@@ -10,18 +10,22 @@
 #include "first_frame_probe.h"
 #include "host_window_hook.h"
 #include "main_page.h"
+#include "main_window_watch.h"
 #include "message_handler.h"
 #include "platform/child_channel.h"
 #include "platform/process_window_facility.h"
 #include "platform/qsettings_backend.h"
 #include "platform/standard_folders.h"
+#include "qt_translations.h"
 #include "quendra_app.h"
 #include "services/modal_window_service.h"
 #include "storage/app_database.h"
 #include "storage/settings_store.h"
 #include "theme.h"
+#include "widgets/focus_ring.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <cstdio>
@@ -122,12 +126,16 @@ int runMainWindow(QApplication& app)
         std::fprintf(stderr, "[启动] 无法创建主窗口\n");
         return 1;
     }
+    // A main window destroyed behind Qt's back (by the window manager) ends the program too.
+    MainWindowWatch watch(window);
+    app.installNativeEventFilter(&watch);
     std::function<void()> openChild;
     if (const std::string route = FirstFrameProbe::requestedChildRoute(); !route.empty())
         openChild = [window, &facility, route] { openProbedChild(window, facility, route); };
     FirstFrameProbe::installForMainIfRequested(window, std::move(openChild));
 
     const int code = app.exec();
+    app.removeNativeEventFilter(&watch);
     facility.closeAllWindows();
     ModalWindowService::setInstance(nullptr);
     return code;
@@ -148,7 +156,10 @@ int runApplication(const std::vector<std::string>& args, const WelmoraHostCallba
     QApplication::setApplicationName(QStringLiteral("Welmora"));
     QApplication::setOrganizationName(QStringLiteral("Welmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Welmora"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QtTranslations::install(app);
     applyTheme(app);
+    FocusRing::install();
 
     HostWindowHook hook(host);
     app.installEventFilter(&hook);

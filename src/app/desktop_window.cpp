@@ -1,5 +1,6 @@
 #include "desktop_window.h"
 
+#include "native_window_background.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 
@@ -48,6 +49,7 @@ void DesktopWindow::setupAndShow()
     if (m_placement.hasPosition)
         move(static_cast<int>(std::lround(m_placement.left)), static_cast<int>(std::lround(m_placement.top)));
     m_saving = true; // from here on every move and resize is remembered
+    applyNativeWindowBackground(this);
     show();
     raise();
     activateWindow();

@@ -4,9 +4,6 @@ namespace welmora {
 
 namespace {
 
-// Room under a half drawing for its dimension captions, times s.
-constexpr double kCaptionBand = 22.0;
-
 struct Heights
 {
     double top = 0;

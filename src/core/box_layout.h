@@ -3,12 +3,15 @@
 #include "box_metrics.h"
 #include "paper_box_type.h"
 
+#include <string>
 #include <vector>
 
 namespace welmora {
 
 // Pixels per centimetre of box in every flat drawing.
 inline constexpr double kDrawingScale = 2.8;
+// The band under a flat drawing that holds its captions, in the drawing's pixels at s = 1.
+inline constexpr double kCaptionBand = 22.0;
 
 // Geometry of the unfolded blank of one box style, in centimetres. Panels run left to right along the
 // expanded length; the joint flap (ear) follows the last panel in the total length.
@@ -61,6 +64,8 @@ struct FlatDrawingInput
     BoxLayoutInput box;
     double s = 1;
     double connection = 0;
+    // The display unit of the captions' numbers ("cm", "m" or "inch"); the geometry stays in cm.
+    std::string unit = "cm";
 
     bool whole() const { return connection > 0; }
 };

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace welmora {
@@ -34,6 +35,19 @@ QFont drawingFont(const QPainter& painter, double pixelSize, int weight)
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+double painterScale(const QPainter& painter)
+{
+    // The world transform holds the view's zoom and the drawing's own inner scales; the pixel ratio of
+    // an exported picture is not in it, so a picture keeps the proportions of the screen.
+    const double scale = std::sqrt(std::abs(painter.worldTransform().determinant()));
+    return scale > 0 && std::isfinite(scale) ? scale : 1.0;
+}
+
+double captionPixelSize(const QPainter& painter, double designed)
+{
+    return std::max(designed, kMinCaptionPixels / painterScale(painter));
 }
 
 QSizeF textSize(const QPainter& painter, const QFont& font, const QString& text)

@@ -13,6 +13,17 @@ namespace welmora {
 // in points, so they keep their place relative to the lines on any device and at any pixel ratio.
 QFont drawingFont(const QPainter& painter, double pixelSize, int weight);
 
+// The smallest caption on screen or in a picture, in device-independent pixels: however far the drawing
+// is fitted or zoomed out, its captions stay legible.
+inline constexpr double kMinCaptionPixels = 11.0;
+
+// How many device-independent pixels one unit of the painter's current coordinates covers.
+double painterScale(const QPainter& painter);
+
+// The pixel size (in the painter's current coordinates) for a caption designed at `designed`: that size,
+// or larger where the painter's transform would shrink it below kMinCaptionPixels.
+double captionPixelSize(const QPainter& painter, double designed);
+
 // Paints `text` with the top-left of its laid-out box at `topLeft`.
 void drawTextAt(QPainter& painter, const QFont& font, const QString& text, QPointF topLeft);
 

@@ -3,6 +3,7 @@
 #include "core/box_metrics.h"
 #include "core/dash_pattern.h"
 #include "core/decimal.h"
+#include "core/units.h"
 #include "drawing_text.h"
 
 #include <QPainter>
@@ -80,10 +81,22 @@ void outlineRect(QPainter& p, double x0, double y0, double x1, double y1)
 // Bold black caption centred on its point: the strip drawing's captions.
 void drawLabel(QPainter& p, const QString& text, double x, double y, double s)
 {
-    const QFont font = drawingFont(p, 12 * s, 700);
+    const QFont font = drawingFont(p, captionPixelSize(p, 12 * s), 700);
     const QSizeF size = textSize(p, font, text);
     p.setPen(Qt::black);
     drawTextAt(p, font, text, {x - size.width() / 2, y - size.height() / 2});
+}
+
+// Bold black caption centred at `designedOffset` below a line: where a caption grown to stay legible
+// would reach up over the line, it moves down to stay a hair (2 screen pixels) below it.
+void drawLabelBelow(QPainter& p, const QString& text, double x, double lineY, double designedOffset, double s)
+{
+    const QFont font = drawingFont(p, captionPixelSize(p, 12 * s), 700);
+    const QSizeF size = textSize(p, font, text);
+    const double gap = 2.0 / painterScale(p);
+    const double centreY = std::max(lineY + designedOffset, lineY + gap + size.height() / 2);
+    p.setPen(Qt::black);
+    drawTextAt(p, font, text, {x - size.width() / 2, centreY - size.height() / 2});
 }
 
 // Semi-bold caption hanging from its point: the open-tray and lid-and-base captions.
@@ -91,20 +104,10 @@ void drawCenterLabel(QPainter& p, const QString& text, double x, double y, doubl
 {
     if (text.isEmpty())
         return;
-    const QFont font = drawingFont(p, 12 * s, 600);
+    const QFont font = drawingFont(p, captionPixelSize(p, 12 * s), 600);
     const double width = alignLeft ? 0.0 : textSize(p, font, text).width();
     p.setPen(QColor::fromRgba(0xFF202020));
     drawTextAt(p, font, text, {x - width / 2, y});
-}
-
-QString wholeNumber(double cm)
-{
-    return QString::fromStdString(formatFixed(cm, 0));
-}
-
-QString trayNumber(double cm)
-{
-    return QString::fromStdString(formulaNumber(cm));
 }
 
 // ---- strip drawing (type1 … type4) -------------------------------------------------------------
@@ -120,11 +123,12 @@ struct Strip
     double ear;
     double p0;
     double p1;
+    std::string unit;
 
-    Strip(const BoxLayoutData& data, double scale)
+    Strip(const BoxLayoutData& data, double scale, std::string displayUnit)
         : layout(data), s(scale), top(data.topFlapHeight * k), bottom(data.bottomCreaseY * k),
           body(bottom - top), total(data.totalHeight * k), ear(data.ear() * k), p0(data.panel(0) * k),
-          p1(data.panel(1) * k)
+          p1(data.panel(1) * k), unit(std::move(displayUnit))
     {}
 
     // The larger of the first two panels is the length; panel 0 wins a tie.
@@ -133,10 +137,14 @@ struct Strip
         const double mine = layout.panel(panel);
         const double other = layout.panel(1 - panel);
         const bool isLength = panel == 0 ? mine >= other : mine > other;
-        return (isLength ? QStringLiteral("长") : QStringLiteral("宽")) + wholeNumber(mine);
+        return (isLength ? QStringLiteral("长") : QStringLiteral("宽")) +
+               FlattenPainter::captionNumber(mine, unit, true);
     }
 
-    QString heightCaption() const { return QStringLiteral("高") + wholeNumber(body / k); }
+    QString heightCaption() const
+    {
+        return QStringLiteral("高") + FlattenPainter::captionNumber(body / k, unit, true);
+    }
 
     void drawHalf(QPainter& p, bool withCaptions, bool withEar) const
     {
@@ -172,9 +180,8 @@ struct Strip
     {
         if (layout.panelWidths.size() < 2)
             return;
-        const double y = total + 12 * s;
-        drawLabel(p, caption(0), ear + p0 / 2, y, s);
-        drawLabel(p, caption(1), ear + p0 + p1 / 2, y, s);
+        drawLabelBelow(p, caption(0), ear + p0 / 2, total, 12 * s, s);
+        drawLabelBelow(p, caption(1), ear + p0 + p1 / 2, total, 12 * s, s);
         drawLabel(p, heightCaption(), ear / 2, top + body / 2, s);
     }
 
@@ -203,9 +210,9 @@ struct Strip
     }
 };
 
-void paintStrip(QPainter& p, const BoxLayoutData& layout, double s, bool whole)
+void paintStrip(QPainter& p, const BoxLayoutData& layout, double s, bool whole, const std::string& unit)
 {
-    const Strip strip(layout, s);
+    const Strip strip(layout, s, unit);
     if (whole)
         strip.drawWhole(p);
     else
@@ -221,18 +228,21 @@ struct OpenTray
     double s;
     double a; // row height
     double c; // figure height
+    std::string unit;
 
-    OpenTray(double length, double height, double scale)
-        : l(length), h(height), s(scale), a(height * k), c(2 * height * k)
+    OpenTray(double length, double height, double scale, std::string displayUnit)
+        : l(length), h(height), s(scale), a(height * k), c(2 * height * k), unit(std::move(displayUnit))
     {}
 
     void captions(QPainter& p, bool withEar, double b, double f) const
     {
         const double y = c + 4 * s;
         if (withEar)
-            drawCenterLabel(p, QStringLiteral("8"), b / 2, y, s);
-        drawCenterLabel(p, QStringLiteral("长") + trayNumber(l), b + l * k / 2, y, s);
-        drawCenterLabel(p, QStringLiteral("高") + trayNumber(h), f + a / 2, y, s);
+            drawCenterLabel(p, FlattenPainter::captionNumber(8, unit, true), b / 2, y, s);
+        drawCenterLabel(p, QStringLiteral("长") + FlattenPainter::captionNumber(l, unit, false),
+                        b + l * k / 2, y, s);
+        drawCenterLabel(p, QStringLiteral("高") + FlattenPainter::captionNumber(h, unit, false), f + a / 2, y,
+                        s);
     }
 
     void drawHalfFigure(QPainter& p, bool withEar, QPointF origin, double b, double creaseEnd,
@@ -270,9 +280,10 @@ struct OpenTray
     }
 };
 
-void paintOpenTray(QPainter& p, QSizeF canvas, double l, double h, double s, bool whole)
+void paintOpenTray(QPainter& p, QSizeF canvas, double l, double h, double s, bool whole,
+                   const std::string& unit)
 {
-    const OpenTray tray(l, h, s);
+    const OpenTray tray(l, h, s, unit);
     p.save();
     p.translate(0.1 * canvas.width(), 0.1 * canvas.height());
     p.scale(0.8, 0.8);
@@ -285,7 +296,8 @@ void paintOpenTray(QPainter& p, QSizeF canvas, double l, double h, double s, boo
 
 // ---- lid-and-base drawing (type7) ------------------------------------------------------------
 
-void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, double s)
+void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, double s,
+                     const std::string& unit)
 {
     const double e = (2 * (h + 4) + l) * k;
     const double f = (2 * (h + 2) + w) * k;
@@ -305,10 +317,13 @@ void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, d
     dashed(p, {0, t}, {e, t}, kTrayDashes);
     outlineRect(p, g, m, hx, t);
     const double y = f + 4 * s;
-    drawCenterLabel(p, QStringLiteral("高") + trayNumber(h), g / 2, y, s);
-    drawCenterLabel(p, QStringLiteral("长") + trayNumber(l), (g + hx) / 2, y, s);
-    drawCenterLabel(p, QStringLiteral("高") + trayNumber(h), (hx + e) / 2, y, s);
-    drawCenterLabel(p, QStringLiteral("宽") + trayNumber(w), g - 18 * s, (m + t) / 2 - 8 * s, s);
+    drawCenterLabel(p, QStringLiteral("高") + FlattenPainter::captionNumber(h, unit, false), g / 2, y, s);
+    drawCenterLabel(p, QStringLiteral("长") + FlattenPainter::captionNumber(l, unit, false), (g + hx) / 2, y,
+                    s);
+    drawCenterLabel(p, QStringLiteral("高") + FlattenPainter::captionNumber(h, unit, false), (hx + e) / 2, y,
+                    s);
+    drawCenterLabel(p, QStringLiteral("宽") + FlattenPainter::captionNumber(w, unit, false), g - 18 * s,
+                    (m + t) / 2 - 8 * s, s);
     p.restore();
 }
 
@@ -328,6 +343,14 @@ void paintPlaceholder(QPainter& p, QSizeF canvas, PaperBoxType style, double s)
 FlattenPainter::FlattenPainter(const FlatDrawingInput& input)
     : FlattenPainter(input, buildBoxLayout(input.box, input.style))
 {}
+
+QString FlattenPainter::captionNumber(double cm, const std::string& displayUnit, bool whole)
+{
+    const std::string unit = normalizeDisplayUnit(displayUnit);
+    if (unit == "cm")
+        return QString::fromStdString(whole ? formatFixed(cm, 0) : formulaNumber(cm));
+    return QString::fromStdString(trimTrailingZeros(formatLength(unit, fromCm(cm, unit))));
+}
 
 FlattenPainter::FlattenPainter(const FlatDrawingInput& input, BoxLayoutData layout)
     : m_input(input), m_layout(std::move(layout))
@@ -351,16 +374,17 @@ void FlattenPainter::paint(QPainter& painter) const
     switch (kind()) {
     case FlatDrawingKind::strip:
         if (m_input.style == PaperBoxType::type3)
-            paintStrip(painter, relayoutAsType2(m_layout), s, m_input.whole());
+            paintStrip(painter, relayoutAsType2(m_layout), s, m_input.whole(), m_input.unit);
         else
-            paintStrip(painter, m_layout, s, m_input.whole());
+            paintStrip(painter, m_layout, s, m_input.whole(), m_input.unit);
         break;
     case FlatDrawingKind::openTray:
-        paintOpenTray(painter, canvas, m_input.box.length, m_input.box.height, s, m_input.whole());
+        paintOpenTray(painter, canvas, m_input.box.length, m_input.box.height, s, m_input.whole(),
+                      m_input.unit);
         break;
     case FlatDrawingKind::lidAndBase: {
         const double h = m_layout.panel(2);
-        paintLidAndBase(painter, canvas, m_layout.panel(0) - h, m_layout.panel(1), h, s);
+        paintLidAndBase(painter, canvas, m_layout.panel(0) - h, m_layout.panel(1), h, s, m_input.unit);
         break;
     }
     case FlatDrawingKind::placeholder:

@@ -3,6 +3,8 @@
 #include "core/box_layout.h"
 
 #include <QSizeF>
+#include <QString>
+#include <string>
 
 class QPainter;
 
@@ -25,8 +27,14 @@ public:
     // The canvas the drawing fills, captions included.
     QSizeF canvasSize() const;
 
-    // Paints the whole canvas, background first, with (0, 0) at the canvas's top-left.
+    // Paints the whole canvas, background first, with (0, 0) at the canvas's top-left. Captions keep at
+    // least kMinCaptionPixels under the painter's transform, however small the drawing is fitted.
     void paint(QPainter& painter) const;
+
+    // A caption's number in the display unit: in cm as the drawings always wrote it (whole numbers on
+    // the strip, `whole`; one decimal where a tray size needs it), in m and inch with that unit's
+    // decimals, trailing zeros dropped.
+    static QString captionNumber(double cm, const std::string& unit, bool whole);
 
 private:
     FlatDrawingInput m_input;

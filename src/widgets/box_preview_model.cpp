@@ -49,7 +49,7 @@ void BoxPreviewModel::setInputs(const BoxPreviewInputs& inputs)
 
 FlatDrawingInput BoxPreviewModel::flatDrawingInput() const
 {
-    return {m_inputs.style, m_inputs.box(), m_inputs.s, m_inputs.connection};
+    return {m_inputs.style, m_inputs.box(), m_inputs.s, m_inputs.connection, m_inputs.unit};
 }
 
 FoldedModelInput BoxPreviewModel::foldedModelInput() const
@@ -86,14 +86,27 @@ bool BoxPreviewModel::applyFlatFit(QSizeF view)
 {
     if (!m_layout || view.isEmpty())
         return false;
+    m_lastViewSize = view;
     const QSizeF natural = flatNaturalSize();
     const QString key = fitKey(m_inputs.style, natural, view);
     if (key == m_lastFitKey)
         return false;
     m_lastFitKey = key;
-    const double f = 0.96 * fitScale(natural, view);
+    double f = 0.96 * fitScale(natural, view);
+    // Captions under the drawing keep kMinCaptionPixels on screen; where the canvas's caption band has
+    // shrunk below the room they need, the drawing moves up and in by the difference.
+    double room = 0;
+    const bool captionsBelow =
+        !(flatDrawingKind(m_inputs.style) == FlatDrawingKind::strip && m_inputs.connection > 0);
+    if (captionsBelow) {
+        room = std::max(0.0, kCaptionRoomPixels - kCaptionBand * m_inputs.s * f);
+        if (room > 0 && view.height() > room) {
+            f = std::min(f, 0.96 * fitScale(natural, QSizeF(view.width(), view.height() - room)));
+            room = std::max(0.0, kCaptionRoomPixels - kCaptionBand * m_inputs.s * f);
+        }
+    }
     m_flat.setValue(QTransform(f, 0, 0, f, (view.width() - natural.width() * f) / 2,
-                               (view.height() - natural.height() * f) / 2));
+                               (view.height() - room - natural.height() * f) / 2));
     return true;
 }
 
@@ -122,8 +135,11 @@ void BoxPreviewModel::zoomOut()
 
 void BoxPreviewModel::center()
 {
-    // Deliberately not a re-fit: the flat view is fitted again only when its fit key changes.
-    m_flat.setValue(QTransform());
+    // Back to the view the panel opened with: the flat drawing fitted and centred in its view (a
+    // re-fit even when the key is unchanged), the 3-D model at its own size and default angle.
+    m_lastFitKey.clear();
+    if (!applyFlatFit(m_lastViewSize))
+        m_flat.setValue(QTransform());
     m_folded.setValue(QTransform());
     m_pitch = kDefaultPitch;
     m_yaw = kDefaultYaw;

@@ -22,6 +22,7 @@ struct BoxPreviewInputs
     double s = 1;          // UI scale factor
     bool compact = false;  // no render time, no card
     bool showToolbar = true;
+    std::string unit = "cm"; // the display unit of the flat drawing's captions
 
     BoxLayoutInput box() const { return {length, width, height, ear}; }
 };
@@ -29,7 +30,8 @@ struct BoxPreviewInputs
 // The non-visual state of a preview panel, kept across rebuilds for the panel's lifetime.
 // Data flow: inputs → build (validation, timed layout) → rebuilt(); the flat view reports its size →
 // applyFlatFit() sets the flat transform only when the fit key changes; drags turn the model
-// (viewAngleChanged, which repaints only the 3-D view); the toolbar zooms and centres both transforms.
+// (viewAngleChanged, which repaints only the 3-D view); the toolbar zooms both transforms, and "居中"
+// brings back the fitted flat view and the 3-D view's own.
 class BoxPreviewModel : public QObject
 {
     Q_OBJECT
@@ -57,6 +59,10 @@ public:
     FoldedModelInput foldedModelInput() const;
     // The flat drawing's natural size; empty for invalid input.
     QSizeF flatNaturalSize() const;
+
+    // The room on screen that the captions under a flat drawing need: a 2 px gap and the line of an
+    // 11 px caption.
+    static constexpr double kCaptionRoomPixels = 16;
 
     static QString fitKey(PaperBoxType style, QSizeF natural, QSizeF view);
     // min(view ÷ natural) clamped to 0.02 … 1.0.
@@ -98,6 +104,7 @@ private:
     double m_pitch = kDefaultPitch;
     double m_yaw = kDefaultYaw;
     QString m_lastFitKey;
+    QSizeF m_lastViewSize;
 };
 
 // The dimension rules of the preview: those of the metrics calculation without the edge allowance.

@@ -37,8 +37,12 @@ int px(double value)
     return std::max(1, static_cast<int>(std::lround(value)));
 }
 
-QString nativeSaveDialog(QWidget* parent, const QString& suggestedName)
+std::optional<QString> nativeSaveDialog(QWidget* parent, const QString& suggestedName)
 {
+    // Platforms that draw nowhere a user could see (tests, headless runs) cannot ask.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return std::nullopt;
     return QFileDialog::getSaveFileName(parent, QStringLiteral("导出"),
                                         QDir(StandardFolders::documentsDir()).filePath(suggestedName),
                                         QStringLiteral("PNG (*.png)"));
@@ -304,14 +308,20 @@ QString PreviewSheet::finish(bool exportMode, const QByteArray& png, const QStri
     const QString name = QStringLiteral("preview_%1.png").arg(m_clock());
 
     if (error.isEmpty()) {
-        QString path;
+        std::optional<QString> path;
         if (exportMode) {
-            path = m_saveDialog ? m_saveDialog(this, name) : QString();
+            path = m_saveDialog ? m_saveDialog(this, name) : std::nullopt;
             // The save dialog runs its own event loop; the sheet may be gone when it returns.
             if (!self)
                 return {};
+            if (path && path->isEmpty()) {
+                // Cancelled: nothing is written and nothing is said; the sheet stays for another try.
+                setBusy(false);
+                emit finished(exportMode, QString(), QString());
+                return {};
+            }
         }
-        if (path.isEmpty()) {
+        if (!path) {
             const QString folder = exportMode ? QDir(StandardFolders::documentsDir()).filePath("exports")
                                               : QDir(StandardFolders::tempDir()).filePath("share");
             if (!QDir().mkpath(folder))
@@ -319,13 +329,13 @@ QString PreviewSheet::finish(bool exportMode, const QByteArray& png, const QStri
             path = QDir(folder).filePath(name);
         }
         if (error.isEmpty())
-            error = writeFile(path, png);
+            error = writeFile(*path, png);
         if (error.isEmpty() && !exportMode)
-            error = m_handOff ? m_handOff(path, this) : QString();
+            error = m_handOff ? m_handOff(*path, this) : QString();
         if (!self)
             return {};
         if (error.isEmpty())
-            written = path;
+            written = *path;
     }
 
     if (!error.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -43,8 +44,9 @@ class PreviewSheet : public QWidget
 
 public:
     using ContentBuilder = std::function<QWidget*(bool showBorder, QWidget* parent)>;
-    // Returns the chosen path, or an empty text when the user cancels.
-    using SaveDialog = std::function<QString(QWidget* parent, const QString& suggestedName)>;
+    // Returns the chosen path, an empty text when the user cancels, or nothing when no dialog can be
+    // shown (the export then goes into the documents folder's "exports").
+    using SaveDialog = std::function<std::optional<QString>(QWidget* parent, const QString& suggestedName)>;
     using Clock = std::function<qint64()>;
     // The off-screen render of the export; a null image makes the export capture the screen instead.
     using Renderer = std::function<QImage(double pixelRatio)>;
@@ -76,9 +78,10 @@ public:
     QImage renderContentImage(double pixelRatio) const;
     static double clampedPixelRatio(double ratio) { return clampPreviewPixelRatio(ratio); }
 
-    // Export (true): save dialog, or the documents folder's "exports" when it is cancelled, then the
-    // sheet closes; share (false): the temporary folder's "share", handed to the desktop, and the sheet
-    // stays. Returns the path written when it finished at once; when the off-screen render fails the
+    // Export (true): the path chosen in the save dialog, then the sheet closes; a cancelled dialog writes
+    // nothing and leaves the sheet open; only when no dialog can be shown does it go into the documents
+    // folder's "exports". Share (false): the temporary folder's "share", handed to the desktop, and the
+    // sheet stays. Returns the path written when it finished at once; when the off-screen render fails the
     // screen is captured later and finished() tells the end.
     QString shareOrExport(bool exportMode);
     // A row of an attachment list: opens the file with its default application.

@@ -74,8 +74,12 @@ void ZoomPanView::mouseReleaseEvent(QMouseEvent* event)
 
 void ZoomPanView::wheelEvent(QWheelEvent* event)
 {
-    if (!m_transform)
+    // The desktop's convention: the wheel scrolls the page under the pointer, Ctrl + wheel zooms. An
+    // ignored wheel event goes on to the scrolling area that holds the view.
+    if (!m_transform || !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
         return;
+    }
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0) {
         event->ignore();

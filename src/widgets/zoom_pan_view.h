@@ -10,9 +10,9 @@ namespace welmora {
 
 class ViewTransform;
 
-// A clipped area that paints its content through a ViewTransform: the mouse wheel and pinch gestures
-// zoom about the pointer, a left-button drag pans when the transform allows panning and is otherwise
-// reported as dragged() (the 3-D view turns its model with it).
+// A clipped area that paints its content through a ViewTransform: Ctrl + wheel and pinch gestures zoom
+// about the pointer (the plain wheel is left to the page, which scrolls), a left-button drag pans when the
+// transform allows panning and is otherwise reported as dragged() (the 3-D view turns its model with it).
 class ZoomPanView : public QWidget
 {
     Q_OBJECT

@@ -336,3 +336,98 @@ TEST(FlattenPainter, EveryStyleAtEveryScale)
 
 } // namespace
 } // namespace welmora
+
+namespace welmora {
+namespace {
+
+// The drawing as a view shows it: fitted by `scale` (the view's transform) into an image of
+// `pixelRatio`, with room below the canvas for captions that grow past it.
+QImage renderFitted(const FlattenPainter& painter, double scale, double pixelRatio)
+{
+    const QSizeF canvas = painter.canvasSize() * scale + QSizeF(0, 30);
+    return ImageRenderer::render(
+        canvas, pixelRatio,
+        [&](QPainter& p) {
+            p.scale(scale, scale);
+            painter.paint(p);
+        },
+        Qt::white);
+}
+
+// Height, in logical pixels, of the black caption ink below the strip (y beyond `stripBottom`).
+double captionInkHeight(const QImage& image, double stripBottom, double pixelRatio)
+{
+    int top = INT_MAX, bottom = -1;
+    for (int y = static_cast<int>(std::ceil((stripBottom + 1) * pixelRatio)); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom < 0 ? 0 : (bottom - top + 1) / pixelRatio;
+}
+
+TEST(FlattenPainterCaptions, KeepALegibleSizeHoweverFarTheDrawingIsFitted)
+{
+    // The half strip of 60 × 40 × 30 is 291 px wide; a view of about 300 px fits it at 1, a narrow
+    // column at 0.3, the whole blank in a small preview at 0.15. The glyphs of an 11 px caption are
+    // about 10 px high; at 12·s a little more.
+    const FlattenPainter strip({PaperBoxType::type1, kBoard, 1, 0});
+    const double stripBottom = 196; // the bottom flaps end here; only captions lie below
+    const struct
+    {
+        double scale;
+        double ratio;
+        double minHeight;
+        double maxHeight;
+    } cases[] = {
+        {1.0, 1, 9, 13},    {0.5, 1, 8.5, 12}, {0.3, 1, 8.5, 12},
+        {0.15, 1, 8.5, 12}, {0.3, 3, 8.5, 12}, {0.15, 2, 8.5, 12}, // exports: the same in logical pixels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " ratio " << c.ratio);
+        const QImage image = renderFitted(strip, c.scale, c.ratio);
+        const double height = captionInkHeight(image, stripBottom * c.scale, c.ratio);
+        EXPECT_GE(height, c.minHeight);
+        EXPECT_LE(height, c.maxHeight);
+        // In device pixels the picture's captions grow with its pixel ratio.
+        EXPECT_GE(height * c.ratio, c.minHeight * c.ratio);
+    }
+    // The size asked for: 12·s where that is legible, else what keeps 11 px after the painter's scale.
+    QImage scratch(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&scratch);
+    p.scale(0.3, 0.3);
+    EXPECT_NEAR(captionPixelSize(p, 12) * 0.3, kMinCaptionPixels, 1e-9);
+    p.resetTransform();
+    EXPECT_EQ(captionPixelSize(p, 12), 12);
+}
+
+TEST(FlattenPainterCaptions, NumbersInTheDisplayUnit)
+{
+    const struct
+    {
+        double cm;
+        const char* unit;
+        bool whole;
+        const char* text;
+    } cases[] = {
+        {60, "cm", true, "60"},      {40.4, "cm", true, "40"},    {12.5, "cm", false, "12.5"},
+        {30, "cm", false, "30"},     {60, "m", true, "0.6"},      {30, "m", false, "0.3"},
+        {12.5, "m", false, "0.125"}, {60, "inch", true, "23.62"}, {30, "inch", false, "11.81"},
+        {25.4, "inch", true, "10"},  {8, "inch", true, "3.15"},   {60, "米", true, "0.6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FlattenPainter::captionNumber(c.cm, c.unit, c.whole), QString::fromUtf8(c.text))
+            << c.cm << " " << c.unit;
+
+    // The drawing itself changes with the unit: the captions differ, the lines do not (above the ear's
+    // 高 caption nothing differs).
+    const QImage cm = render(FlattenPainter({PaperBoxType::type1, kBoard, 1, 0, "cm"}));
+    const QImage inch = render(FlattenPainter({PaperBoxType::type1, kBoard, 1, 0, "inch"}));
+    ASSERT_EQ(cm.size(), inch.size());
+    EXPECT_NE(inkBox(cm, {60, 198, 70, 20}), inkBox(inch, {60, 198, 70, 20}));
+    EXPECT_EQ(cm.copy(0, 0, cm.width(), 80 * 3), inch.copy(0, 0, inch.width(), 80 * 3));
+}
+
+} // namespace
+} // namespace welmora

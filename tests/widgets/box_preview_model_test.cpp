@@ -95,11 +95,18 @@ TEST(BoxPreviewModel, UserZoomSurvivesARebuildWithTheSameKey)
     EXPECT_FALSE(model.applyFlatFit({300, 172.5}));
     EXPECT_EQ(model.flatTransform().value(), zoomed);
 
-    // "居中" does not re-fit; only a changed key does.
+    // "居中" brings back the fitted view of the same view size (not 1:1 at the top left); the same key
+    // afterwards keeps it.
+    model.setInputs(board());
+    model.applyFlatFit({300, 172.5});
     model.center();
-    EXPECT_TRUE(model.flatTransform().value().isIdentity());
+    const double f = 0.96 * BoxPreviewModel::fitScale(model.flatNaturalSize(), {300, 172.5});
+    const QTransform fitted(f, 0, 0, f, (300 - model.flatNaturalSize().width() * f) / 2,
+                            (172.5 - model.flatNaturalSize().height() * f) / 2);
+    EXPECT_EQ(model.flatTransform().value(), fitted);
+    EXPECT_FALSE(model.flatTransform().value().isIdentity());
     EXPECT_FALSE(model.applyFlatFit({300, 172.5}));
-    EXPECT_TRUE(model.flatTransform().value().isIdentity());
+    EXPECT_EQ(model.flatTransform().value(), fitted);
 
     // The whole blank, another style or another view size re-fits.
     model.setInputs(board(PaperBoxType::type1, 1));

@@ -128,7 +128,7 @@ TEST_F(BoxPreviewTest, LayoutFitsTheFlatViewOnce)
     EXPECT_EQ(preview.model().flatTransform().value(), panned);
 }
 
-TEST_F(BoxPreviewTest, WheelAndPinchZoomAboutThePointer)
+TEST_F(BoxPreviewTest, PlainWheelIsLeftToThePageCtrlWheelAndPinchZoomAboutThePointer)
 {
     PaperBoxPreview preview(board());
     showAndWait(preview);
@@ -137,9 +137,23 @@ TEST_F(BoxPreviewTest, WheelAndPinchZoomAboutThePointer)
     const QPointF pointer(120, 80);
     const QPointF under = before.inverted().map(pointer);
 
-    QWheelEvent wheel(pointer, flat->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+    // The plain wheel, either way, zooms neither view and is passed on (ignored) for the page to scroll.
+    for (QWidget* view : {static_cast<QWidget*>(flat), static_cast<QWidget*>(preview.foldedView())}) {
+        for (const int delta : {120, -120, 360}) {
+            QWheelEvent plain(pointer, view->mapToGlobal(pointer), {}, {0, delta}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            plain.setAccepted(true);
+            QCoreApplication::sendEvent(view, &plain);
+            EXPECT_FALSE(plain.isAccepted()) << delta;
+        }
+    }
+    EXPECT_EQ(preview.model().flatTransform().value(), before);
+    EXPECT_TRUE(preview.model().foldedTransform().value().isIdentity());
+
+    QWheelEvent wheel(pointer, flat->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(flat, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
     const QTransform wheeled = preview.model().flatTransform().value();
     EXPECT_GT(wheeled.m11(), before.m11() * 1.2);
     const QPointF stays = wheeled.map(under);
@@ -188,8 +202,19 @@ TEST_F(BoxPreviewTest, ToolbarButtons)
     QTest::mouseClick(preview.toolbar()->button(QStringLiteral("缩小")), Qt::LeftButton);
     EXPECT_NEAR(preview.model().foldedTransform().value().m11(), 1.2 * 0.84, 1e-12);
     preview.model().turnBy(30, 30);
+    // A pan and a Ctrl + wheel zoom as well; "居中" undoes all of it back to the fitted view.
+    QTest::mousePress(preview.flatView(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTest::mouseMove(preview.flatView(), QPoint(90, 70));
+    QTest::mouseRelease(preview.flatView(), Qt::LeftButton, {}, QPoint(90, 70));
     QTest::mouseClick(preview.toolbar()->button(QStringLiteral("居中")), Qt::LeftButton);
-    EXPECT_TRUE(preview.model().flatTransform().value().isIdentity());
+    const QSizeF view(preview.flatView()->size());
+    const QSizeF natural = preview.model().flatNaturalSize();
+    const double f = 0.96 * BoxPreviewModel::fitScale(natural, view);
+    EXPECT_NEAR(preview.model().flatTransform().value().m11(), fitted, 1e-12);
+    EXPECT_NEAR(fitted, f, 1e-12);
+    EXPECT_NEAR(preview.model().flatTransform().value().dx(), (view.width() - natural.width() * f) / 2, 1e-9);
+    EXPECT_NEAR(preview.model().flatTransform().value().dy(), (view.height() - natural.height() * f) / 2,
+                1e-9);
     EXPECT_TRUE(preview.model().foldedTransform().value().isIdentity());
     EXPECT_EQ(preview.model().yaw(), 0.35);
     EXPECT_EQ(preview.model().pitch(), -0.24);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
@@ -17,6 +18,30 @@ namespace {
 
 constexpr int kDialogWidth = 480;
 const QString kLinkColour = QStringLiteral("#3F51B5");
+
+// The agreement row: a click anywhere on it that no child takes (the gaps, the free space after the
+// sentence, its margins) toggles the box, as the plain words do.
+class ConsentRow : public QWidget
+{
+public:
+    ConsentRow(QCheckBox* box, QWidget* parent) : QWidget(parent), m_box(box)
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_box &&
+            m_box->isEnabled())
+            m_box->toggle();
+        event->accept();
+    }
+
+private:
+    QCheckBox* m_box;
+};
 
 ClickableLabel* linkLabel(const QString& text, QWidget* parent)
 {
@@ -78,12 +103,16 @@ PrivacyConsentDialog::PrivacyConsentDialog(QWidget* parent) : QDialog(parent)
     });
     layout->addWidget(m_body, 1);
 
-    // The agreement row: the plain words toggle the box, the titles open the texts.
-    auto* row = new QWidget(this);
+    // The agreement row: a click anywhere on it toggles the box, except on the titles, which open the
+    // texts.
+    m_box = new QCheckBox;
+    auto* row = new ConsentRow(m_box, this);
+    row->setObjectName(QStringLiteral("consentRow"));
+    m_row = row;
     auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setContentsMargins(0, 6, 0, 6);
     rowLayout->setSpacing(0);
-    m_box = new QCheckBox(row);
+    m_box->setParent(row);
     m_box->setObjectName(QStringLiteral("consentCheckBox"));
     auto* lead = new ClickableLabel(QStringLiteral("我已阅读并同意"), row);
     m_privacyLink = linkLabel(QStringLiteral("《隐私政策》"), row);

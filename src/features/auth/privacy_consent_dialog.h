@@ -21,7 +21,9 @@ public:
     QPushButton* agreeButton() const { return m_agree; }
     QPushButton* refuseButton() const { return m_refuse; }
     QTextBrowser* body() const { return m_body; }
-    // The row's plain text (a click there toggles the box) and its two links.
+    // The whole agreement row (a click anywhere on it toggles the box, except on the two links), its
+    // plain text and its two links.
+    QWidget* row() const { return m_row; }
     QWidget* rowText() const { return m_rowText; }
     QWidget* privacyLink() const { return m_privacyLink; }
     QWidget* agreementLink() const { return m_agreementLink; }
@@ -41,6 +43,7 @@ private:
 
     QTextBrowser* m_body;
     QCheckBox* m_box;
+    QWidget* m_row;
     QWidget* m_rowText;
     QWidget* m_privacyLink;
     QWidget* m_agreementLink;

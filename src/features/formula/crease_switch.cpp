@@ -56,7 +56,8 @@ void CreaseSwitch::mouseReleaseEvent(QMouseEvent* event)
 
 void CreaseSwitch::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) {
+    // Space turns the switch; Enter is left to the form, where it means "确定".
+    if (event->key() == Qt::Key_Space) {
         setOn(!m_on);
         emit toggled(m_on);
         return;

@@ -116,12 +116,28 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     column->addWidget(m_crease);
     column->addStretch(1);
 
+    // Tab follows the page: the seven fields, "计算", "参数设置", then the save box of the tab shown
+    // (hidden ones are skipped). Enter in any field presses "计算".
+    QWidget* previous = field(FormulaInput::note)->lineEdit();
+    for (QWidget* next : {static_cast<QWidget*>(m_calculate), static_cast<QWidget*>(m_parameters),
+                          static_cast<QWidget*>(m_cartonSave), static_cast<QWidget*>(m_boardSave)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (NumberField* f : m_fields)
+        connect(f->lineEdit(), &QLineEdit::returnPressed, m_calculate, &QPushButton::click);
+
     connect(m_calculate, &QPushButton::clicked, this, &FormulaInputColumn::calculateClicked);
     connect(m_parameters, &QPushButton::clicked, this, &FormulaInputColumn::parametersClicked);
     connect(m_boardSave, &QCheckBox::clicked, this, &FormulaInputColumn::saveToggled);
     connect(m_cartonSave, &QCheckBox::clicked, this, &FormulaInputColumn::saveToggled);
     ensureInputLimits();
     setScale(1.0);
+}
+
+QWidget* FormulaInputColumn::lastInTabOrder() const
+{
+    return m_boardSave;
 }
 
 void FormulaInputColumn::ensureInputLimits()

@@ -31,6 +31,8 @@ public:
     QPushButton* parametersButton() const { return m_parameters; }
     QCheckBox* boardSaveBox() const { return m_boardSave; }
     QCheckBox* cartonSaveBox() const { return m_cartonSave; }
+    // The last control of the column in the Tab order (the save box of either tab comes before it).
+    QWidget* lastInTabOrder() const;
     QLabel* messageLabel() const { return m_message; }
     QLabel* styleLine() const { return m_styleLine; }
     QLabel* resultLine(int row) const { return m_results[static_cast<std::size_t>(row)]; }

@@ -8,10 +8,11 @@
 #include "formula_tab_bar.h"
 #include "formula_workspace.h"
 #include "preview_popup.h"
-#include "widgets/upload_section.h"
 #include "widgets/toast.h"
+#include "widgets/upload_section.h"
 
 #include <QBoxLayout>
+#include <QPushButton>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -88,6 +89,8 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
         if (m_onShowHistory)
             m_onShowHistory();
     });
+
+    setTabOrder(m_inputColumn->lastInTabOrder(), m_previewColumn->previewButton());
 
     applyGeometry(420);
     m_workspace->loadInitialSettings();

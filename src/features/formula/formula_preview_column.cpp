@@ -1,13 +1,16 @@
 #include "formula_preview_column.h"
 
 #include "core/box_metrics.h"
+#include "core/units.h"
 #include "preview_popup.h"
-#include "widgets/upload_section.h"
 #include "widgets/box_preview.h"
 #include "widgets/preview_detail_table_widget.h"
+#include "widgets/preview_toolbar.h"
+#include "widgets/upload_section.h"
 
 #include <QFrame>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -24,7 +27,7 @@ bool sameInputs(const BoxPreviewInputs& a, const BoxPreviewInputs& b)
 {
     return a.style == b.style && a.length == b.length && a.width == b.width && a.height == b.height &&
            a.ear == b.ear && a.connection == b.connection && a.s == b.s && a.compact == b.compact &&
-           a.showToolbar == b.showToolbar;
+           a.showToolbar == b.showToolbar && a.unit == b.unit;
 }
 
 } // namespace
@@ -63,6 +66,7 @@ BoxPreviewInputs FormulaPreviewColumn::previewInputs(const FormulaWorkspace& ws,
     // is retyped) does not redraw it.
     inputs.compact = !validateBoxMetricInput(live.input, live.edgeCm).has_value();
     inputs.showToolbar = true;
+    inputs.unit = normalizeDisplayUnit(ws.displayUnit());
     return inputs;
 }
 
@@ -126,8 +130,13 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const LiveResult&
         m_emptyCard->setVisible(plainSheet);
     if (m_card->isVisibleTo(this) == plainSheet)
         m_card->setVisible(!plainSheet);
+    // A box the calculation rejects has no sizes to list and nothing to attach files to: the panel stands
+    // alone with its message. The plain sheet has only its empty card.
+    const bool boxShown = !plainSheet && tab <= 1 && !live.message;
     m_uploadSection->setFiles(ws.uploadedFiles(), s);
-    const bool tableShown = !plainSheet && tab <= 1;
+    if (m_uploadSection->isVisibleTo(this) != boxShown)
+        m_uploadSection->setVisible(boxShown);
+    const bool tableShown = boxShown;
     if (m_detailTable->isVisibleTo(this) != tableShown)
         m_detailTable->setVisible(tableShown);
     if (tableShown) {
@@ -140,6 +149,7 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const LiveResult&
     }
     if (plainSheet || tab > 1) {
         m_scale = s;
+        orderFocus();
         return;
     }
     applyCardStyle(!live.message, s);
@@ -159,6 +169,30 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const LiveResult&
                 m_previews[t]->setVisible(t == tab);
         }
     }
+    orderFocus();
+}
+
+void FormulaPreviewColumn::orderFocus()
+{
+    // "预览", the panel's toolbar, then the attachments. The toolbar and the attachment rows are made
+    // anew when the scale or the files change, and new widgets join the end of the window's Tab chain,
+    // so the order is set again whenever one of them is new.
+    QList<QWidget*> chain{m_previewButton};
+    for (BoxPreview* preview : m_previews) {
+        if (preview && preview->toolbar())
+            for (const char* label : {"放大", "缩小", "居中", "下载"})
+                if (QWidget* b = preview->toolbar()->button(QString::fromUtf8(label)))
+                    chain << b;
+    }
+    if (m_uploadSection->uploadButton())
+        chain << m_uploadSection->uploadButton();
+    for (int row = 0; m_uploadSection->removeButton(row); ++row)
+        chain << m_uploadSection->removeButton(row);
+    if (chain == m_focusChain)
+        return;
+    m_focusChain = chain;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 } // namespace welmora

@@ -18,8 +18,9 @@ class PreviewDetailTableWidget;
 class UploadSection;
 
 // The right column of a working tab: the "预览" button and under it the box preview panel of the tab
-// (board or carton), an empty card for the plain sheet, or the panel alone showing why the input is
-// rejected. The panel gets new inputs only when they differ from the ones it has.
+// (board or carton) with the detail table and the attachments, an empty card alone for the plain
+// sheet, or the panel alone showing why the input is rejected. The panel gets new inputs only when they
+// differ from the ones it has.
 class FormulaPreviewColumn : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ signals:
 private:
     BoxPreview* previewFor(int tab, const BoxPreviewInputs& inputs);
     void applyCardStyle(bool card, double s);
+    void orderFocus();
 
     QPushButton* m_previewButton;
     QFrame* m_emptyCard;
@@ -63,6 +65,7 @@ private:
     UploadSection* m_uploadSection;
     std::vector<PreviewDetailRow> m_lastRows;
     double m_tableScale = 0;
+    QList<QWidget*> m_focusChain;
 };
 
 } // namespace welmora

@@ -10,7 +10,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -120,6 +122,21 @@ ParameterFormContent::ParameterFormContent(const ParameterFormValue& value,
     column->addStretch(1);
     column->addLayout(buttons);
 
+    // Tab reads the form as it is laid out: left to right, row by row, then "取消" and "确定".
+    const QList<QWidget*> order{lengthLimit->lineEdit(),
+                                customer->lineEdit(),
+                                widthLimit->lineEdit(),
+                                m_unitSelector->box(),
+                                m_switch,
+                                m_boxTypeSelector->box(),
+                                ear->lineEdit(),
+                                spare->lineEdit(),
+                                waste->lineEdit(),
+                                m_cancel,
+                                m_confirm};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(m_unitSelector, &LabeledSelector::picked, this, &ParameterFormContent::onDisplayUnitChanged);
     connect(m_boxTypeSelector, &LabeledSelector::picked, this, &ParameterFormContent::onBoxTypePicked);
     connect(m_switch, &CreaseSwitch::toggled, this, [this](bool on) { m_continuousCrease = on; });
@@ -132,6 +149,27 @@ ParameterFormContent::ParameterFormContent(const ParameterFormValue& value,
             m_onConfirm(currentValue());
     });
     refreshUnits();
+}
+
+void ParameterFormContent::keyPressEvent(QKeyEvent* event)
+{
+    // The keys of a dialog: Enter is "确定" (or the button that has the focus), Esc is "取消". Text
+    // fields and the selectors pass both keys on to here.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button && (button == m_cancel || button == m_confirm))
+            button->click();
+        else
+            m_confirm->click();
+        return;
+    case Qt::Key_Escape:
+        m_cancel->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 LabeledInput* ParameterFormContent::input(Field field) const

@@ -58,6 +58,9 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* confirmButton() const { return m_confirm; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void refreshUnits();
 

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -106,6 +107,17 @@ void ParameterWindow::requestClose()
     }
     m_closing = true;
     close();
+}
+
+void ParameterWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Keys that reach the window with no control focused mean what they mean inside the form.
+    if (event->key() == Qt::Key_Escape)
+        m_form->cancelButton()->click();
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        m_form->confirmButton()->click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void ParameterWindow::closeEvent(QCloseEvent* event)

@@ -98,6 +98,7 @@ RecordPreviewData prepareRecordPreview(const RecordValues& row, const SettingsSt
     content.preview.s = s;
     content.preview.compact = true;
     content.preview.showToolbar = false;
+    content.preview.unit = displayUnit;
     content.table = buildRecordDetailTable(r, displayUnit, toLocalDateTime(r.createdAt, offset));
     // The list draws a thumbnail for every reference that counts as an image.
     for (const UploadedFile& file : data.files)

@@ -51,6 +51,23 @@ protected:
     }
 };
 
+// The column at the right edge of the working area that holds the round buttons: white like the
+// pages' bottom bars, with a hairline towards the page.
+class Rail : public QWidget
+{
+public:
+    explicit Rail(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(QColor(0xE0, 0xDC, 0xDC));
+        p.drawLine(0, 0, 0, height());
+    }
+};
+
 QIcon bookIcon(int size)
 {
     for (const char16_t glyph : kBookGlyphs) {
@@ -111,17 +128,32 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
     column->setSpacing(0);
     m_titleBar = buildTitleBar(this, QStringLiteral("Welmora"), m_backButton, m_title);
     column->addWidget(m_titleBar);
-    m_body = new QWidget(this);
+    // Below the title bar: the working page, and to its right the rail that holds the two round
+    // buttons. They live in a column of their own, so no control of any page (a tick box, a scroll bar,
+    // an attachment's ×, a unit) and no toast can ever be under them.
+    auto* below = new QWidget(this);
+    auto* belowRow = new QHBoxLayout(below);
+    belowRow->setContentsMargins(0, 0, 0, 0);
+    belowRow->setSpacing(0);
+    m_body = new QWidget(below);
     auto* bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_body, 1);
+    belowRow->addWidget(m_body, 1);
+    m_rail = new Rail(below);
+    m_rail->setObjectName(QStringLiteral("floatingButtonRail"));
+    belowRow->addWidget(m_rail);
+    column->addWidget(below, 1);
     connect(m_backButton, &QToolButton::clicked, this, &HomeShell::goBack);
 
-    m_serviceButton = new QToolButton(this);
+    auto* railColumn = new QVBoxLayout(m_rail);
+    railColumn->addStretch(1);
+    m_serviceButton = new QToolButton(m_rail);
     m_serviceButton->setToolTip(QStringLiteral("客服"));
     m_serviceButton->setIcon(QIcon(QStringLiteral(":/assets/kefu.png")));
-    m_manualButton = new QToolButton(this);
+    m_manualButton = new QToolButton(m_rail);
     m_manualButton->setToolTip(QStringLiteral("使用手册"));
+    railColumn->addWidget(m_serviceButton, 0, Qt::AlignHCenter);
+    railColumn->addWidget(m_manualButton, 0, Qt::AlignHCenter);
     for (QToolButton* button : {m_serviceButton, m_manualButton}) {
         button->setCursor(Qt::PointingHandCursor);
         auto* shadow = new QGraphicsDropShadowEffect(button);
@@ -131,7 +163,8 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
     connect(m_serviceButton, &QToolButton::clicked, this, &HomeShell::openCustomerService);
     connect(m_manualButton, &QToolButton::clicked, this, &HomeShell::openManual);
 
-    m_toast = new Toast(this);
+    // The shell's own messages stand over the working page, clear of the rail.
+    m_toast = new Toast(m_body);
     applyScale(scaleForWidth(width()));
 
     // The remembered page; when it cannot be read the calculator stays.
@@ -293,20 +326,19 @@ void HomeShell::applyScale(double s)
         shadow->setBlurRadius(8 * s);
         shadow->setOffset(0, 2 * s);
     }
+    // The rail is the buttons' width with room for their shadows; the lower button sits level with the
+    // pages' bottom bars (62·s), the upper one 10·s above it.
+    const int side = px(kRailMargin * s);
+    m_rail->setFixedWidth(diameter + 2 * side);
+    auto* railColumn = static_cast<QVBoxLayout*>(m_rail->layout());
+    railColumn->setContentsMargins(side, side, side, std::max(0, (px(62 * s) - diameter) / 2));
+    railColumn->setSpacing(px(10 * s));
     m_toast->setPlacement(s, px((m_showHistory ? 72 : 62) * s));
 }
 
 void HomeShell::placeFloatingButtons()
 {
     const double s = m_scale;
-    // Over each page's bottom bar: the history's footer is a little taller than the calculator's.
-    const int bottom = height() - px(18 * s + (m_showHistory ? 72 : 62) * s);
-    const int right = width() - px(12 * s);
-    const int d = m_manualButton->height();
-    m_manualButton->move(right - d, bottom - d);
-    m_serviceButton->move(right - d, bottom - d - px(10 * s) - d);
-    m_serviceButton->raise();
-    m_manualButton->raise();
     for (const auto& page : m_pushed) {
         if (page)
             page->raise();

@@ -17,8 +17,9 @@ class Toast;
 
 // The frame of the main window after login: a title bar, one working page (the calculator or the
 // history, made anew by its factory each time it is shown), two round buttons for customer service and
-// the manual, and the pages pushed over it (the manual, the order history). Which working page was shown
-// last is kept under "ui.homeShell.showHistory" and shown again at the next start.
+// the manual in a narrow rail of their own at the right of the page, and the pages pushed over it (the
+// manual, the order history). Which working page was shown last is kept under
+// "ui.homeShell.showHistory" and shown again at the next start.
 class HomeShell : public QWidget
 {
     Q_OBJECT
@@ -60,11 +61,15 @@ public:
     QWidget* titleBar() const { return m_titleBar; }
     QToolButton* backButton() const { return m_backButton; }
     QLabel* titleLabel() const { return m_title; }
+    // The column at the right of the working page that holds the two round buttons.
+    QWidget* buttonRail() const { return m_rail; }
     QToolButton* customerServiceButton() const { return m_serviceButton; }
     QToolButton* manualButton() const { return m_manualButton; }
     Toast* toast() const { return m_toast; }
     double scale() const { return m_scale; }
     static double scaleForWidth(int width);
+    // The rail's margin around the buttons, in units of s.
+    static constexpr double kRailMargin = 8;
 
 signals:
     void pageChanged(bool showHistory);
@@ -92,6 +97,7 @@ private:
     QToolButton* m_backButton;
     QLabel* m_title;
     QWidget* m_body;
+    QWidget* m_rail;
     QPointer<QWidget> m_page;
     QToolButton* m_serviceButton;
     QToolButton* m_manualButton;

@@ -96,6 +96,46 @@ TEST_F(AppEntryTest, FirstStartShowsLoginThenAsksForConsent)
     EXPECT_TRUE(requestsTo("/bag/login/count/update").isEmpty());
 }
 
+TEST_F(AppEntryTest, AClickAnywhereOnTheAgreementRowTogglesTheBoxButNotOnItsLinks)
+{
+    auto entry = makeEntry();
+    ASSERT_TRUE(waitUntil([&] { return entry->consentDialog() != nullptr; }));
+    PrivacyConsentDialog* dialog = entry->consentDialog();
+    QWidget* row = dialog->row();
+    ASSERT_TRUE(row->isVisible());
+    const QRect box = dialog->agreementBox()->geometry();
+    const QRect words = dialog->rowText()->geometry();
+    const QRect lastLink = dialog->agreementLink()->geometry();
+    ASSERT_LT(lastLink.right() + 20, row->width());
+
+    // The box itself, the gap between box and words, the words, the margin above them, and the free
+    // space after the sentence: each click turns the tick over.
+    const std::pair<const char*, QPoint> places[] = {
+        {"box", box.center()},
+        {"gap", QPoint((box.right() + words.left()) / 2, words.center().y())},
+        {"words", words.center()},
+        {"margin above", QPoint(words.center().x(), 1)},
+        {"after the sentence", QPoint(row->width() - 4, row->height() / 2)},
+    };
+    bool ticked = false;
+    for (const auto& [name, point] : places) {
+        QTest::mouseClick(row->childAt(point) ? row->childAt(point) : row, Qt::LeftButton, {},
+                          row->childAt(point) ? row->childAt(point)->mapFrom(row, point) : point);
+        ticked = !ticked;
+        EXPECT_EQ(dialog->agreementBox()->isChecked(), ticked) << name;
+        EXPECT_EQ(dialog->agreeButton()->isEnabled(), ticked) << name;
+    }
+
+    // The titles open their pages and leave the tick as it is.
+    int opened = 0;
+    QObject::connect(dialog, &PrivacyConsentDialog::userAgreementRequested, dialog, [&] { ++opened; });
+    QTest::mouseClick(dialog->agreementLink(), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dialog->agreementBox()->isChecked(), ticked);
+    for (FullPage* page : dialog->findChildren<FullPage*>())
+        page->reject();
+}
+
 TEST_F(AppEntryTest, RefusingConsentQuitsAndAsksAgainNextTime)
 {
     for (int start = 1; start <= 2; ++start) {

@@ -8,13 +8,19 @@
 #include "storage/calc_record_store.h"
 #include "storage/settings_keys.h"
 #include "widgets/box_preview.h"
+#include "widgets/focus_ring.h"
+#include "widgets/preview_detail_table_widget.h"
+#include "widgets/upload_section.h"
 #include "widgets/number_field.h"
 #include "widgets/toast.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -85,11 +91,19 @@ TEST_F(FormulaPageTest, LengthBelowWidthShowsTheMessageAndDisablesPreview)
     ASSERT_NE(preview, nullptr);
     EXPECT_FALSE(preview->model().inputs().compact); // the panel stands alone with its own message
     EXPECT_FALSE(preview->model().isValid());
+    // Alone: no detail table with sizes made of the rejected input, no upload button.
+    FormulaPreviewColumn* right = page->previewColumn();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(preview->messageLabel()->isVisible());
+    EXPECT_FALSE(right->detailTable()->isVisible());
+    EXPECT_FALSE(right->uploadSection()->isVisible());
 
     retype(Input::width, QStringLiteral("30"));
     EXPECT_FALSE(column->messageLabel()->isVisible());
     EXPECT_TRUE(page->previewColumn()->previewButton()->isEnabled());
     EXPECT_TRUE(preview->model().inputs().compact);
+    EXPECT_TRUE(right->detailTable()->isVisible());
+    EXPECT_TRUE(right->uploadSection()->isVisible());
 }
 
 TEST_F(FormulaPageTest, LiveResultLinesAndFocusOrder)
@@ -108,14 +122,85 @@ TEST_F(FormulaPageTest, LiveResultLinesAndFocusOrder)
     EXPECT_TRUE(column->formulaLabel()->text().startsWith(QStringLiteral("公式：")));
     EXPECT_EQ(column->field(Input::length)->suffixLabel()->text(), QStringLiteral("CM"));
     EXPECT_EQ(column->field(Input::note)->lineEdit()->placeholderText(), QStringLiteral("可不填"));
+}
 
+// The names of the controls Tab visits from the first field on, `count` of them.
+QStringList tabWalk(QWidget* start, int count)
+{
+    QStringList names;
+    start->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < count; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused) {
+            names << "(none)";
+            break;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(focused))
+            names << (edit->parentWidget() ? edit->parentWidget()->findChild<QLabel*>()->text() : "?");
+        else if (auto* button = qobject_cast<QAbstractButton*>(focused))
+            names << button->text();
+        else
+            names << focused->metaObject()->className();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return names;
+}
+
+TEST_F(FormulaPageTest, TabFollowsThePageAndEveryStopShowsItsFocus)
+{
+    FocusRing::install();
+    makePage();
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-    edit(Input::length)->setFocus();
-    for (int i = 1; i < kFormulaInputCount; ++i) {
-        QTest::keyClick(edit(static_cast<Input>(i - 1)), Qt::Key_Tab);
-        EXPECT_TRUE(edit(static_cast<Input>(i))->hasFocus()) << i;
+    const QStringList board = tabWalk(edit(Input::length), 16);
+    EXPECT_EQ(board, (QStringList{"长（X）", "宽（Y）", "高（Z）", "数量（N）", "单价（P）", "材质（q）",
+                                  "备注", "计算", "参数设置", "保存历史", "预览", "放大", "缩小", "居中",
+                                  "下载", "上传图片或文件"}))
+        << board.join(" → ").toStdString();
+
+    // The carton tab: its own save box in the same place of the order.
+    QTest::mouseClick(page->tabBar()->tabButton(1), Qt::LeftButton);
+    const QStringList carton = tabWalk(edit(Input::note), 5);
+    EXPECT_EQ(carton, (QStringList{"备注", "计算", "参数设置", "保存到历史记录", "预览"}))
+        << carton.join(" → ").toStdString();
+
+    // Reached by Tab, the red buttons, the save box and "预览" carry the ring around them.
+    edit(Input::note)->setFocus(Qt::TabFocusReason);
+    for (QWidget* control : {static_cast<QWidget*>(page->inputColumn()->calculateButton()),
+                             static_cast<QWidget*>(page->inputColumn()->parametersButton()),
+                             static_cast<QWidget*>(page->inputColumn()->cartonSaveBox()),
+                             static_cast<QWidget*>(page->previewColumn()->previewButton())}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        ASSERT_EQ(FocusRing::instance()->target(), control);
+        QWidget* ring = FocusRing::instance()->ringOf(page.get());
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isVisible());
+        const QRect around(control->mapTo(page.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(ring->geometry().contains(around));
+        EXPECT_FALSE(around.contains(ring->geometry())); // outside the control, where its own paint is not
+        EXPECT_FALSE(ring->mask().isEmpty());
     }
+    // A click ends keyboard navigation: no ring.
+    QTest::mouseClick(page->inputColumn()->cartonSaveBox(), Qt::LeftButton);
+    EXPECT_EQ(FocusRing::instance()->target(), nullptr);
+    EXPECT_FALSE(FocusRing::instance()->ringOf(page.get())->isVisible());
+}
+
+TEST_F(FormulaPageTest, EnterInAnyFieldPressesCalculate)
+{
+    makePage();
+    QSignalSpy pressed(page->inputColumn(), &FormulaInputColumn::calculateClicked);
+    for (int i = 0; i < kFormulaInputCount; ++i) {
+        SCOPED_TRACE(i);
+        QLineEdit* field = edit(static_cast<Input>(i));
+        field->setFocus();
+        QTest::keyClick(field, i % 2 ? Qt::Key_Enter : Qt::Key_Return);
+        EXPECT_EQ(pressed.count(), i + 1);
+    }
+    // The presses calculated and saved, as a click on "计算" does.
+    EXPECT_FALSE(CalcRecordStore(database).list(20).empty());
+    EXPECT_EQ(page->toast()->currentText(), QStringLiteral("已保存到记录"));
 }
 
 TEST_F(FormulaPageTest, InchShowsItsSuffixAndTwoDecimals)
@@ -221,6 +306,8 @@ TEST_F(FormulaPageTest, PlainSheetShowsTheEmptyCard)
     EXPECT_FALSE(page->previewColumn()->previewButton()->isEnabled());
     EXPECT_TRUE(page->previewColumn()->emptyCard()->isVisible());
     EXPECT_EQ(page->previewColumn()->currentPreview(), nullptr);
+    EXPECT_FALSE(page->previewColumn()->detailTable()->isVisible());
+    EXPECT_FALSE(page->previewColumn()->uploadSection()->isVisible());
 }
 
 TEST_F(FormulaPageTest, PreviewGetsNewInputsOnlyWhenTheBoxChanges)

@@ -133,6 +133,65 @@ TEST(ParameterFormTest, SwitchTogglesAndAnimates)
     EXPECT_EQ(form.currentValue().continuousCrease, true);
 }
 
+TEST(ParameterFormTest, TabFollowsTheLayoutEnterConfirmsEscCancels)
+{
+    int confirmed = 0;
+    int cancelled = 0;
+    ParameterFormValue answered;
+    ParameterFormContent form(
+        sampleValue(),
+        [&](const ParameterFormValue& v) {
+            ++confirmed;
+            answered = v;
+        },
+        [&] { ++cancelled; });
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    // Left to right, row by row, as the form is laid out; then the two buttons, and round again.
+    const QList<QWidget*> expected{form.input(Field::totalLengthLimit)->lineEdit(),
+                                   form.input(Field::userName)->lineEdit(),
+                                   form.input(Field::totalWidthLimit)->lineEdit(),
+                                   form.unitSelector()->box(),
+                                   form.creaseSwitch(),
+                                   form.boxTypeSelector()->box(),
+                                   form.input(Field::ear)->lineEdit(),
+                                   form.input(Field::spareParam)->lineEdit(),
+                                   form.input(Field::waste)->lineEdit(),
+                                   form.cancelButton(),
+                                   form.confirmButton(),
+                                   form.input(Field::totalLengthLimit)->lineEdit()};
+    expected.front()->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected[i]) << "stop " << i;
+    }
+
+    // Enter in a field, on a selector or on the switch is "确定"; the switch keeps its state.
+    const bool crease = form.continuousCrease();
+    form.input(Field::userName)->setText(QStringLiteral("赵"));
+    for (QWidget* at :
+         {static_cast<QWidget*>(form.input(Field::userName)->lineEdit()),
+          static_cast<QWidget*>(form.unitSelector()->box()), static_cast<QWidget*>(form.creaseSwitch())}) {
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Return);
+    }
+    EXPECT_EQ(confirmed, 3);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(form.continuousCrease(), crease);
+    EXPECT_EQ(answered.userName, "赵");
+
+    // Enter on a focused button presses that button; Esc anywhere is "取消".
+    form.cancelButton()->setFocus();
+    QTest::keyClick(form.cancelButton(), Qt::Key_Enter);
+    EXPECT_EQ(cancelled, 1);
+    form.input(Field::waste)->lineEdit()->setFocus();
+    QTest::keyClick(form.input(Field::waste)->lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 2);
+    EXPECT_EQ(confirmed, 3);
+}
+
 // The window's answers travel over the real channel to a facility in this process, as they would
 // from a child process.
 class ParameterWindowChannelTest : public WorkspaceFixture

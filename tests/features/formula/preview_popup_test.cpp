@@ -73,14 +73,41 @@ TEST_F(PreviewPopupTest, OpensOverTheWindowWithinItsBoundsAndTheBarrierClosesIt)
     EXPECT_TRUE(watched.isNull());
 }
 
-TEST_F(PreviewPopupTest, CancelledSaveDialogExportsIntoTheDocumentsFolder)
+TEST_F(PreviewPopupTest, CancelledSaveDialogWritesNothingAndSaysNothing)
+{
+    PreviewPopup* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    int asked = 0;
+    popup->setSaveDialog([&](QWidget*, const QString&) -> std::optional<QString> {
+        ++asked;
+        return QString();
+    });
+    QSignalSpy finished(popup, &PreviewSheet::finished);
+    QTest::mouseClick(popup->exportButton(), Qt::LeftButton);
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(exportsWritten().isEmpty());
+    EXPECT_FALSE(QDir(QDir(StandardFolders::documentsDir()).filePath("exports")).exists());
+    EXPECT_EQ(page->toast()->currentText(), QString());
+    EXPECT_EQ(popup->toast()->currentText(), QString());
+    EXPECT_FALSE(popup->errorLabel()->isVisible());
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished[0][1].toString(), QString());
+    EXPECT_EQ(finished[0][2].toString(), QString());
+    // The preview stays open and ready for another try.
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->exportButton()->text(), "导出");
+    EXPECT_TRUE(popup->exportButton()->isEnabled());
+}
+
+TEST_F(PreviewPopupTest, WithoutAnyDialogTheExportGoesIntoTheDocumentsFolder)
 {
     PreviewPopup* popup = openPopup();
     ASSERT_NE(popup, nullptr);
     QString suggested;
-    popup->setSaveDialog([&](QWidget*, const QString& name) {
+    popup->setSaveDialog([&](QWidget*, const QString& name) -> std::optional<QString> {
         suggested = name;
-        return QString();
+        return std::nullopt;
     });
     QTest::mouseClick(popup->exportButton(), Qt::LeftButton);
 
@@ -167,7 +194,7 @@ TEST_F(PreviewPopupTest, FailedOffscreenRenderFallsBackToCapturingTheScreen)
     PreviewPopup* popup = openPopup();
     ASSERT_NE(popup, nullptr);
     popup->setRenderer([](double) { return QImage(); });
-    popup->setSaveDialog([](QWidget*, const QString&) { return QString(); });
+    popup->setSaveDialog([](QWidget*, const QString&) -> std::optional<QString> { return std::nullopt; });
     QSignalSpy finished(popup, &PreviewSheet::finished);
 
     EXPECT_TRUE(popup->shareOrExport(true).isEmpty()); // finishes later, after the capture

@@ -286,7 +286,14 @@ TEST_F(RecordPreviewSheetTest, ShareKeepsTheSheetAndExportClosesItWithThePathOnT
     EXPECT_TRUE(popup->shareButton()->isEnabled());
 
     QPointer<RecordPreviewPopup> watched(popup);
-    popup->setSaveDialog([](QWidget*, const QString&) { return QString(); });
+    // A cancelled dialog writes nothing and keeps the sheet; without any dialog the export goes into the
+    // documents folder.
+    popup->setSaveDialog([](QWidget*, const QString&) -> std::optional<QString> { return QString(); });
+    QTest::mouseClick(popup->exportButton(), Qt::LeftButton);
+    EXPECT_FALSE(QDir(QDir(StandardFolders::documentsDir()).filePath("exports")).exists());
+    EXPECT_FALSE(watched.isNull());
+    EXPECT_TRUE(popup->isVisible());
+    popup->setSaveDialog([](QWidget*, const QString&) -> std::optional<QString> { return std::nullopt; });
     QTest::mouseClick(popup->exportButton(), Qt::LeftButton);
     const QString exported =
         QDir(QDir(StandardFolders::documentsDir()).filePath("exports")).filePath("preview_1700000000123.png");

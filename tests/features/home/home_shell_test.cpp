@@ -136,28 +136,46 @@ TEST_F(HomeShellTest, PagesPushedOverTheShellKeepItsState)
     EXPECT_FALSE(shell->showHistory());
 }
 
-TEST_F(HomeShellTest, FloatingButtonsClearEachPagesBottomBar)
+TEST_F(HomeShellTest, FloatingButtonsLiveInARailBesideThePage)
 {
     const struct
     {
         int width;
         bool history;
         double s;
-        int barAllowance;
-    } cases[] = {{420, false, 1.0, 62}, {420, true, 1.0, 72}, {300, true, 0.78, 72}, {1280, false, 1.08, 62}};
+    } cases[] = {
+        {420, false, 1.0}, {420, true, 1.0}, {300, true, 0.78}, {720, false, 1.08}, {1280, true, 1.08}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
         const auto shell = makeShell(c.width);
         shell->setShowHistory(c.history);
-        const QRect manual = shell->manualButton()->geometry();
-        const QRect service = shell->customerServiceButton()->geometry();
+        QCoreApplication::processEvents();
+        const auto inShell = [&](const QWidget* w) {
+            return QRect(w->mapTo(shell.get(), QPoint(0, 0)), w->size());
+        };
+        const QRect manual = inShell(shell->manualButton());
+        const QRect service = inShell(shell->customerServiceButton());
+        const QRect rail = inShell(shell->buttonRail());
+        const QRect page = inShell(shell->currentPage());
         const int d = qRound(46 * c.s);
-        EXPECT_EQ(manual.size(), QSize(d, d)) << c.width;
-        EXPECT_EQ(shell->titleBar()->height(), qRound(48 * c.s)) << c.width;
-        EXPECT_EQ(shell->width() - manual.right() - 1, qRound(12 * c.s)) << c.width;
-        EXPECT_EQ(shell->height() - manual.bottom() - 1, qRound(18 * c.s + c.barAllowance * c.s)) << c.width;
-        EXPECT_EQ(manual.top() - service.bottom() - 1, qRound(10 * c.s)) << c.width;
-        EXPECT_EQ(service.left(), manual.left()) << c.width;
+        EXPECT_EQ(manual.size(), QSize(d, d));
+        EXPECT_EQ(shell->titleBar()->height(), qRound(48 * c.s));
+        // The rail runs from under the title bar to the bottom at the right edge, the page left of it.
+        EXPECT_EQ(rail.right(), shell->width() - 1);
+        EXPECT_EQ(rail.top(), shell->titleBar()->height());
+        EXPECT_EQ(rail.bottom(), shell->height() - 1);
+        EXPECT_EQ(rail.width(), d + 2 * qRound(HomeShell::kRailMargin * c.s));
+        EXPECT_EQ(page.right() + 1, rail.left());
+        EXPECT_TRUE(rail.contains(manual) && rail.contains(service));
+        // The manual button level with the pages' bottom bars, the service button 10·s above it.
+        EXPECT_NEAR(manual.center().y(), shell->height() - 62 * c.s / 2, 2);
+        EXPECT_EQ(manual.top() - service.bottom() - 1, qRound(10 * c.s));
+        EXPECT_EQ(service.left(), manual.left());
         EXPECT_FALSE(shell->customerServiceButton()->icon().isNull());
+        // The shell's own messages stand over the page, never over the rail.
+        shell->toast()->showMessage(
+            QStringLiteral("一条很长的提示，一直写到窗口的右边缘，看它会不会压到按钮。"));
+        EXPECT_FALSE(inShell(shell->toast()).intersects(rail));
     }
 }
 

@@ -1,0 +1,218 @@
+// The real program under a real X server (Xvfb, started here on a display it picks itself): closing the
+// main window as a window manager's close button does ends the process, and so does a main window
+// destroyed behind the program's back.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace welmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd = -1)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd && fd != 2)
+            close(fd);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// Waits for the process to end; the exit code, or -1 when it still runs after `limit`.
+int waitFor(pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
+}
+
+std::string windowName(xcb_connection_t* c, xcb_window_t w)
+{
+    auto* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 256), nullptr);
+    if (!reply)
+        return {};
+    std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    free(reply);
+    return name;
+}
+
+// The viewable top-level window named "Welmora".
+xcb_window_t findMainWindow(xcb_connection_t* c, xcb_window_t root)
+{
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return 0;
+    xcb_window_t found = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+        auto* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (viewable && windowName(c, children[i]) == "Welmora")
+            found = children[i];
+    }
+    free(tree);
+    return found;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    auto* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : 0;
+    free(reply);
+    return value;
+}
+
+class HostWindowCloseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb is not installed";
+        // Xvfb picks a free display and writes its number into the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        m_server = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                          "1280x800x24", "-nolisten", "tcp"},
+                         {}, fds[1]);
+        close(fds[1]);
+        pollfd ready{fds[0], POLLIN, 0};
+        ASSERT_EQ(poll(&ready, 1, 30000), 1) << "Xvfb did not start";
+        char number[16] = {};
+        ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
+        close(fds[0]);
+        m_display = ":" + std::to_string(std::atoi(number));
+
+        char folder[] = "/tmp/welmora-close-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_root = folder;
+        std::filesystem::create_directories(m_root + "/appdata");
+        std::ofstream(m_root + "/appdata/settings.ini")
+            << "[General]\n"
+               "auth.session=\"{\\\"loggedIn\\\":true,\\\"phoneNumber\\\":\\\"13800138000\\\","
+               "\\\"deviceNo\\\":\\\"D1\\\",\\\"loggedInAt\\\":1709773500000}\"\n"
+               "settings.privacy.agreed=true\n";
+        m_x = xcb_connect(m_display.c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(m_x), 0);
+    }
+
+    void TearDown() override
+    {
+        if (m_app > 0 && waitFor(m_app, std::chrono::milliseconds(0)) == -1) {
+            kill(m_app, SIGKILL);
+            waitpid(m_app, nullptr, 0);
+        }
+        if (m_x)
+            xcb_disconnect(m_x);
+        if (m_server > 0) {
+            kill(m_server, SIGTERM);
+            waitpid(m_server, nullptr, 0);
+        }
+        std::error_code ignored;
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root, ignored);
+    }
+
+    // Starts the program and returns its main window once it is on screen and has drawn.
+    xcb_window_t startProgram()
+    {
+        std::vector<std::string> env = {
+            "PATH=/usr/bin:/bin",        "DISPLAY=" + m_display,
+            "QT_QPA_PLATFORM=xcb",       "WELMORA_DATA_ROOT=" + m_root,
+            "XDG_RUNTIME_DIR=" + m_root, "WELMORA_BACKEND_URL=http://127.0.0.1:9"};
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        m_app = spawn({WELMORA_HOST_PATH}, env);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        const auto end = Clock::now() + std::chrono::seconds(60);
+        xcb_window_t window = 0;
+        while (!window && Clock::now() < end && waitFor(m_app, std::chrono::milliseconds(20)) == -1)
+            window = findMainWindow(m_x, root);
+        // Time for the first frames; nothing is asserted about it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return window;
+    }
+
+    pid_t m_server = -1;
+    pid_t m_app = -1;
+    std::string m_display;
+    std::string m_root;
+    xcb_connection_t* m_x = nullptr;
+};
+
+TEST_F(HostWindowCloseTest, ClosingTheMainWindowEndsTheProcess)
+{
+    const xcb_window_t window = startProgram();
+    ASSERT_NE(window, 0u) << "no main window";
+    // What a window manager's close button sends.
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = window;
+    close.type = atom(m_x, "WM_PROTOCOLS");
+    close.data.data32[0] = atom(m_x, "WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+    xcb_flush(m_x);
+    const auto closed = Clock::now();
+    const int code = waitFor(m_app, std::chrono::seconds(20));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed).count();
+    EXPECT_EQ(code, 0);
+    RecordProperty("closeToExitMs", static_cast<int>(ms));
+    std::printf("close -> exit: %lld ms\n", static_cast<long long>(ms));
+}
+
+TEST_F(HostWindowCloseTest, AMainWindowDestroyedBehindItsBackEndsTheProcess)
+{
+    const xcb_window_t window = startProgram();
+    ASSERT_NE(window, 0u) << "no main window";
+    xcb_destroy_window(m_x, window);
+    xcb_flush(m_x);
+    const auto destroyed = Clock::now();
+    const int code = waitFor(m_app, std::chrono::seconds(20));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - destroyed).count();
+    EXPECT_EQ(code, 0) << "the process ran on without its window";
+    std::printf("destroyed -> exit: %lld ms\n", static_cast<long long>(ms));
+}
+
+} // namespace
+} // namespace welmora
