@@ -10,15 +10,26 @@ constexpr std::string_view kBoardTab = "纸板公式";
 constexpr std::string_view kCartonTab = "纸箱公式";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-void appendRow(std::string& out, const std::vector<std::string>& fields)
+struct Cell
+{
+    std::string text;
+    bool isNumber = false;
+};
+
+void appendRow(std::string& out, const std::vector<Cell>& cells)
 {
     if (!out.empty())
         out += '\n';
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             out += ',';
-        out += csvField(fields[i]);
+        out += cells[i].isNumber ? csvField(cells[i].text) : csvTextField(cells[i].text);
     }
+}
+
+Cell number(std::string text)
+{
+    return {std::move(text), true};
 }
 
 } // namespace
@@ -37,22 +48,31 @@ std::string csvField(std::string_view text)
     return quoted;
 }
 
+std::string csvTextField(std::string_view text)
+{
+    // The characters a spreadsheet takes as the start of a formula (or skips before one).
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return csvField("'" + std::string(text));
+    return csvField(text);
+}
+
 std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset)
 {
     std::string out;
-    appendRow(out, {"日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价", "纸箱单价", "总价"});
+    appendRow(out,
+              {{"日期"}, {"客户"}, {"纸箱尺寸"}, {"材质"}, {"数量"}, {"纸板单价"}, {"纸箱单价"}, {"总价"}});
     for (const auto& row : rows) {
         const RecordValues& r = row.record();
         const std::string price = formatFixed(r.unitPrice, 3);
         appendRow(out, {
-                           formatDateMinute(r.createdAt, offset),
-                           row.customer(),
-                           row.size(),
-                           r.material,
-                           formatFixed(r.quantity, 0),
-                           r.topTab == kBoardTab ? price : std::string(),
-                           r.topTab == kCartonTab ? price : std::string(),
-                           formatFixed(r.total, 2),
+                           {formatDateMinute(r.createdAt, offset)},
+                           {row.customer()},
+                           {row.size()},
+                           {r.material},
+                           number(formatFixed(r.quantity, 0)),
+                           number(r.topTab == kBoardTab ? price : std::string()),
+                           number(r.topTab == kCartonTab ? price : std::string()),
+                           number(formatFixed(r.total, 2)),
                        });
     }
     return out;

@@ -14,8 +14,15 @@ namespace welmora {
 // double quote or a line feed.
 std::string csvField(std::string_view text);
 
+// A text cell of a CSV row: csvField of the text, with an apostrophe put before a text that begins with
+// "=", "+", "-", "@", a tab or a carriage return, so that a spreadsheet shows it as text instead of
+// evaluating it as a formula (a customer named "=1+2" stays "=1+2" on screen). Number cells go through
+// csvField alone: "-5.00" is a number, not a formula.
+std::string csvTextField(std::string_view text);
+
 // The table of ticked records: the header row 日期, 客户, 纸箱尺寸, 材质, 数量, 纸板单价, 纸箱单价, 总价,
-// then one row per record in the given order. Rows end with a line feed, except the last.
+// then one row per record in the given order. Rows end with a line feed, except the last. The date,
+// customer, size and material are text cells (csvTextField); the four others are number cells.
 std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset);
 
 // What the file holds: the byte-order mark, then the text, all UTF-8.

@@ -124,7 +124,9 @@ CompareResult compareOcrExtracts(OcrExtract a, OcrExtract b)
         allSame = allSame && row.same;
         result.lines.push_back(std::move(row));
     }
-    result.identical = allSame && a.nonBlankChars == b.nonBlankChars && a.lines.size() == b.lines.size();
+    // Without text on either side there is nothing to agree on.
+    result.identical = allSame && !a.lines.empty() && !b.lines.empty() &&
+                       a.nonBlankChars == b.nonBlankChars && a.lines.size() == b.lines.size();
     result.extractA = std::move(a);
     result.extractB = std::move(b);
     return result;

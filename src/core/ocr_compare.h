@@ -47,8 +47,8 @@ std::string normalizeOcrLine(std::string_view line);
 OcrExtract makeOcrExtract(std::string text);
 
 // Pairs the lines of A and B by position. A row is the same when its normalised lines are equal and
-// not empty; the images agree when every row is the same and both the line counts and the non-blank
-// character counts are equal.
+// not empty; the images agree when both gave text, every row is the same and both the line counts and
+// the non-blank character counts are equal. Two images without text do not agree.
 CompareResult compareOcrExtracts(OcrExtract a, OcrExtract b);
 
 } // namespace welmora

@@ -50,37 +50,38 @@ QString imageExtension(const QString& imagePath)
     return imagePath.mid(dot + 1).toLower();
 }
 
-bool saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog, const MillisClock& clock)
+GallerySaveResult saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog,
+                                     const MillisClock& clock)
 {
     try {
         if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
-            return false;
+            return GallerySaveResult::Failed;
         const std::int64_t now = clock ? clock() : QDateTime::currentMSecsSinceEpoch();
         const QString chosen =
             dialog ? dialog(QStringLiteral("tolvek_%1").arg(now), imageExtension(imagePath)) : QString();
         if (chosen.isEmpty())
-            return false;
+            return GallerySaveResult::Cancelled;
         QFile source(imagePath);
         if (!source.open(QIODevice::ReadOnly))
-            return false;
+            return GallerySaveResult::Failed;
         const QByteArray bytes = source.readAll();
         if (source.error() != QFileDevice::NoError)
-            return false;
+            return GallerySaveResult::Failed;
         source.close();
         // Written beside the target and renamed over it at the end: a failed copy never leaves a
         // half-written file or destroys one that was there (even when the user picked the image itself).
         QSaveFile target(chosen);
         if (!target.open(QIODevice::WriteOnly))
-            return false;
+            return GallerySaveResult::Failed;
         if (target.write(bytes) != bytes.size()) {
             target.cancelWriting();
-            return false;
+            return GallerySaveResult::Failed;
         }
-        return target.commit();
+        return target.commit() ? GallerySaveResult::Saved : GallerySaveResult::Failed;
     } catch (const std::exception&) {
-        return false;
+        return GallerySaveResult::Failed;
     } catch (...) {
-        return false;
+        return GallerySaveResult::Failed;
     }
 }
 

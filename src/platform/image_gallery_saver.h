@@ -22,10 +22,18 @@ ImageSaveDialog imageSaveDialog(QWidget* parent);
 // The extension of an image path: the text after the last "." in lower case; "png" without a ".".
 QString imageExtension(const QString& imagePath);
 
+// How a save to the album ended. Cancelled: the user closed the dialog without a place, nothing to say.
+enum class GallerySaveResult
+{
+    Saved,
+    Cancelled,
+    Failed,
+};
+
 // Copies the image to the place chosen in the dialog, suggesting "tolvek_" + the current milliseconds.
-// False when the file does not exist, the dialog was cancelled, or anything went wrong (an existing file
-// at the chosen place is only replaced once the copy is complete).
-bool saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog,
-                        const MillisClock& clock = {});
+// Failed when the file does not exist or anything went wrong (an existing file at the chosen place is
+// only replaced once the copy is complete); Cancelled when the dialog returned no place.
+GallerySaveResult saveImageToGallery(const QString& imagePath, const ImageSaveDialog& dialog,
+                                     const MillisClock& clock = {});
 
 } // namespace welmora

@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 
 namespace welmora {
 
@@ -77,6 +78,68 @@ double CalcRecordStore::sumTotal(const CreatedAtRange& range) const
 void CalcRecordStore::deleteByIds(const std::vector<std::string>& ids) const
 {
     m_table.deleteByIds(ids);
+}
+
+CalcRecordPage CalcRecordStore::findPage(const CalcRecordQuery& query, std::int64_t offset,
+                                         std::int64_t limit) const
+{
+    CalcRecordPage page;
+    std::vector<StoredRow> rows;
+    offset = std::max<std::int64_t>(0, offset);
+    limit = std::max<std::int64_t>(0, limit);
+    if (query.hasTerms()) {
+        const CalcRecordSearch search(m_database);
+        search.ensure();
+        const std::vector<std::int64_t> all = search.matchingRowids(query);
+        page.total = static_cast<std::int64_t>(all.size());
+        const auto first = std::min<std::size_t>(all.size(), static_cast<std::size_t>(offset));
+        const auto last = std::min<std::size_t>(all.size(), first + static_cast<std::size_t>(limit));
+        const std::vector<std::int64_t> pageRowids(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   all.begin() + static_cast<std::ptrdiff_t>(last));
+        rows = m_table.rowsByRowids(pageRowids);
+        page.rowsRead = static_cast<std::int64_t>(last - first);
+    } else {
+        page.total = m_table.count(query.fromCreatedAt, query.toCreatedAt);
+        rows = m_table.listRows(limit, offset, query.fromCreatedAt, query.toCreatedAt);
+        page.rowsRead = static_cast<std::int64_t>(rows.size());
+    }
+    RecordListing<CalcRecord> listing = readListing<CalcRecord>(std::move(rows));
+    page.records = std::move(listing.records);
+    page.unreadable = std::move(listing.unreadable);
+    return page;
+}
+
+namespace {
+
+std::vector<SqlRow> plainRows(std::vector<StoredRow> rows)
+{
+    std::vector<SqlRow> plain;
+    plain.reserve(rows.size());
+    for (auto& stored : rows)
+        plain.push_back(std::move(stored.row));
+    return plain;
+}
+
+} // namespace
+
+std::vector<SqlRow> CalcRecordStore::storedRows(const std::vector<std::string>& ids) const
+{
+    return plainRows(m_table.rowsByIds(ids));
+}
+
+std::vector<SqlRow> CalcRecordStore::storedRowsByRowid(const std::vector<std::int64_t>& rowids) const
+{
+    return plainRows(m_table.rowsByRowids(rowids));
+}
+
+void CalcRecordStore::deleteRows(const std::vector<std::int64_t>& rowids) const
+{
+    m_table.deleteByRowids(rowids);
+}
+
+void CalcRecordStore::restoreRows(const std::vector<SqlRow>& rows) const
+{
+    m_table.restoreRows(rows);
 }
 
 } // namespace welmora

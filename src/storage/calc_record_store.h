@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc_record.h"
+#include "calc_record_search.h"
 #include "record_table.h"
 
 #include <cstdint>
@@ -17,6 +18,17 @@ struct CreatedAtRange
 {
     std::optional<std::int64_t> fromCreatedAt;
     std::optional<std::int64_t> toCreatedAt;
+};
+
+// One page of the history's listing: the records that could be read in list order, the rows of the
+// page that could not, and how many rows the whole listing (all pages) holds.
+struct CalcRecordPage
+{
+    std::vector<CalcRecord> records;
+    std::vector<UnreadableRow> unreadable;
+    // Rows this page took from the listing, readable or not: the next page starts after them.
+    std::int64_t rowsRead = 0;
+    std::int64_t total = 0;
 };
 
 // Saved calculations. Holds no data; every call runs one statement on the database's connection and
@@ -48,6 +60,18 @@ public:
     // totalSum's amount: SUM(total) over the finite totals, 0.0 when none.
     double sumTotal(const CreatedAtRange& range = {}) const;
     void deleteByIds(const std::vector<std::string>& ids) const;
+
+    // The history's listing, newest first, a page at a time: every record (no terms, no bounds), the
+    // records in a created_at range, or those whose search text holds every term (CalcRecordSearch).
+    // A row that cannot be read is skipped and reported in the page instead of failing it.
+    CalcRecordPage findPage(const CalcRecordQuery& query, std::int64_t offset, std::int64_t limit) const;
+    // The rows with these ids exactly as stored, for putting them back (RecordTable::restoreRows).
+    std::vector<SqlRow> storedRows(const std::vector<std::string>& ids) const;
+    // Deletes rows by rowid: the way to reach a row whose id cannot be read.
+    void deleteRows(const std::vector<std::int64_t>& rowids) const;
+    // The rows with these rowids exactly as stored.
+    std::vector<SqlRow> storedRowsByRowid(const std::vector<std::int64_t>& rowids) const;
+    void restoreRows(const std::vector<SqlRow>& rows) const;
 
 private:
     AppDatabase& m_database;

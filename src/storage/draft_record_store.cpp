@@ -37,3 +37,45 @@ void DraftRecordStore::deleteAll() const
 }
 
 } // namespace welmora
+
+namespace welmora {
+
+namespace {
+
+std::vector<SqlRow> plainRows(std::vector<StoredRow> rows)
+{
+    std::vector<SqlRow> plain;
+    plain.reserve(rows.size());
+    for (auto& stored : rows)
+        plain.push_back(std::move(stored.row));
+    return plain;
+}
+
+} // namespace
+
+RecordListing<DraftRecord> DraftRecordStore::listing() const
+{
+    return readListing<DraftRecord>(m_table.listRows(kListLimit, 0));
+}
+
+std::vector<SqlRow> DraftRecordStore::storedRows(const std::vector<std::string>& ids) const
+{
+    return plainRows(m_table.rowsByIds(ids));
+}
+
+std::vector<SqlRow> DraftRecordStore::storedRowsByRowid(const std::vector<std::int64_t>& rowids) const
+{
+    return plainRows(m_table.rowsByRowids(rowids));
+}
+
+void DraftRecordStore::deleteRows(const std::vector<std::int64_t>& rowids) const
+{
+    m_table.deleteByRowids(rowids);
+}
+
+void DraftRecordStore::restoreRows(const std::vector<SqlRow>& rows) const
+{
+    m_table.restoreRows(rows);
+}
+
+} // namespace welmora

@@ -27,6 +27,14 @@ public:
     void deleteByIds(const std::vector<std::string>& ids) const;
     void deleteAll() const;
 
+    // The newest kListLimit drafts that can be read, and the rows among them that cannot.
+    RecordListing<DraftRecord> listing() const;
+    // As CalcRecordStore: rows exactly as stored, deletion by rowid, putting rows back.
+    std::vector<SqlRow> storedRows(const std::vector<std::string>& ids) const;
+    std::vector<SqlRow> storedRowsByRowid(const std::vector<std::int64_t>& rowids) const;
+    void deleteRows(const std::vector<std::int64_t>& rowids) const;
+    void restoreRows(const std::vector<SqlRow>& rows) const;
+
 private:
     RecordTable m_table;
 };

@@ -51,4 +51,16 @@ void OrderRecordStore::deleteById(const std::string& id) const
     m_table.deleteById(id);
 }
 
+RecordListing<OrderRecord> OrderRecordStore::listing() const
+{
+    getDb();
+    return readListing<OrderRecord>(m_table.listRows(kListLimit, 0));
+}
+
+void OrderRecordStore::deleteRows(const std::vector<std::int64_t>& rowids) const
+{
+    getDb();
+    m_table.deleteByRowids(rowids);
+}
+
 } // namespace welmora

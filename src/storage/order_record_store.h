@@ -32,6 +32,11 @@ public:
     void insert(const OrderRecord& record) const;
     void deleteById(const std::string& id) const;
 
+    // The newest kListLimit order sheets that can be read, and the rows among them that cannot.
+    RecordListing<OrderRecord> listing() const;
+    // Deletion by rowid: reaches a row whose id cannot be read.
+    void deleteRows(const std::vector<std::int64_t>& rowids) const;
+
 private:
     AppDatabase& m_database;
     RecordTable m_table;

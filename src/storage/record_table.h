@@ -18,6 +18,45 @@ namespace welmora {
 
 class AppDatabase;
 
+// A row as a listing read it: its rowid, which finds the row again even when its id is damaged, and
+// its columns under their names.
+struct StoredRow
+{
+    std::int64_t rowid = 0;
+    SqlRow row;
+};
+
+// A row that a listing skipped because it does not have the shape its record needs.
+struct UnreadableRow
+{
+    std::int64_t rowid = 0;
+    std::string reason; // the record reader's message, "列 created_at 应为 INTEGER…"
+    bool operator==(const UnreadableRow&) const = default;
+};
+
+// What a listing could read: the records in list order, and the rows it had to skip.
+template <class Record> struct RecordListing
+{
+    std::vector<Record> records;
+    std::vector<UnreadableRow> unreadable;
+};
+
+// Reads each row into its record; a row that breaks the record's rules is skipped and noted instead of
+// ending the listing, so that one damaged row never hides the others.
+template <class Record> RecordListing<Record> readListing(std::vector<StoredRow> rows)
+{
+    RecordListing<Record> listing;
+    listing.records.reserve(rows.size());
+    for (auto& stored : rows) {
+        try {
+            listing.records.push_back(Record::fromMap(stored.row));
+        } catch (const RecordFormatError& error) {
+            listing.unreadable.push_back({stored.rowid, error.what()});
+        }
+    }
+    return listing;
+}
+
 // The statements the record stores share, on one table of the schema. Every statement names its
 // columns and binds every value; SQLite errors come out as DatabaseError, open errors as
 // DatabaseOpenError.
@@ -28,6 +67,23 @@ public:
 
     // All columns, newest first (created_at DESC), LIMIT limit OFFSET 0.
     std::vector<SqlRow> list(std::int64_t limit) const;
+    // All columns with the rowid, newest first (created_at DESC, then rowid DESC, so that pages never
+    // overlap), from the offset on. The bounds restrict created_at: from inclusive, to exclusive.
+    std::vector<StoredRow> listRows(std::int64_t limit, std::int64_t offset,
+                                    std::optional<std::int64_t> fromCreatedAt = std::nullopt,
+                                    std::optional<std::int64_t> toCreatedAt = std::nullopt) const;
+    // How many rows listRows could reach with the same bounds.
+    std::int64_t count(std::optional<std::int64_t> fromCreatedAt = std::nullopt,
+                       std::optional<std::int64_t> toCreatedAt = std::nullopt) const;
+    // The rows with these rowids, in the order given; rowids that are gone are left out.
+    std::vector<StoredRow> rowsByRowids(const std::vector<std::int64_t>& rowids) const;
+    // The rows with these ids, as they are stored (for putting them back later).
+    std::vector<StoredRow> rowsByIds(const std::vector<std::string>& ids) const;
+    // DELETE WHERE rowid IN (…): reaches rows whose id cannot be read. No rowids: no statement.
+    void deleteByRowids(const std::vector<std::int64_t>& rowids) const;
+    // Puts rows read earlier (rowsByIds, rowsByRowids) back exactly as they were, value for value, all
+    // of them or none. A row whose id is taken again by then makes the whole step fail.
+    void restoreRows(const std::vector<SqlRow>& rows) const;
     std::optional<SqlRow> getById(const std::string& id) const;
     // INSERT OR REPLACE of the row's columns, which must all belong to the table.
     void insert(const SqlRow& row) const;

@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace welmora {
 
@@ -19,13 +21,19 @@ int px(double v)
 
 } // namespace
 
-Toast::Toast(QWidget* parent) : QWidget(parent), m_label(new QLabel(this)), m_timer(new QTimer(this))
+Toast::Toast(QWidget* parent)
+    : QWidget(parent), m_label(new QLabel(this)), m_action(new QPushButton(this)), m_timer(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_StyledBackground);
     m_label->setWordWrap(true);
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->setFlat(true);
+    m_action->hide();
+    connect(m_action, &QPushButton::clicked, this, &Toast::onActionClicked);
     auto* row = new QHBoxLayout(this);
-    row->addWidget(m_label);
+    row->addWidget(m_label, 1);
+    row->addWidget(m_action, 0, Qt::AlignVCenter);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_showing = false;
@@ -41,17 +49,41 @@ void Toast::showMessage(const QString& text, int seconds, const QColor& backgrou
     // The same message again right behind itself is shown once more, not queued once more: a button
     // pressed a thousand times would otherwise keep the bar busy for hours and the queue growing.
     const auto same = [&](const Message& m) {
-        return m.text == text && m.seconds == seconds && m.background == background;
+        return m.actionText.isEmpty() && m.text == text && m.seconds == seconds && m.background == background;
     };
     if (!m_queue.isEmpty() && same(m_queue.last()))
         return;
-    if (m_queue.isEmpty() && m_showing && same(m_current)) {
+    if (m_queue.isEmpty() && m_showing && m_current.actionText.isEmpty() && same(m_current)) {
         m_timer->start(seconds * 1000);
         return;
     }
-    m_queue.enqueue({text, seconds, background});
+    enqueue({text, seconds, background, {}, {}});
+}
+
+void Toast::showAction(const QString& text, const QString& actionText, int seconds,
+                       std::function<void()> action)
+{
+    // Never merged with another message: each carries its own action.
+    enqueue({text, seconds, QColor(), actionText, std::move(action)});
+}
+
+void Toast::enqueue(Message message)
+{
+    m_queue.enqueue(std::move(message));
     if (!m_showing)
         showNext();
+}
+
+void Toast::onActionClicked()
+{
+    if (!m_showing || !m_current.action)
+        return;
+    const std::function<void()> action = std::exchange(m_current.action, {});
+    m_timer->stop();
+    m_showing = false;
+    hide();
+    action();
+    showNext();
 }
 
 void Toast::setPlacement(double s, int bottomReserved)
@@ -82,11 +114,19 @@ void Toast::showNext()
     m_showing = true;
     const QColor bg = m_current.background.isValid() ? m_current.background : kDefaultBar;
     setStyleSheet(QStringLiteral("welmora--Toast { background: %1; border-radius: %2px; }"
-                                 "QLabel { color: white; background: transparent; font-size: %3px; }")
+                                 "QLabel { color: white; background: transparent; font-size: %3px; }"
+                                 "QPushButton { color: #FFD180; background: transparent; border: none;"
+                                 " font-size: %3px; font-weight: 700; padding: 0 %4px; }")
                       .arg(bg.name())
                       .arg(px(6 * m_scale))
-                      .arg(px(15 * m_scale)));
+                      .arg(px(15 * m_scale))
+                      .arg(px(6 * m_scale)));
     m_label->setText(m_current.text);
+    const bool withAction = !m_current.actionText.isEmpty();
+    m_action->setText(m_current.actionText);
+    m_action->setVisible(withAction);
+    // Clicks pass through the bar to the page, except on a bar with a button.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !withAction);
     reposition();
     show();
     raise();

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QQueue>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace welmora {
@@ -12,7 +14,9 @@ namespace welmora {
 // The floating message bar of a page: it stands over the bottom of its parent, above the page's bottom
 // bar, and shows one message at a time for its number of seconds. Messages queue; a new one never
 // removes the one on screen. A message equal to the last one waiting (or, with none waiting, to the one
-// on screen) is not queued again: the one on screen starts its time anew instead.
+// on screen) is not queued again: the one on screen starts its time anew instead. A message may carry one
+// button ("撤销"): pressing it runs its action and ends the message at once; the bar then takes clicks
+// only on that button's message.
 class Toast : public QWidget
 {
     Q_OBJECT
@@ -24,6 +28,9 @@ public:
 
     // `background` invalid: the default dark bar.
     void showMessage(const QString& text, int seconds = kDefaultSeconds, const QColor& background = QColor());
+    // A message with a button; `action` runs at most once, only while the message is on screen.
+    void showAction(const QString& text, const QString& actionText, int seconds,
+                    std::function<void()> action);
     // Page scale s and the height the bar keeps free below itself (the page's bottom bar).
     void setPlacement(double s, int bottomReserved);
 
@@ -32,6 +39,8 @@ public:
     int currentSeconds() const { return m_current.seconds; }
     int queuedCount() const { return static_cast<int>(m_queue.size()); }
     bool isShowing() const { return m_showing; }
+    // The button of the message on screen; hidden when that message has none.
+    QPushButton* actionButton() const { return m_action; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,12 +51,17 @@ private:
         QString text;
         int seconds = kDefaultSeconds;
         QColor background;
+        QString actionText;
+        std::function<void()> action;
     };
 
+    void enqueue(Message message);
     void showNext();
+    void onActionClicked();
     void reposition();
 
     QLabel* m_label;
+    QPushButton* m_action;
     QTimer* m_timer;
     QQueue<Message> m_queue;
     Message m_current;

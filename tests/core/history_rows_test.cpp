@@ -206,6 +206,38 @@ TEST(CsvExport, FieldQuoting)
         EXPECT_EQ(csvField(c.in), c.out) << c.in;
 }
 
+TEST(CsvExport, TextCellsThatASpreadsheetWouldEvaluateGetAnApostrophe)
+{
+    const struct
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"=1+2", "'=1+2"},
+        {"+86 138", "'+86 138"},
+        {"-5", "'-5"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "'\rcmd"},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""}, // apostrophe, then quoting
+        {"=a,b", "\"'=a,b\""},
+        {"K=K", "K=K"}, // only the first character counts
+        {" =1", " =1"},
+        {"王记", "王记"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csvTextField(c.in), c.out) << c.in;
+
+    // In the table the text columns are guarded and the number columns are written as they are.
+    RecordValues hostile = record("1", 1709773500000, 30, 20, 10, "=1+2", "@K=K");
+    hostile.total = -5;
+    hostile.quantity = -3;
+    const std::string text = recordsCsvText({RecordItem(hostile, "cm")}, fixedUtcOffset(kChina));
+    EXPECT_EQ(text.substr(text.find('\n') + 1),
+              "2024-03-07 09:05,'=1+2,30.0*20.0*10.0cm,'@K=K,-3,2.500,,-5.00");
+}
+
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -65,7 +65,8 @@ TEST(OcrCompare, ComparesLineByLine)
          "纸箱 40x31\n印刷\n",
          {{1, "纸箱 40x30", "纸箱 40x31", false}, {2, "印刷", "印刷", true}},
          false},
-        {"nothing read on either side", "", " \n", {}, true},
+        {"nothing read on either side does not agree", "", " \n", {}, false},
+        {"nothing read from B", "A\n", "", {{1, "A", "", false}}, false},
     };
     for (const auto& c : cases) {
         const CompareResult r = compareOcrExtracts(makeOcrExtract(c.a), makeOcrExtract(c.b));

@@ -1,6 +1,7 @@
 #include "app_entry_page.h"
 
 #include "core/login_session.h"
+#include "features/help/legal_pages.h"
 #include "full_page.h"
 #include "login_page.h"
 #include "privacy_consent_dialog.h"
@@ -103,7 +104,7 @@ void AppEntryPage::showConsentDialog()
     connect(m_consent, &PrivacyConsentDialog::privacyPolicyRequested, m_consent,
             [this] { FullPage::push(m_consent, QStringLiteral("隐私政策"), createPrivacyPolicyPage()); });
     connect(m_consent, &PrivacyConsentDialog::userAgreementRequested, m_consent,
-            [this] { FullPage::push(m_consent, QStringLiteral("用户协议"), createUserAgreementPage()); });
+            [this] { FullPage::push(m_consent, UserAgreementPage::name(), createUserAgreementPage()); });
     connect(m_consent, &QDialog::finished, this, &AppEntryPage::onConsentFinished);
     m_consent->open();
     emit consentDialogShown();

@@ -71,7 +71,7 @@ void LoginModel::submit()
     if (!isValidPhoneNumber(phone))
         return fail(QStringLiteral("请输入正确的国内手机号"));
     if (!m_agreementTicked)
-        return fail(QStringLiteral("请先阅读并同意《用户协议》和《隐私政策》"));
+        return fail(QStringLiteral("请先阅读并同意《用户服务协议》和《隐私政策》"));
 
     m_loading = true;
     setStatus(QStringLiteral("正在校验设备并登录..."), false);

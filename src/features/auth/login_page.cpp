@@ -1,6 +1,7 @@
 #include "login_page.h"
 
 #include "clickable_label.h"
+#include "features/help/legal_pages.h"
 #include "full_page.h"
 #include "login_model.h"
 #include "progress_ring.h"
@@ -112,7 +113,7 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
     m_agreement = new QCheckBox(row);
     m_agreement->setObjectName(QStringLiteral("loginAgreement"));
     auto* lead = new ClickableLabel(QStringLiteral("我已阅读并同意"), row);
-    auto* userLink = new ClickableLabel(QStringLiteral("《用户协议》"), row);
+    auto* userLink = new ClickableLabel(QStringLiteral("《用户服务协议》"), row);
     auto* joint = new ClickableLabel(QStringLiteral("和"), row);
     auto* privacyLink = new ClickableLabel(QStringLiteral("《隐私政策》"), row);
     for (auto* link : {userLink, privacyLink})
@@ -127,7 +128,7 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
     for (auto* plain : {lead, joint})
         connect(plain, &ClickableLabel::clicked, this, [this] { m_agreement->setChecked(true); });
     connect(userLink, &ClickableLabel::clicked, this,
-            [this] { FullPage::push(this, QStringLiteral("用户协议"), createUserAgreementPage()); });
+            [this] { FullPage::push(this, UserAgreementPage::name(), createUserAgreementPage()); });
     connect(privacyLink, &ClickableLabel::clicked, this,
             [this] { FullPage::push(this, QStringLiteral("隐私政策"), createPrivacyPolicyPage()); });
 

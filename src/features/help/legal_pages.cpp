@@ -52,8 +52,8 @@ QString LegalDocumentPage::formatDate(const QDate& date)
 }
 
 UserAgreementPage::UserAgreementPage(QWidget* parent)
-    : LegalDocumentPage(QStringLiteral("用户服务协议"), QStringLiteral("《Fendrel》用户服务协议"),
-                        blocks(OperatorInfo::current()), parent)
+    : LegalDocumentPage(name(), QStringLiteral("《Fendrel》") + name(), blocks(OperatorInfo::current()),
+                        parent)
 {}
 
 QList<LegalBlock> UserAgreementPage::blocks(const OperatorInfo& info)

@@ -47,6 +47,9 @@ class UserAgreementPage : public LegalDocumentPage
 public:
     explicit UserAgreementPage(QWidget* parent = nullptr);
 
+    // The one name of the agreement: the page's bar, the window's title bar, the links and messages.
+    static QString name() { return QStringLiteral("用户服务协议"); }
+
     static QList<LegalBlock> blocks(const OperatorInfo& info);
 };
 

@@ -1,5 +1,6 @@
 #include "history_model.h"
 
+#include "core/record_search.h"
 #include "core/text_utils.h"
 #include "core/units.h"
 #include "storage/calc_record_store.h"
@@ -122,50 +123,157 @@ void HistoryModel::loadDisplayUnit()
 
 bool HistoryModel::reload()
 {
-    return guarded([this] {
+    // As many rows as the list holds now, so that a reload keeps the place in a long list.
+    return readRows(0, std::max<std::int64_t>(kPageSize, m_rowsRead), false);
+}
+
+bool HistoryModel::searching() const
+{
+    return !m_searchText.trimmed().isEmpty() || m_dateRange.from || m_dateRange.to;
+}
+
+bool HistoryModel::readRows(std::int64_t offset, std::int64_t limit, bool append)
+{
+    return guarded([&] {
         std::vector<RecordValues> records;
-        Totals totals;
+        std::vector<UnreadableRow> unreadable;
+        std::int64_t rowsRead = 0;
+        std::int64_t total = 0;
+        Totals totals = append ? m_totals : Totals{};
         if (m_showDrafts) {
-            for (const auto& draft : DraftRecordStore(m_database).list())
+            RecordListing<DraftRecord> listing = DraftRecordStore(m_database).listing();
+            for (const auto& draft : listing.records)
                 records.push_back(toRecordValues(draft));
+            unreadable = std::move(listing.unreadable);
+            rowsRead = static_cast<std::int64_t>(records.size() + unreadable.size());
+            total = rowsRead;
         } else {
             const CalcRecordStore store(m_database);
-            for (const auto& record : store.list(CalcRecordStore::kHistoryLimit))
+            CalcRecordQuery query;
+            query.terms = recordSearchTerms(m_searchText.toStdString());
+            const auto midnight = [this](const QDate& day) {
+                return localMidnight(day.year(), day.month(), day.day(), m_offset);
+            };
+            if (m_dateRange.from)
+                query.fromCreatedAt = midnight(*m_dateRange.from);
+            if (m_dateRange.to)
+                query.toCreatedAt = midnight(m_dateRange.to->addDays(1));
+            CalcRecordPage page = store.findPage(query, offset, limit);
+            for (const auto& record : page.records)
                 records.push_back(toRecordValues(record));
-            const TotalsRanges ranges = totalsRanges(m_clock(), m_offset);
-            const auto day = store.totalSum({ranges.today, ranges.tomorrow});
-            const auto month = store.totalSum({ranges.monthStart, ranges.tomorrow});
-            const auto all = store.totalSum();
-            totals.day = day.amount;
-            totals.month = month.amount;
-            totals.all = all.amount;
-            totals.daySkipped = day.skipped;
-            totals.monthSkipped = month.skipped;
-            totals.allSkipped = all.skipped;
+            unreadable = std::move(page.unreadable);
+            rowsRead = page.rowsRead;
+            total = page.total;
+            if (!append) {
+                const TotalsRanges ranges = totalsRanges(m_clock(), m_offset);
+                const auto day = store.totalSum({ranges.today, ranges.tomorrow});
+                const auto month = store.totalSum({ranges.monthStart, ranges.tomorrow});
+                const auto all = store.totalSum();
+                totals.day = day.amount;
+                totals.month = month.amount;
+                totals.all = all.amount;
+                totals.daySkipped = day.skipped;
+                totals.monthSkipped = month.skipped;
+                totals.allSkipped = all.skipped;
+            }
         }
         std::vector<RecordItem> items;
-        items.reserve(records.size());
+        std::set<std::string> listed;
+        if (append) {
+            items = m_items;
+            for (const auto& item : items)
+                listed.insert(item.id());
+        }
+        items.reserve(items.size() + records.size());
         for (auto& record : records) {
+            // A page read after rows were added elsewhere may repeat a row of the one before.
+            if (!listed.insert(record.id).second)
+                continue;
             const bool selected = m_selectedIds.count(record.id) > 0;
+            if (selected)
+                m_tickedRecords[record.id] = record;
             items.emplace_back(std::move(record), m_displayUnit, selected);
         }
-        std::stable_sort(items.begin(), items.end(), [](const RecordItem& a, const RecordItem& b) {
-            return a.record().createdAt > b.record().createdAt;
-        });
+        if (!append) {
+            std::stable_sort(items.begin(), items.end(), [](const RecordItem& a, const RecordItem& b) {
+                return a.record().createdAt > b.record().createdAt;
+            });
+        }
         m_items = std::move(items);
         m_totals = totals;
+        if (append) {
+            m_unreadable.insert(m_unreadable.end(), unreadable.begin(), unreadable.end());
+            m_rowsRead += rowsRead;
+        } else {
+            m_unreadable = std::move(unreadable);
+            m_rowsRead = rowsRead;
+        }
+        m_totalRows = total;
         refreshVisible();
         emit rowsChanged();
     });
 }
 
+bool HistoryModel::loadMore()
+{
+    if (!canLoadMore())
+        return false;
+    return readRows(m_rowsRead, kPageSize, true);
+}
+
+void HistoryModel::setSearch(const QString& text, const DateRange& range)
+{
+    if (text == m_searchText && range == m_dateRange)
+        return;
+    m_searchText = text;
+    m_dateRange = range;
+    // A new search starts again from its first page.
+    m_rowsRead = 0;
+    reload();
+}
+
+QString HistoryModel::listNotice() const
+{
+    if (m_showDrafts)
+        return {};
+    if (searching()) {
+        QString text = QStringLiteral("找到 %1 条记录").arg(m_totalRows);
+        if (m_rowsRead < m_totalRows)
+            text += QStringLiteral("，已显示 %1 条，向下滚动加载更多").arg(m_rowsRead);
+        return text;
+    }
+    if (m_rowsRead < m_totalRows)
+        return QStringLiteral("已显示最新 %1 条，共 %2 条记录，向下滚动加载更多")
+            .arg(m_rowsRead)
+            .arg(m_totalRows);
+    return QStringLiteral("共 %1 条记录").arg(m_totalRows);
+}
+
+QString HistoryModel::unreadableNotice() const
+{
+    if (m_unreadable.empty())
+        return {};
+    return QStringLiteral("%1 条记录无法读取").arg(m_unreadable.size());
+}
+
 std::vector<RecordItem> HistoryModel::selectedItems() const
 {
     std::vector<RecordItem> rows;
+    std::set<std::string> listed;
     for (const auto& item : m_items) {
-        if (item.selected())
+        if (item.selected()) {
             rows.push_back(item);
+            listed.insert(item.id());
+        }
     }
+    // Ticked rows that the current search does not list come too, in list order.
+    for (const auto& [id, record] : m_tickedRecords) {
+        if (!listed.count(id) && m_selectedIds.count(id))
+            rows.emplace_back(record, m_displayUnit, true);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const RecordItem& a, const RecordItem& b) {
+        return a.record().createdAt > b.record().createdAt;
+    });
     return rows;
 }
 
@@ -189,12 +297,15 @@ void HistoryModel::setShowDrafts(bool drafts)
         return;
     m_showDrafts = drafts;
     m_selectedIds.clear();
+    m_tickedRecords.clear();
     m_allVisibleSelected = false;
+    m_rowsRead = 0;
     for (auto& item : m_items)
         item.setSelected(false);
     if (!reload()) {
         // The other tab could not be read: show none of the old tab's rows under the new tab's name.
         m_items.clear();
+        m_unreadable.clear();
         m_totals = {};
         refreshVisible();
         emit rowsChanged();
@@ -225,10 +336,7 @@ void HistoryModel::toggleSelected(std::size_t itemIndex, bool value)
     if (item.selected() == value)
         return;
     item.setSelected(value);
-    if (value)
-        m_selectedIds.insert(item.id());
-    else
-        m_selectedIds.erase(item.id());
+    rememberTicked(item, value);
     refreshAllVisibleSelected();
     emit selectionChanged();
     if (value) {
@@ -254,10 +362,7 @@ void HistoryModel::toggleAllVisible(bool value)
             counted = true;
         }
         item.setSelected(value);
-        if (value)
-            m_selectedIds.insert(item.id());
-        else
-            m_selectedIds.erase(item.id());
+        rememberTicked(item, value);
     }
     m_allVisibleSelected = value;
     m_checkCounts = std::move(checks);
@@ -267,22 +372,63 @@ void HistoryModel::toggleAllVisible(bool value)
         writeCounters();
 }
 
+void HistoryModel::rememberTicked(const RecordItem& item, bool ticked)
+{
+    if (ticked) {
+        m_selectedIds.insert(item.id());
+        m_tickedRecords[item.id()] = item.record();
+    } else {
+        m_selectedIds.erase(item.id());
+        m_tickedRecords.erase(item.id());
+    }
+}
+
+HistoryModel::DeletePlan HistoryModel::deletePlan() const
+{
+    DeletePlan plan;
+    plan.count = m_selectedIds.size();
+    std::size_t shown = 0;
+    for (const std::size_t index : m_visible) {
+        if (m_items[index].selected())
+            ++shown;
+    }
+    plan.hidden = plan.count - std::min(plan.count, shown);
+    return plan;
+}
+
+QString HistoryModel::deleteQuestion(const DeletePlan& plan)
+{
+    QString text = QStringLiteral("确定删除选中的 %1 条记录吗？").arg(plan.count);
+    if (plan.hidden > 0)
+        text += QStringLiteral("\n其中 %1 条不在当前列表中显示（被筛选或搜索条件隐藏）。").arg(plan.hidden);
+    return text;
+}
+
 bool HistoryModel::deleteSelected()
 {
-    std::vector<std::string> ids;
-    for (const auto& item : m_items) {
-        if (item.selected())
-            ids.push_back(item.id());
-    }
+    const std::vector<std::string> ids(m_selectedIds.begin(), m_selectedIds.end());
+    std::vector<SqlRow> rows;
+    const bool drafts = m_showDrafts;
     const bool deleted = guarded([&] {
-        if (m_showDrafts)
-            DraftRecordStore(m_database).deleteByIds(ids);
-        else
-            CalcRecordStore(m_database).deleteByIds(ids);
+        if (ids.empty())
+            return;
+        // The rows as stored, kept for the undo, then deleted.
+        if (drafts) {
+            const DraftRecordStore store(m_database);
+            rows = store.storedRows(ids);
+            store.deleteByIds(ids);
+        } else {
+            const CalcRecordStore store(m_database);
+            rows = store.storedRows(ids);
+            store.deleteByIds(ids);
+        }
     });
     // A failed delete keeps the ticks, so the rows that are still there still look chosen.
     if (!deleted)
         return false;
+    if (!rows.empty())
+        m_undo = Undo{drafts, rows, m_tickedRecords};
+    m_tickedRecords.clear();
     for (const auto& id : ids)
         m_selectedIds.erase(id);
     if (!reload()) {
@@ -291,6 +437,67 @@ bool HistoryModel::deleteSelected()
         refreshVisible();
         emit rowsChanged();
     }
+    if (!rows.empty())
+        emit undoOffered(QStringLiteral("已删除 %1 条记录").arg(rows.size()), kUndoSeconds);
+    return true;
+}
+
+bool HistoryModel::deleteUnreadable()
+{
+    std::vector<std::int64_t> rowids;
+    for (const auto& row : m_unreadable)
+        rowids.push_back(row.rowid);
+    std::vector<SqlRow> rows;
+    const bool drafts = m_showDrafts;
+    const bool deleted = guarded([&] {
+        if (rowids.empty())
+            return;
+        if (drafts) {
+            const DraftRecordStore store(m_database);
+            rows = store.storedRowsByRowid(rowids);
+            store.deleteRows(rowids);
+        } else {
+            const CalcRecordStore store(m_database);
+            rows = store.storedRowsByRowid(rowids);
+            store.deleteRows(rowids);
+        }
+    });
+    if (!deleted)
+        return false;
+    if (!rows.empty())
+        m_undo = Undo{drafts, rows, {}};
+    if (!reload()) {
+        m_unreadable.clear();
+        emit rowsChanged();
+    }
+    if (!rows.empty())
+        emit undoOffered(QStringLiteral("已删除 %1 条无法读取的记录").arg(rows.size()), kUndoSeconds);
+    return true;
+}
+
+bool HistoryModel::undoDelete()
+{
+    if (!m_undo)
+        return false;
+    const Undo undo = std::move(*m_undo);
+    m_undo.reset();
+    const bool restored = guarded([&] {
+        if (undo.drafts)
+            DraftRecordStore(m_database).restoreRows(undo.rows);
+        else
+            CalcRecordStore(m_database).restoreRows(undo.rows);
+    });
+    if (!restored)
+        return false;
+    // The rows come back ticked, as they were before the delete.
+    if (undo.drafts == m_showDrafts) {
+        for (const auto& [id, record] : undo.ticked) {
+            m_selectedIds.insert(id);
+            m_tickedRecords[id] = record;
+        }
+    }
+    reload();
+    emit messageRequested(QStringLiteral("已恢复 %1 条记录").arg(undo.rows.size()), 2, QColor());
     return true;
 }
 
@@ -299,6 +506,7 @@ bool HistoryModel::clearDrafts()
     if (!guarded([this] { DraftRecordStore(m_database).deleteAll(); }))
         return false;
     m_selectedIds.clear();
+    m_tickedRecords.clear();
     m_allVisibleSelected = false;
     if (!reload() && m_showDrafts) {
         m_items.clear();

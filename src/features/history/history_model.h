@@ -3,8 +3,11 @@
 #include "core/history_filters.h"
 #include "core/local_time.h"
 #include "core/record_item.h"
+#include "storage/record_table.h"
+#include "storage/sql_row.h"
 
 #include <QColor>
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -21,10 +24,12 @@ class AppDatabase;
 class SettingsStore;
 
 // The state and operations of the history page, without widgets.
-// Data flow: start() reads the counters and the display unit, then reload() reads the rows and the
-// three totals from the database; ticks, filters and tab switches change the state and emit
+// Data flow: start() reads the counters and the display unit, then reload() reads the first page of rows
+// (the search words and the date range decide which) and the three totals from the database; scrolling
+// asks for the next page (loadMore); ticks, filters, searches and tab switches change the state and emit
 // rowsChanged()/selectionChanged(); every failure of the database or the settings store is caught here,
 // leaves the shown state as it was and becomes a messageRequested() for the page's toast.
+// Rows that cannot be read are skipped and counted (unreadableRows) rather than failing the list.
 class HistoryModel : public QObject
 {
     Q_OBJECT
@@ -34,6 +39,10 @@ public:
     using Counts = std::map<std::string, std::int64_t>;
 
     static constexpr int kErrorSeconds = 3;
+    // Rows read at a time: the first page, and each page loaded as the list scrolls.
+    static constexpr std::int64_t kPageSize = 300;
+    // How long "撤销" stays offered after a delete.
+    static constexpr int kUndoSeconds = 6;
     static inline const QColor kErrorColour{0xB5, 0x46, 0x46};
 
     struct Totals
@@ -72,6 +81,48 @@ public:
     const Counts& customerCounts() const { return m_customerCounts; }
     bool showDrafts() const { return m_showDrafts; }
 
+    // The search over all records: words (customer, material, note, size) and a range of local days,
+    // both ends included. Changing either reads the first page again; the ticks stay.
+    struct DateRange
+    {
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+        bool operator==(const DateRange&) const = default;
+    };
+    void setSearch(const QString& text, const DateRange& range);
+    const QString& searchText() const { return m_searchText; }
+    const DateRange& dateRange() const { return m_dateRange; }
+    bool searching() const;
+    // Rows of the listing read so far, and how many it holds in all (records tab).
+    std::int64_t rowsRead() const { return m_rowsRead; }
+    std::int64_t totalRows() const { return m_totalRows; }
+    bool canLoadMore() const { return !m_showDrafts && m_rowsRead < m_totalRows; }
+    // The next page of the listing, appended to items(). False on failure or when nothing is left.
+    bool loadMore();
+    // The line that says what the list holds: how many rows are shown of how many, and how to see more.
+    QString listNotice() const;
+
+    // Rows of the current tab that could not be read, and their line ("3 条记录无法读取"; empty when none).
+    const std::vector<UnreadableRow>& unreadableRows() const { return m_unreadable; }
+    QString unreadableNotice() const;
+    // Deletes the rows that could not be read, with the same undo as deleteSelected().
+    bool deleteUnreadable();
+
+    // What "删除" would take: every ticked row, and how many of them the list does not show now (hidden
+    // by a column filter or outside the current search).
+    struct DeletePlan
+    {
+        std::size_t count = 0;
+        std::size_t hidden = 0;
+    };
+    DeletePlan deletePlan() const;
+    // The question before deleting, with both numbers.
+    static QString deleteQuestion(const DeletePlan& plan);
+    // Puts back the rows of the last delete exactly as they were (same ids, same values) and ticks them
+    // again. False when there is nothing to undo or it failed.
+    bool undoDelete();
+    bool canUndo() const { return m_undo.has_value(); }
+
     const HistoryFilters& filters() const { return m_filters; }
     // Sets (a value) or clears (nothing, "全部") a column's filter; the ticks stay.
     void setFilter(FilterColumn column, std::optional<std::string> value);
@@ -83,7 +134,8 @@ public:
     void toggleSelected(std::size_t itemIndex, bool value);
     // The select-all box: ticks or unticks every visible row; hidden rows keep their ticks.
     void toggleAllVisible(bool value);
-    // "删除": deletes every ticked row of the current tab, hidden ones included, then reloads.
+    // "删除" after the user confirmed: deletes every ticked row of the current tab, hidden ones included,
+    // keeps them for undoDelete() and offers the undo (undoOffered), then reloads.
     bool deleteSelected();
     // "清空" after the user confirmed: deletes every draft.
     bool clearDrafts();
@@ -97,6 +149,8 @@ signals:
     // Ticks or the select-all box changed; the rows are the same.
     void selectionChanged();
     void messageRequested(const QString& text, int seconds, const QColor& background);
+    // Rows were deleted; "撤销" (undoDelete) may be offered with this text for the given seconds.
+    void undoOffered(const QString& text, int seconds);
 
 private:
     template <class F> bool guarded(F&& action);
@@ -106,6 +160,8 @@ private:
     void count(const RecordItem& item, Counts& checks, Counts& customers) const;
     void refreshVisible();
     void refreshAllVisibleSelected();
+    bool readRows(std::int64_t offset, std::int64_t limit, bool append);
+    void rememberTicked(const RecordItem& item, bool ticked);
 
     SettingsStore& m_settings;
     AppDatabase& m_database;
@@ -122,6 +178,22 @@ private:
     Counts m_customerCounts;
     HistoryFilters m_filters;
     bool m_showDrafts = false;
+
+    QString m_searchText;
+    DateRange m_dateRange;
+    std::int64_t m_rowsRead = 0;
+    std::int64_t m_totalRows = 0;
+    std::vector<UnreadableRow> m_unreadable;
+    // Ticked rows with their values, also those the current search does not list, so that the export,
+    // the order sheet and the delete reach every ticked row.
+    std::map<std::string, RecordValues> m_tickedRecords;
+    struct Undo
+    {
+        bool drafts = false;
+        std::vector<SqlRow> rows;
+        std::map<std::string, RecordValues> ticked;
+    };
+    std::optional<Undo> m_undo;
 };
 
 } // namespace welmora

@@ -1,24 +1,28 @@
 #include "history_page.h"
 
 #include "core/decimal.h"
+#include "core/local_time.h"
 #include "history_column_header.h"
 #include "history_table_model.h"
 #include "record_preview_popup.h"
+#include "widgets/destructive_confirmation.h"
 #include "widgets/material_icons.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -86,6 +90,9 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
     column->addWidget(m_tabBar);
     buildActionPanel();
     column->addWidget(m_actionPanel);
+    buildSearchPanel();
+    column->addWidget(m_searchPanel);
+    column->addWidget(m_unreadableRow);
 
     m_header = new HistoryColumnHeader(*m_model, this);
     column->addWidget(m_header);
@@ -107,6 +114,7 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->viewport()->setCursor(Qt::PointingHandCursor);
     connect(m_table, &QTableView::clicked, this, &HistoryPage::onTableClicked);
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryPage::onTableScrolled);
     column->addWidget(m_table, 1);
 
     buildFooter();
@@ -117,17 +125,24 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
     connect(m_model, &HistoryModel::rowsChanged, this, &HistoryPage::onRowsChanged);
     connect(m_model, &HistoryModel::selectionChanged, this, &HistoryPage::onSelectionChanged);
     connect(m_model, &HistoryModel::messageRequested, this, &HistoryPage::showMessage);
+    connect(m_model, &HistoryModel::undoOffered, this, [this](const QString& text, int seconds) {
+        const QPointer<HistoryModel> model(m_model);
+        m_toast->showAction(text, QStringLiteral("撤销"), seconds, [model] {
+            if (model)
+                model->undoDelete();
+        });
+    });
     // A click on a row opens the record's preview sheet over the window.
-    connectRecordPreview(*this, settings, database, offset);
+    connectRecordPreview(*this, database, offset);
 
     m_confirmClear = [this] {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("清空草稿箱"),
-                        QStringLiteral("确定要清空所有草稿记录吗？此操作不可恢复。"), QMessageBox::NoButton,
-                        this);
-        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        box.exec();
-        return box.clickedButton() == ok;
+        return confirmDestructive(this, QStringLiteral("清空草稿箱"),
+                                  QStringLiteral("确定要清空所有草稿记录吗？此操作不可恢复。"),
+                                  QStringLiteral("确定"));
+    };
+
+    m_confirmDelete = [this](const QString& question) {
+        return confirmDestructive(this, QStringLiteral("删除记录"), question, QStringLiteral("删除"));
     };
 
     applyScale(scaleForWidth(width()));
@@ -201,6 +216,118 @@ void HistoryPage::buildActionPanel()
     connect(m_exportButton, &QPushButton::clicked, this, &HistoryPage::exportSelected);
 }
 
+void HistoryPage::buildSearchPanel()
+{
+    // The search over every record: words, and optionally a range of days; the line below says how
+    // much of the result the list shows.
+    m_searchPanel = new QWidget(this);
+    auto* column = new QVBoxLayout(m_searchPanel);
+    m_searchField = new QLineEdit(m_searchPanel);
+    m_searchField->setPlaceholderText(QStringLiteral("搜索客户、材质、备注、尺寸"));
+    m_searchField->setClearButtonEnabled(true);
+    column->addWidget(m_searchField);
+
+    auto* dates = new QHBoxLayout;
+    m_dateRangeBox = new QCheckBox(QStringLiteral("日期"), m_searchPanel);
+    const LocalDateTime today = toLocalDateTime(m_clock(), m_offset);
+    const QDate todayDate(today.year, today.month, today.day);
+    m_fromDate = new QDateEdit(todayDate.addMonths(-1), m_searchPanel);
+    m_toDate = new QDateEdit(todayDate, m_searchPanel);
+    for (QDateEdit* edit : {m_fromDate, m_toDate}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setEnabled(false);
+    }
+    dates->addWidget(m_dateRangeBox);
+    dates->addWidget(m_fromDate, 1);
+    dates->addWidget(new QLabel(QStringLiteral("至"), m_searchPanel));
+    dates->addWidget(m_toDate, 1);
+    column->addLayout(dates);
+
+    m_notice = new QLabel(m_searchPanel);
+    m_notice->setObjectName(QStringLiteral("historyListNotice"));
+    m_notice->setWordWrap(true);
+    column->addWidget(m_notice);
+
+    m_unreadableRow = new QWidget(this);
+    auto* unreadable = new QHBoxLayout(m_unreadableRow);
+    m_unreadableLabel = new QLabel(m_unreadableRow);
+    m_unreadableLabel->setObjectName(QStringLiteral("historyUnreadable"));
+    m_unreadableDelete = new QToolButton(m_unreadableRow);
+    m_unreadableDelete->setText(QStringLiteral("删除"));
+    m_unreadableDelete->setCursor(Qt::PointingHandCursor);
+    unreadable->addWidget(m_unreadableLabel, 1);
+    unreadable->addWidget(m_unreadableDelete);
+
+    m_searchDelay = new QTimer(this);
+    m_searchDelay->setSingleShot(true);
+    m_searchDelay->setInterval(250);
+    connect(m_searchDelay, &QTimer::timeout, this, &HistoryPage::applySearch);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this] { m_searchDelay->start(); });
+    connect(m_searchField, &QLineEdit::returnPressed, this, &HistoryPage::applySearch);
+    connect(m_dateRangeBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_fromDate->setEnabled(on);
+        m_toDate->setEnabled(on);
+        applySearch();
+    });
+    for (QDateEdit* edit : {m_fromDate, m_toDate})
+        connect(edit, &QDateEdit::dateChanged, this, [this] {
+            if (m_dateRangeBox->isChecked())
+                applySearch();
+        });
+    connect(m_unreadableDelete, &QToolButton::clicked, this, &HistoryPage::deleteUnreadable);
+}
+
+void HistoryPage::applySearch()
+{
+    m_searchDelay->stop();
+    HistoryModel::DateRange range;
+    if (m_dateRangeBox->isChecked()) {
+        range.from = std::min(m_fromDate->date(), m_toDate->date());
+        range.to = std::max(m_fromDate->date(), m_toDate->date());
+    }
+    const bool changed = m_searchField->text() != m_model->searchText() || !(range == m_model->dateRange());
+    m_model->setSearch(m_searchField->text(), range);
+    if (changed)
+        m_table->scrollToTop();
+}
+
+void HistoryPage::onTableScrolled(int value)
+{
+    // Near the end of the list the next page comes, so that every record can be reached by scrolling.
+    QScrollBar* bar = m_table->verticalScrollBar();
+    if (!m_model->canLoadMore() ||
+        value < bar->maximum() - 2 * m_table->verticalHeader()->defaultSectionSize())
+        return;
+    m_model->loadMore();
+    bar->setValue(value);
+}
+
+void HistoryPage::deleteSelected()
+{
+    const HistoryModel::DeletePlan plan = m_model->deletePlan();
+    if (plan.count == 0) {
+        showMessage(QStringLiteral("请先勾选要删除的记录"), 2);
+        return;
+    }
+    const QPointer<HistoryPage> alive(this);
+    const bool confirmed = m_confirmDelete && m_confirmDelete(HistoryModel::deleteQuestion(plan));
+    if (!alive || !confirmed)
+        return;
+    m_model->deleteSelected();
+}
+
+void HistoryPage::deleteUnreadable()
+{
+    const QPointer<HistoryPage> alive(this);
+    const QString question =
+        QStringLiteral("确定删除 %1 条无法读取的记录吗？").arg(m_model->unreadableRows().size());
+    const bool confirmed = m_confirmDelete && m_confirmDelete(question);
+    if (!alive || !confirmed)
+        return;
+    m_model->deleteUnreadable();
+}
+
 void HistoryPage::buildFooter()
 {
     m_footer = new Strip(true, this);
@@ -226,7 +353,7 @@ void HistoryPage::buildFooter()
         if (m_onShowCalculator)
             m_onShowCalculator();
     });
-    connect(m_deleteButton, &QToolButton::clicked, this, [this] { m_model->deleteSelected(); });
+    connect(m_deleteButton, &QToolButton::clicked, this, &HistoryPage::deleteSelected);
     connect(m_clearButton, &QToolButton::clicked, this, &HistoryPage::clearDrafts);
     connect(m_selectAll, &QCheckBox::clicked, this,
             [this](bool checked) { m_model->toggleAllVisible(checked); });
@@ -273,6 +400,31 @@ void HistoryPage::applyScale(double s)
             .arg(px(16 * s)));
     for (QLabel* label : m_totalLabels)
         label->setStyleSheet(QStringLiteral("font-size: %1px; color: #2B2B33;").arg(font));
+
+    auto* search = static_cast<QVBoxLayout*>(m_searchPanel->layout());
+    search->setContentsMargins(px(14 * s), 0, px(14 * s), px(6 * s));
+    search->setSpacing(px(6 * s));
+    const QString fieldStyle = QStringLiteral("font-size: %1px; min-height: %2px;").arg(font).arg(px(30 * s));
+    m_searchField->setStyleSheet(
+        QStringLiteral("QLineEdit { %1 border: 1px solid #C5CAE9; border-radius: %2px;"
+                       " padding: 0 %3px; background: white; }")
+            .arg(fieldStyle)
+            .arg(px(6 * s))
+            .arg(px(8 * s)));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_fromDate, m_toDate, m_dateRangeBox})
+        w->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(13 * s)));
+    m_notice->setStyleSheet(QStringLiteral("font-size: %1px; color: #6B6670;").arg(px(12 * s)));
+    m_unreadableRow->layout()->setContentsMargins(px(14 * s), px(4 * s), px(14 * s), px(4 * s));
+    m_unreadableLabel->setStyleSheet(
+        QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kAccent.name()));
+    m_unreadableDelete->setStyleSheet(
+        QStringLiteral("QToolButton { font-size: %1px; color: %2; border: 1px solid %2; border-radius: %3px;"
+                       " padding: %4px %5px; }")
+            .arg(px(13 * s))
+            .arg(kAccent.name())
+            .arg(px(4 * s))
+            .arg(px(2 * s))
+            .arg(px(10 * s)));
 
     m_footer->setFixedHeight(px(62 * s));
     m_footer->layout()->setContentsMargins(px(12 * s), 0, px(16 * s), 0);
@@ -334,7 +486,11 @@ void HistoryPage::onRowsChanged()
     m_recordsTab->setStyleSheet(tabStyle(!drafts));
     m_draftsTab->setStyleSheet(tabStyle(drafts));
     m_actionPanel->setVisible(!drafts);
+    m_searchPanel->setVisible(!drafts);
     m_clearButton->setVisible(drafts);
+    m_notice->setText(m_model->listNotice());
+    m_unreadableLabel->setText(m_model->unreadableNotice());
+    m_unreadableRow->setVisible(!m_model->unreadableRows().empty());
 
     const auto& totals = m_model->totals();
     m_totalLabels[0]->setText(QStringLiteral("当日：") + money(totals.day, totals.daySkipped));

@@ -8,7 +8,10 @@
 #include <vector>
 
 class QCheckBox;
+class QDateEdit;
 class QLabel;
+class QLineEdit;
+class QTimer;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -42,6 +45,11 @@ public:
     // Tests answer the save dialog and the clear confirmation without a blocking window.
     void setSaveDialog(CsvExporter::SaveDialog dialog) { m_saveDialog = std::move(dialog); }
     void setClearConfirmation(std::function<bool()> confirm) { m_confirmClear = std::move(confirm); }
+    // The question before deleting rows: gets the text, answers whether to go on.
+    void setDeleteConfirmation(std::function<bool(const QString&)> confirm)
+    {
+        m_confirmDelete = std::move(confirm);
+    }
 
     // "导出表格": the CSV export of the ticked rows.
     void exportSelected();
@@ -49,6 +57,12 @@ public:
     void generatePaperOrder();
     // "清空": asks, then empties the drafts.
     void clearDrafts();
+    // "删除": asks (how many rows, how many of them hidden), deletes, then offers "撤销" for a few seconds.
+    void deleteSelected();
+    // The "删除" beside "N 条记录无法读取": asks, then deletes those rows, with the same undo.
+    void deleteUnreadable();
+    // Applies the search box and the date range now (typing applies them after a short pause).
+    void applySearch();
 
     double scale() const { return m_scale; }
     static double scaleForWidth(int width);
@@ -69,6 +83,14 @@ public:
     QToolButton* deleteButton() const { return m_deleteButton; }
     QToolButton* clearButton() const { return m_clearButton; }
     QCheckBox* selectAllBox() const { return m_selectAll; }
+    QWidget* searchPanel() const { return m_searchPanel; }
+    QLineEdit* searchField() const { return m_searchField; }
+    QCheckBox* dateRangeBox() const { return m_dateRangeBox; }
+    QDateEdit* fromDateEdit() const { return m_fromDate; }
+    QDateEdit* toDateEdit() const { return m_toDate; }
+    QLabel* noticeLabel() const { return m_notice; }
+    QLabel* unreadableLabel() const { return m_unreadableLabel; }
+    QToolButton* unreadableDeleteButton() const { return m_unreadableDelete; }
     QWidget* footer() const { return m_footer; }
     Toast* toast() const { return m_toast; }
 
@@ -88,6 +110,8 @@ private:
     void buildTabs();
     void buildActionPanel();
     void buildFooter();
+    void buildSearchPanel();
+    void onTableScrolled(int value);
     void applyScale(double s);
     void layoutColumns();
     void onRowsChanged();
@@ -101,6 +125,7 @@ private:
     HistoryModel::Clock m_clock;
     CsvExporter::SaveDialog m_saveDialog;
     std::function<bool()> m_confirmClear;
+    std::function<bool(const QString&)> m_confirmDelete;
     bool m_started = false;
     double m_scale = 0;
 
@@ -121,6 +146,16 @@ private:
     QToolButton* m_clearButton = nullptr;
     QCheckBox* m_selectAll = nullptr;
     Toast* m_toast = nullptr;
+    QWidget* m_searchPanel = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QCheckBox* m_dateRangeBox = nullptr;
+    QDateEdit* m_fromDate = nullptr;
+    QDateEdit* m_toDate = nullptr;
+    QTimer* m_searchDelay = nullptr;
+    QLabel* m_notice = nullptr;
+    QWidget* m_unreadableRow = nullptr;
+    QLabel* m_unreadableLabel = nullptr;
+    QToolButton* m_unreadableDelete = nullptr;
 };
 
 } // namespace welmora

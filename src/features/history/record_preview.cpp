@@ -6,8 +6,6 @@
 #include "core/uploaded_file_ref.h"
 #include "storage/calc_record_store.h"
 #include "storage/record_conversion.h"
-#include "storage/settings_keys.h"
-#include "storage/settings_store.h"
 
 namespace welmora {
 
@@ -22,18 +20,6 @@ Json payloadObject(const std::optional<std::string>& text)
     return !decoded.is_discarded() && decoded.is_object() ? decoded : Json::object();
 }
 
-std::optional<Json> settingsObject(const SettingsStore& settings, const char* key)
-{
-    try {
-        std::optional<Json> value = settings.getJson(key);
-        if (value && value->is_object())
-            return value;
-    } catch (const std::exception&) {
-        // A damaged setting counts as no setting here.
-    }
-    return std::nullopt;
-}
-
 std::vector<UploadedFile> singleImage(const Json& path)
 {
     if (!path.is_string())
@@ -46,45 +32,24 @@ std::vector<UploadedFile> singleImage(const Json& path)
 
 } // namespace
 
-std::vector<UploadedFile> recordAttachments(const RecordValues& record, const SettingsStore& settings)
+std::vector<UploadedFile> recordAttachments(const RecordValues& record)
 {
     const Json payload = payloadObject(record.payloadJson);
     if (std::vector<UploadedFile> files = uploadedFileRefsFromJson(payload.value("uploadedFiles", Json()));
         !files.empty())
         return files;
     if (record.uploadedImagePath)
-        if (std::vector<UploadedFile> files = singleImage(Json(*record.uploadedImagePath)); !files.empty())
-            return files;
-    if (const std::optional<Json> stored = settingsObject(settings, settings_keys::kUploadedFiles))
-        if (std::vector<UploadedFile> files = uploadedFileRefsFromJson(stored->value("items", Json()));
-            !files.empty())
-            return files;
-    if (const std::optional<Json> legacy = settingsObject(settings, settings_keys::kUploadedPreviewImage))
-        return singleImage(legacy->value("path", Json()));
+        return singleImage(Json(*record.uploadedImagePath));
     return {};
 }
 
-void storeRecordAttachments(const RecordValues& record, const std::vector<UploadedFile>& files,
-                            AppDatabase& database)
-{
-    Json payload = payloadObject(record.payloadJson);
-    payload["uploadedFiles"] = uploadedFileRefsToJson(files);
-    SqlRow values;
-    values.set("payload_json", sqlText(payload.dump()));
-    values.set("uploaded_image_path", sqlText(firstImageRefPath(files)));
-    CalcRecordStore(database).updateById(record.id, values);
-}
-
-RecordPreviewData prepareRecordPreview(const RecordValues& row, const SettingsStore& settings,
-                                       AppDatabase& database, const std::string& displayUnit,
-                                       const UtcOffset& offset, double s)
+RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& database,
+                                       const std::string& displayUnit, const UtcOffset& offset, double s)
 {
     RecordPreviewData data;
     const std::optional<CalcRecord> stored = CalcRecordStore(database).getById(row.id);
     data.record = stored ? toRecordValues(*stored) : row;
-    data.files = recordAttachments(data.record, settings);
-    if (!data.files.empty())
-        storeRecordAttachments(data.record, data.files, database);
+    data.files = recordAttachments(data.record);
 
     const RecordValues& r = data.record;
     PreviewContentData& content = data.content;

@@ -10,7 +10,6 @@
 namespace welmora {
 
 class AppDatabase;
-class SettingsStore;
 
 // What the history's record preview shows, fixed when it opens.
 struct RecordPreviewData
@@ -20,21 +19,15 @@ struct RecordPreviewData
     PreviewContentData content;
 };
 
-// The record's attachments, from the first source that gives any: the payload's "uploadedFiles", the
-// record's single image path, then the calculator's current list in the settings, then the calculator's
-// single image of earlier releases. Unreadable sources count as empty.
-std::vector<UploadedFile> recordAttachments(const RecordValues& record, const SettingsStore& settings);
+// The record's own attachments: the payload's "uploadedFiles", else the record's single image path.
+// Nothing else is consulted: what the calculator holds now belongs to the next calculation, not to this
+// record. An unreadable payload counts as none.
+std::vector<UploadedFile> recordAttachments(const RecordValues& record);
 
-// Writes the references into the record (payload member "uploadedFiles" and the first image's path).
-// A draft's id matches no calculation and changes nothing. Throws the store's errors.
-void storeRecordAttachments(const RecordValues& record, const std::vector<UploadedFile>& files,
-                            AppDatabase& database);
-
-// Opening the preview for a clicked row: reads the record again, finds its attachments and, when there
-// are any, stores them into the record, so that a record saved before its attachments keeps the ones the
-// calculator holds now. Throws the store's errors.
-RecordPreviewData prepareRecordPreview(const RecordValues& row, const SettingsStore& settings,
-                                       AppDatabase& database, const std::string& displayUnit,
-                                       const UtcOffset& offset, double s);
+// Opening the preview for a clicked row: reads the record again (a row deleted meanwhile, or a draft,
+// opens from the row's copy) and builds what the sheet shows. Viewing writes nothing. Throws the store's
+// errors.
+RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& database,
+                                       const std::string& displayUnit, const UtcOffset& offset, double s);
 
 } // namespace welmora

@@ -42,20 +42,19 @@ RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData da
     return popup;
 }
 
-void connectRecordPreview(HistoryPage& page, SettingsStore& settings, AppDatabase& database, UtcOffset offset)
+void connectRecordPreview(HistoryPage& page, AppDatabase& database, UtcOffset offset)
 {
     HistoryPage* pagePointer = &page;
     QObject::connect(
         &page, &HistoryPage::recordPreviewRequested, &page,
-        [pagePointer, &settings, &database, offset](const RecordValues& row) {
+        [pagePointer, &database, offset](const RecordValues& row) {
             const double s = pagePointer->scale() > 0 ? pagePointer->scale()
                                                       : HistoryPage::scaleForWidth(pagePointer->width());
             RecordPreviewData data;
             try {
-                data = prepareRecordPreview(row, settings, database, pagePointer->model().displayUnit(),
-                                            offset, s);
+                data = prepareRecordPreview(row, database, pagePointer->model().displayUnit(), offset, s);
             } catch (const std::exception& error) {
-                // The record could not be read or updated: no preview, and the page says why rather than
+                // The record could not be read: no preview, and the page says why rather than
                 // leaving the click without an answer.
                 pagePointer->toast()->showMessage(QStringLiteral("操作失败：") +
                                                       QString::fromStdString(error.what()),

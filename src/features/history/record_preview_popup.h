@@ -28,7 +28,7 @@ private:
 RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData data);
 
 // A click on a row of the page opens the record's preview; its messages go to the page's bar.
-void connectRecordPreview(HistoryPage& page, SettingsStore& settings, AppDatabase& database,
+void connectRecordPreview(HistoryPage& page, AppDatabase& database,
                           UtcOffset offset = HistoryModel::systemUtcOffset());
 
 } // namespace welmora

@@ -36,9 +36,12 @@ void OrderHistoryModel::reload()
 {
     Message failure;
     try {
-        m_records = OrderRecordStore(m_database).list();
+        RecordListing<OrderRecord> listing = OrderRecordStore(m_database).listing();
+        m_records = std::move(listing.records);
+        m_unreadable = std::move(listing.unreadable);
     } catch (const std::exception& e) {
         m_records.clear();
+        m_unreadable.clear();
         failure = {QStringLiteral("操作失败：") + errorText(e), true};
     }
     m_loading = false;
@@ -64,6 +67,29 @@ bool OrderHistoryModel::deleteRecord(const OrderRecord& record)
     return true;
 }
 
+QString OrderHistoryModel::unreadableNotice() const
+{
+    if (m_unreadable.empty())
+        return {};
+    return QStringLiteral("%1 条记录无法读取").arg(m_unreadable.size());
+}
+
+bool OrderHistoryModel::deleteUnreadable()
+{
+    std::vector<std::int64_t> rowids;
+    for (const auto& row : m_unreadable)
+        rowids.push_back(row.rowid);
+    try {
+        OrderRecordStore(m_database).deleteRows(rowids);
+    } catch (const std::exception& e) {
+        emit messageRequested({QStringLiteral("操作失败：") + errorText(e), true});
+        return false;
+    }
+    reload();
+    emit messageRequested({QStringLiteral("已删除"), false});
+    return true;
+}
+
 OrderHistoryModel::Message OrderHistoryModel::saveImage(const QString& imagePath,
                                                         const ImageSaveDialog& dialog,
                                                         const MillisClock& clock)
@@ -71,8 +97,14 @@ OrderHistoryModel::Message OrderHistoryModel::saveImage(const QString& imagePath
     if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
         return {QStringLiteral("图片文件不存在"), true};
     try {
-        if (saveImageToGallery(imagePath, dialog, clock))
+        switch (saveImageToGallery(imagePath, dialog, clock)) {
+        case GallerySaveResult::Saved:
             return {QStringLiteral("已保存到相册"), false};
+        case GallerySaveResult::Cancelled:
+            return {}; // the user changed their mind: nothing to say
+        case GallerySaveResult::Failed:
+            break;
+        }
         return {QStringLiteral("保存失败"), true};
     } catch (const std::exception& e) {
         return {QStringLiteral("保存失败：") + errorText(e), true};

@@ -3,6 +3,7 @@
 #include "core/local_time.h"
 #include "platform/image_gallery_saver.h"
 #include "storage/order_record.h"
+#include "storage/record_table.h"
 
 #include <QObject>
 #include <QString>
@@ -13,8 +14,9 @@ namespace welmora {
 class AppDatabase;
 
 // State and operations of the order history. Data flow: reload() reads the stored order sheets from
-// OrderRecordStore and emits changed(); deleteRecord() removes a sheet with its image and reloads;
-// every outcome the user should hear about arrives as messageRequested().
+// OrderRecordStore (rows that cannot be read are skipped and counted) and emits changed(); deleteRecord()
+// removes a sheet with its image and reloads; every outcome the user should hear about arrives as
+// messageRequested().
 class OrderHistoryModel : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,13 @@ public:
     // When the database refuses, the file stays, nothing is reloaded and the error is said instead.
     bool deleteRecord(const OrderRecord& record);
 
+    // Stored rows that could not be read: skipped by the list, counted here ("N 条记录无法读取").
+    const std::vector<UnreadableRow>& unreadableRows() const { return m_unreadable; }
+    QString unreadableNotice() const;
+    // Deletes those rows (by rowid: their id may be what is damaged) and reloads. Their image files are
+    // left alone: a damaged row's path is not trusted to name a file of ours.
+    bool deleteUnreadable();
+
     // "保存到相册" of an image: the message to show. A missing file says so without opening the dialog.
     static Message saveImage(const QString& imagePath, const ImageSaveDialog& dialog,
                              const MillisClock& clock = {});
@@ -61,6 +70,7 @@ private:
     AppDatabase& m_database;
     UtcOffset m_offset;
     std::vector<OrderRecord> m_records;
+    std::vector<UnreadableRow> m_unreadable;
     bool m_loading = true;
 };
 

@@ -2,17 +2,20 @@
 
 #include "order_card.h"
 #include "order_image_preview_page.h"
+#include "widgets/destructive_confirmation.h"
 #include "widgets/material_icons.h"
 #include "widgets/toast.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -72,6 +75,18 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    m_unreadableRow = new QWidget(this);
+    auto* unreadable = new QHBoxLayout(m_unreadableRow);
+    m_unreadableLabel = new QLabel(m_unreadableRow);
+    m_unreadableLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kAlertRed.name()));
+    m_unreadableDelete = new QToolButton(m_unreadableRow);
+    m_unreadableDelete->setText(QStringLiteral("删除"));
+    m_unreadableDelete->setCursor(Qt::PointingHandCursor);
+    unreadable->addWidget(m_unreadableLabel, 1);
+    unreadable->addWidget(m_unreadableDelete);
+    m_unreadableRow->hide();
+    connect(m_unreadableDelete, &QToolButton::clicked, this, &OrderHistoryPage::requestDeleteUnreadable);
+    column->addWidget(m_unreadableRow);
     m_stack = new QStackedWidget(this);
     column->addWidget(m_stack);
 
@@ -120,12 +135,8 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
             connect(preview, &OrderImagePreviewPage::backRequested, preview, &QObject::deleteLater);
     };
     m_confirmDelete = [this] {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("删除记录"),
-                        QStringLiteral("确定要删除这条订单记录吗？"), QMessageBox::NoButton, this);
-        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        QPushButton* remove = box.addButton(QStringLiteral("删除"), QMessageBox::DestructiveRole);
-        box.exec();
-        return box.clickedButton() == remove;
+        return confirmDestructive(this, QStringLiteral("删除记录"),
+                                  QStringLiteral("确定要删除这条订单记录吗？"), QStringLiteral("删除"));
     };
 
     connect(m_model, &OrderHistoryModel::changed, this, &OrderHistoryPage::onModelChanged);
@@ -169,8 +180,19 @@ std::vector<OrderCard*> OrderHistoryPage::cards() const
     return result;
 }
 
+void OrderHistoryPage::requestDeleteUnreadable()
+{
+    const QPointer<OrderHistoryPage> alive(this);
+    const bool confirmed = m_confirmDelete && m_confirmDelete();
+    if (!alive || !confirmed)
+        return;
+    m_model->deleteUnreadable();
+}
+
 void OrderHistoryPage::onModelChanged()
 {
+    m_unreadableLabel->setText(m_model->unreadableNotice());
+    m_unreadableRow->setVisible(!m_model->unreadableRows().empty());
     rebuildCards();
     if (m_model->isLoading())
         m_stack->setCurrentWidget(m_loading);

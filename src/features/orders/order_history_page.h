@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QToolButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -51,6 +52,8 @@ public:
     OrderImagePreviewPage* openPreview(const OrderRecord& record);
     // "删除": asks, then deletes the record with its image.
     void requestDelete(const OrderRecord& record);
+    // The "删除" beside "N 条记录无法读取": asks (the same confirmation), then deletes those rows.
+    void requestDeleteUnreadable();
 
     OrderHistoryModel& model() const { return *m_model; }
     std::vector<OrderCard*> cards() const;
@@ -61,6 +64,10 @@ public:
     QLabel* emptyTitle() const { return m_emptyTitle; }
     QLabel* emptyHint() const { return m_emptyHint; }
     Toast* toast() const { return m_toast; }
+    // The line over the list naming the rows that could not be read; hidden when there are none.
+    QWidget* unreadableRow() const { return m_unreadableRow; }
+    QLabel* unreadableLabel() const { return m_unreadableLabel; }
+    QToolButton* unreadableDeleteButton() const { return m_unreadableDelete; }
     // The preview page opened last, while it is open.
     OrderImagePreviewPage* previewPage() const;
     double scale() const { return m_scale; }
@@ -92,6 +99,9 @@ private:
     QLabel* m_emptyTitle;
     QLabel* m_emptyHint;
     QScrollArea* m_list;
+    QWidget* m_unreadableRow = nullptr;
+    QLabel* m_unreadableLabel = nullptr;
+    QToolButton* m_unreadableDelete = nullptr;
     QWidget* m_cardsHost;
     QVBoxLayout* m_cardsLayout;
     Toast* m_toast;

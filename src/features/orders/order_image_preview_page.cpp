@@ -97,6 +97,8 @@ void OrderImagePreviewPage::saveToGallery()
 {
     const OrderHistoryModel::Message message =
         OrderHistoryModel::saveImage(QString::fromStdString(m_record.imagePath), m_saveDialog, m_clock);
+    if (message.text.isEmpty())
+        return;
     m_toast->showMessage(message.text, Toast::kDefaultSeconds, message.error ? kAlertRed : QColor());
 }
 

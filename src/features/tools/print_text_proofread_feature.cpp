@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -50,16 +49,9 @@ PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) 
             this, forA ? QStringLiteral("选择图片A") : QStringLiteral("选择图片B"), QString(), fileFilter());
     };
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
+    // No scroll box of its own: the tool is a column of the page that holds it, and that page scrolls,
+    // so a long line table takes the page's height instead of a short box inside it.
+    QWidget* content = this;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(px(16 * s), px(16 * s), px(16 * s), px(16 * s));
     column->setSpacing(px(12 * s));
@@ -218,6 +210,19 @@ void PrintTextProofreadFeature::rebuildResult()
     }
 }
 
+QString PrintTextProofreadFeature::verdictText(const CompareResult& result)
+{
+    // An image that gave no text proves nothing: two blank images do not "agree".
+    const bool noneA = result.extractA.lines.empty();
+    const bool noneB = result.extractB.lines.empty();
+    if (noneA && noneB)
+        return QStringLiteral("识别结果：图片A和图片B均未识别到文字");
+    if (noneA || noneB)
+        return QStringLiteral("识别结果：图片%1未识别到文字")
+            .arg(noneA ? QLatin1Char('A') : QLatin1Char('B'));
+    return result.identical ? QStringLiteral("识别结果：一致") : QStringLiteral("识别结果：存在差异");
+}
+
 QWidget* PrintTextProofreadFeature::buildSummary(const CompareResult& result)
 {
     auto* box = new QWidget();
@@ -226,9 +231,9 @@ QWidget* PrintTextProofreadFeature::buildSummary(const CompareResult& result)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(px(4 * m_s));
 
-    QLabel* verdict = makeLabel(
-        result.identical ? QStringLiteral("识别结果：一致") : QStringLiteral("识别结果：存在差异"), 15, true);
+    QLabel* verdict = makeLabel(verdictText(result), 15, true);
     verdict->setObjectName(QStringLiteral("proofreadVerdict"));
+    verdict->setWordWrap(true);
     verdict->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(result.identical ? kGreen : kRed)));
     layout->addWidget(verdict);
 

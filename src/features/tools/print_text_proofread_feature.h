@@ -17,7 +17,8 @@ class ImageBox;
 
 // "印刷文字校对": the user picks the approved artwork and a photo of the print; once both are there
 // the model has Tesseract read them and the screen shows the verdict, the counts, both texts and a
-// colour-coded line table. The page scrolls as one column; the line table scrolls with it.
+// colour-coded line table. The tool is a column without a scroll box of its own: the page that holds it
+// scrolls, and the results take as much of it as they need.
 class PrintTextProofreadFeature : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     QWidget* resultArea() const { return m_resultArea; }
 
     static QString fileFilter();
+    // The verdict line: "识别结果：一致" / "识别结果：存在差异", or which image gave no text at all.
+    static QString verdictText(const CompareResult& result);
     // Whether the controls sit above the images (narrow windows) rather than beside them.
     bool stacked() const { return m_stacked; }
 

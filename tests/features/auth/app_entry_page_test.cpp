@@ -3,6 +3,7 @@
 #include "features/auth/full_page.h"
 #include "features/auth/login_page.h"
 #include "features/auth/privacy_consent_dialog.h"
+#include "features/help/help_page.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -84,6 +85,16 @@ TEST_F(AppEntryTest, FirstStartShowsLoginThenAsksForConsent)
     page->reject();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->agreementBox()->isChecked());
+    // The agreement goes by one name: the window's bar says what the page itself is called.
+    QTest::mouseClick(dialog->agreementLink(), Qt::LeftButton);
+    const auto pages = dialog->findChildren<FullPage*>();
+    ASSERT_FALSE(pages.isEmpty());
+    FullPage* agreement = pages.last();
+    auto* agreementPage = qobject_cast<HelpPage*>(agreement->content());
+    ASSERT_NE(agreementPage, nullptr);
+    EXPECT_EQ(agreement->title(), "用户服务协议");
+    EXPECT_EQ(agreementPage->title(), agreement->title());
+    agreement->reject();
 
     QTest::mouseClick(dialog->agreeButton(), Qt::LeftButton);
     EXPECT_TRUE(m_settings.isPrivacyAgreed());

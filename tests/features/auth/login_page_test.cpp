@@ -62,7 +62,7 @@ TEST_F(LoginPageTest, RulesBeforeAnyRequest)
         {"  ", true, "请输入手机号"},
         {"12800138000", true, "请输入正确的国内手机号"},
         {"1380013800", true, "请输入正确的国内手机号"},
-        {"13800138000", false, "请先阅读并同意《用户协议》和《隐私政策》"},
+        {"13800138000", false, "请先阅读并同意《用户服务协议》和《隐私政策》"},
     };
     for (const Case& c : cases) {
         auto page = makePage();

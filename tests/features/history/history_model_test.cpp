@@ -4,6 +4,7 @@
 #include "storage/settings_keys.h"
 
 #include <QSignalSpy>
+#include <SQLiteCpp/Statement.h>
 
 namespace welmora::testing {
 namespace {
@@ -231,6 +232,162 @@ TEST_F(HistoryModelTest, TabsShowDraftsAndClearTheSelection)
     EXPECT_TRUE(DraftRecordStore(*database).list().empty());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages[0][0].toString(), QStringLiteral("草稿箱已清空"));
+}
+
+// Every column of every row of calc_records as SQLite's quote() writes it, ordered by id.
+std::vector<std::string> storedForm(AppDatabase& database)
+{
+    std::string columns;
+    for (const auto& c : db_schema::calcRecords().columns)
+        columns += (columns.empty() ? "quote(" : " || '|' || quote(") + std::string(c.name) + ")";
+    SQLite::Statement query(database.db(), "SELECT " + columns + " FROM calc_records ORDER BY id");
+    std::vector<std::string> rows;
+    while (query.executeStep())
+        rows.push_back(query.getColumn(0).getString());
+    return rows;
+}
+
+TEST_F(HistoryModelTest, DeleteSaysHowManyRowsAreHiddenAndUndoPutsThemBackExactly)
+{
+    CalcRecord a = makeRecord("a", kMarch7 + 3, 1, "A");
+    a.payloadJson = R"({ "inputs" : {"length":"30"} })";
+    a.note = "第一张";
+    insert(a);
+    insert(makeRecord("b", kMarch7 + 2, 2, "B"));
+    CalcRecord c = makeRecord("c", kMarch7 + 1, 4, "C");
+    c.note = "加急";
+    insert(c);
+    // Integers kept in REAL columns, as an earlier release wrote them: the undo must not turn them into 1.0.
+    runSql("UPDATE calc_records SET total = 7, length = 31 WHERE id = 'b'");
+    const std::vector<std::string> before = storedForm(*database);
+    const auto model = startedModel();
+
+    model->setFilter(FilterColumn::Customer, "A");
+    model->toggleAllVisible(true);
+    model->setFilter(FilterColumn::Customer, "B");
+    model->toggleAllVisible(true);
+    model->setFilter(FilterColumn::Customer, "C");
+    const struct
+    {
+        const char* step;
+        std::optional<std::string> filter;
+        std::size_t hidden;
+        const char* question;
+    } plans[] = {
+        {"C shown, A and B ticked", "C", 2,
+         "确定删除选中的 2 条记录吗？\n其中 2 条不在当前列表中显示（被筛选或搜索条件隐藏）。"},
+        {"B shown", "B", 1,
+         "确定删除选中的 2 条记录吗？\n其中 1 条不在当前列表中显示（被筛选或搜索条件隐藏）。"},
+        {"all shown", std::nullopt, 0, "确定删除选中的 2 条记录吗？"},
+    };
+    for (const auto& p : plans) {
+        model->setFilter(FilterColumn::Customer, p.filter);
+        const HistoryModel::DeletePlan plan = model->deletePlan();
+        EXPECT_EQ(plan.count, 2u) << p.step;
+        EXPECT_EQ(plan.hidden, p.hidden) << p.step;
+        EXPECT_EQ(HistoryModel::deleteQuestion(plan), QString::fromUtf8(p.question)) << p.step;
+    }
+    // A search that lists neither ticked row hides both as well.
+    model->setFilter(FilterColumn::Customer, std::nullopt);
+    model->setSearch(QStringLiteral("加急"), {});
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(model->deletePlan().hidden, 2u);
+    EXPECT_EQ(model->selectedItems().size(), 2u); // the export and the order sheet still take them
+
+    QSignalSpy offered(model.get(), &HistoryModel::undoOffered);
+    ASSERT_TRUE(model->deleteSelected());
+    ASSERT_EQ(offered.count(), 1);
+    EXPECT_EQ(offered[0][0].toString(), QStringLiteral("已删除 2 条记录"));
+    EXPECT_EQ(offered[0][1].toInt(), HistoryModel::kUndoSeconds);
+    EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 1u);
+    EXPECT_TRUE(model->selectedIds().empty());
+    EXPECT_DOUBLE_EQ(model->totals().all, 4);
+
+    ASSERT_TRUE(model->undoDelete());
+    EXPECT_EQ(storedForm(*database), before);
+    EXPECT_EQ(model->selectedIds(), (std::set<std::string>{"a", "b"}));
+    EXPECT_DOUBLE_EQ(model->totals().all, 12);
+    EXPECT_FALSE(model->undoDelete()); // once only
+    model->setSearch(QString(), {});
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(model->items()[0].selected());
+}
+
+TEST_F(HistoryModelTest, EveryRecordIsReachableByScrollingAndBySearch)
+{
+    {
+        SQLite::Transaction batch(database->db());
+        for (int i = 0; i < 650; ++i) {
+            CalcRecord r = makeRecord("r" + std::to_string(i), kMarch7 - i * 3600000LL, 1,
+                                      i % 10 == 3 ? "恒达" + std::to_string(i) : "客户" + std::to_string(i));
+            r.note = i == 640 ? "去年的报价" : "";
+            insert(r);
+        }
+        batch.commit();
+    }
+    const auto model = startedModel();
+    EXPECT_EQ(model->items().size(), 300u);
+    EXPECT_EQ(model->listNotice(), QStringLiteral("已显示最新 300 条，共 650 条记录，向下滚动加载更多"));
+    ASSERT_TRUE(model->loadMore());
+    ASSERT_TRUE(model->loadMore());
+    EXPECT_EQ(model->items().size(), 650u);
+    EXPECT_FALSE(model->canLoadMore());
+    EXPECT_FALSE(model->loadMore());
+    EXPECT_EQ(model->items().back().id(), "r649");
+    EXPECT_EQ(model->listNotice(), QStringLiteral("共 650 条记录"));
+
+    // The oldest quote, far beyond the first page, is one search away; the totals stay those of all records.
+    model->setSearch(QStringLiteral("去年"), {});
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"r640"}));
+    EXPECT_EQ(model->listNotice(), QStringLiteral("找到 1 条记录"));
+    EXPECT_DOUBLE_EQ(model->totals().all, 650);
+
+    model->setSearch(QStringLiteral("恒达"), {});
+    EXPECT_EQ(model->totalRows(), 65);
+    EXPECT_EQ(model->items().size(), 65u);
+
+    // A range of local days, both ends included: March 6 and 7 hold the records of hours 0 … 24 before
+    // March 7 00:00 (25 records), of them r3, r13 and r23 for 恒达.
+    const HistoryModel::DateRange range{QDate(2024, 3, 6), QDate(2024, 3, 7)};
+    model->setSearch(QStringLiteral("恒达"), range);
+    EXPECT_EQ(model->totalRows(), 3);
+    model->setSearch(QString(), range);
+    EXPECT_EQ(model->totalRows(), 25);
+    EXPECT_EQ(model->listNotice(), QStringLiteral("找到 25 条记录"));
+}
+
+TEST_F(HistoryModelTest, ADamagedRowIsCountedShownAndDeletableWhileTheOthersList)
+{
+    insert(makeRecord("a", kMarch7 + 2, 1, "A"));
+    insert(makeRecord("b", kMarch7 + 1, 2, "B"));
+    runSql("INSERT INTO calc_records SELECT 'bad', 'gestern', top_tab, box_type, length, width, height, "
+           "quantity, "
+           "unit_price, material, ear, edge, connection, total_width_limit, continuous_crease, expand_size, "
+           "cut_size, area, total, volume, formula_text, order_size_text, customer, note, payload_json, "
+           "uploaded_image_path FROM calc_records WHERE id = 'a'");
+    auto model = std::make_unique<HistoryModel>(settings, *database, clock(), offset());
+    QSignalSpy errors(model.get(), &HistoryModel::messageRequested);
+    ASSERT_TRUE(model->start());
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(model->unreadableNotice(), QStringLiteral("1 条记录无法读取"));
+
+    ASSERT_TRUE(model->deleteUnreadable());
+    EXPECT_TRUE(model->unreadableRows().empty());
+    EXPECT_TRUE(model->unreadableNotice().isEmpty());
+    EXPECT_EQ(database->db().execAndGet("SELECT count(*) FROM calc_records").getInt(), 2);
+    ASSERT_TRUE(model->undoDelete());
+    EXPECT_EQ(model->unreadableRows().size(), 1u);
+
+    // The drafts tab the same way.
+    insertDraft(makeRecord("d1", kMarch7, 1));
+    insertDraft(makeRecord("d2", kMarch7 + 5, 1));
+    runSql("UPDATE draft_records SET top_tab = NULL WHERE id = 'd2'");
+    model->setShowDrafts(true);
+    EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"d1"}));
+    EXPECT_EQ(model->unreadableNotice(), QStringLiteral("1 条记录无法读取"));
+    ASSERT_TRUE(model->deleteUnreadable());
+    EXPECT_EQ(database->db().execAndGet("SELECT count(*) FROM draft_records").getInt(), 1);
 }
 
 TEST_F(HistoryModelTest, DatabaseFailuresKeepTheRowsAndSayWhy)

@@ -7,11 +7,14 @@
 #include "widgets/toast.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -279,6 +282,121 @@ TEST_F(HistoryPageTest, ClearDraftsAsksFirst)
     EXPECT_EQ(toastText(*page), QStringLiteral("草稿箱已清空"));
 }
 
+TEST_F(HistoryPageTest, DeleteAsksWithTheHiddenCountAndTheMessageOffersUndo)
+{
+    insert(makeRecord("a", kMarch7 + 2, 10, "A"));
+    insert(makeRecord("b", kMarch7 + 1, 20, "B"));
+    insert(makeRecord("c", kMarch7, 30, "C"));
+    const auto page = shownPage();
+    QStringList asked;
+    bool answer = false;
+    page->setDeleteConfirmation([&](const QString& question) {
+        asked << question;
+        return answer;
+    });
+
+    // Nothing ticked: nothing to ask.
+    QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(toastText(*page), QStringLiteral("请先勾选要删除的记录"));
+
+    // A and B ticked, then a filter shows only C.
+    page->model().toggleAllVisible(true);
+    page->model().toggleSelected(2, false);
+    page->model().setFilter(FilterColumn::Customer, "C");
+    ASSERT_EQ(page->tableModel()->rowCount(), 1);
+    QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(
+        asked[0],
+        QStringLiteral("确定删除选中的 2 条记录吗？\n其中 2 条不在当前列表中显示（被筛选或搜索条件隐藏）。"));
+    EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 3u); // declined: nothing deleted
+
+    answer = true;
+    QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 1u);
+    // The message offers "撤销" for a few seconds (after the one on screen).
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return toastText(*page) == QStringLiteral("已删除 2 条记录"); }, 10000));
+    QPushButton* undo = page->toast()->actionButton();
+    ASSERT_TRUE(undo->isVisible());
+    EXPECT_EQ(undo->text(), QStringLiteral("撤销"));
+    EXPECT_EQ(page->toast()->currentSeconds(), HistoryModel::kUndoSeconds);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 3u);
+    EXPECT_EQ(toastText(*page), QStringLiteral("已恢复 2 条记录"));
+    EXPECT_FALSE(page->toast()->actionButton()->isVisible());
+    page->model().setFilter(FilterColumn::Customer, std::nullopt);
+    EXPECT_EQ(page->tableModel()->rowCount(), 3);
+    EXPECT_EQ(page->model().selectedIds(), (std::set<std::string>{"a", "b"}));
+}
+
+TEST_F(HistoryPageTest, SearchBoxDateRangeAndTheListsNotice)
+{
+    {
+        SQLite::Transaction batch(database->db());
+        for (int i = 0; i < 320; ++i)
+            insert(makeRecord("r" + std::to_string(i), kMarch7 - i * 60000LL, 1,
+                              i == 310 ? std::optional<std::string>("老客户") : std::nullopt));
+        batch.commit();
+    }
+    const auto page = shownPage();
+    EXPECT_FALSE(page->searchPanel()->isHidden());
+    EXPECT_EQ(page->noticeLabel()->text(),
+              QStringLiteral("已显示最新 300 条，共 320 条记录，向下滚动加载更多"));
+    EXPECT_EQ(page->tableModel()->rowCount(), 300);
+
+    // Scrolling to the end brings the rest.
+    QScrollBar* bar = page->table()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 5000));
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(page->tableModel()->rowCount(), 320);
+    EXPECT_EQ(page->noticeLabel()->text(), QStringLiteral("共 320 条记录"));
+
+    page->searchField()->setText(QStringLiteral("老客户")); // applied after a short pause
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->tableModel()->rowCount() == 1; }, 5000));
+    EXPECT_EQ(page->noticeLabel()->text(), QStringLiteral("找到 1 条记录"));
+    EXPECT_EQ(page->allTotalLabel()->text(), QStringLiteral("累计：320.00元")); // the totals stay
+
+    // A range of days that holds no record.
+    page->fromDateEdit()->setDate(QDate(2023, 1, 1));
+    page->toDateEdit()->setDate(QDate(2023, 1, 31));
+    page->dateRangeBox()->setChecked(true);
+    EXPECT_EQ(page->tableModel()->rowCount(), 0);
+    EXPECT_EQ(page->noticeLabel()->text(), QStringLiteral("找到 0 条记录"));
+    page->dateRangeBox()->setChecked(false);
+    page->searchField()->clear();
+    page->applySearch();
+    EXPECT_EQ(page->tableModel()->rowCount(), 300);
+
+    // The drafts tab has no search.
+    QTest::mouseClick(page->draftsTab(), Qt::LeftButton);
+    EXPECT_TRUE(page->searchPanel()->isHidden());
+}
+
+TEST_F(HistoryPageTest, ADamagedRowIsNamedAndCanBeDeleted)
+{
+    insert(makeRecord("a", kMarch7 + 1, 10, "A"));
+    insert(makeRecord("b", kMarch7, 20, "B"));
+    runSql("UPDATE calc_records SET created_at = 'gestern' WHERE id = 'b'");
+    const auto page = shownPage();
+    EXPECT_EQ(page->tableModel()->rowCount(), 1);
+    EXPECT_TRUE(page->toast()->currentText().isEmpty()) << "no error over the page";
+    EXPECT_FALSE(page->unreadableLabel()->isHidden());
+    EXPECT_EQ(page->unreadableLabel()->text(), QStringLiteral("1 条记录无法读取"));
+
+    QStringList asked;
+    page->setDeleteConfirmation([&](const QString& question) {
+        asked << question;
+        return true;
+    });
+    QTest::mouseClick(page->unreadableDeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("确定删除 1 条无法读取的记录吗？")});
+    EXPECT_TRUE(page->unreadableLabel()->parentWidget()->isHidden());
+    EXPECT_EQ(database->db().execAndGet("SELECT count(*) FROM calc_records").getInt(), 1);
+    EXPECT_EQ(page->tableModel()->rowCount(), 1);
+}
+
 TEST_F(HistoryPageTest, ReadOnlyDatabaseShowsTheErrorAndKeepsTheRows)
 {
     insert(makeRecord("a", kMarch7 + 1, 10, "A"));
@@ -291,6 +409,7 @@ TEST_F(HistoryPageTest, ReadOnlyDatabaseShowsTheErrorAndKeepsTheRows)
     other.exec("PRAGMA busy_timeout = 0");
     other.exec("BEGIN EXCLUSIVE");
     database->db().exec("PRAGMA busy_timeout = 50");
+    page->setDeleteConfirmation([](const QString&) { return true; });
     QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
     other.exec("ROLLBACK");
 

@@ -1,4 +1,4 @@
-// The history's record preview: where its attachments come from and how they are stored back, its
+// The history's record preview: its attachments are the record's own and viewing writes nothing, its
 // table, and the sheet driven off screen from a click on a row.
 #include "core/uploaded_file_ref.h"
 #include "features/history/history_page.h"
@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <SQLiteCpp/Statement.h>
 
 namespace welmora::testing {
 namespace {
@@ -37,7 +38,7 @@ protected:
     CalcRecord stored(const std::string& id) const { return *CalcRecordStore(*database).getById(id); }
     RecordPreviewData prepare(const std::string& id, const std::string& unit = "cm")
     {
-        return prepareRecordPreview(toRecordValues(stored(id)), settings, *database, unit, offset(), 1.0);
+        return prepareRecordPreview(toRecordValues(stored(id)), *database, unit, offset(), 1.0);
     }
     QString writeImage(const QString& name)
     {
@@ -54,90 +55,80 @@ private:
     QByteArray m_previousRoot;
 };
 
-TEST_F(RecordPreviewTest, AttachmentsComeFromTheFirstSourceThatHasAny)
+TEST_F(RecordPreviewTest, AttachmentsAreOnlyTheRecordsOwn)
 {
-    const Json calculatorList =
-        Json{{"items", Json::array({{{"path", "/u/calc.pdf"}, {"name", "报价.pdf"}, {"type", "file"}}})},
-             {"updatedAt", 1}};
-    const Json legacyImage = Json{{"path", " /u/old.png "}, {"updatedAt", 1}};
     struct Case
     {
         const char* name;
         std::optional<std::string> payload;
         std::optional<std::string> imagePath;
-        bool calculator;
-        bool legacy;
         std::vector<UploadedFile> expected;
     };
     const std::vector<Case> cases = {
         {"payload list",
          R"({"uploadedFiles":[{"path":"/u/a.jpg","name":"样品.jpg","type":"image"},7]})",
          "/u/ignored.png",
-         true,
-         true,
          {{"/u/a.jpg", "样品.jpg", "image"}}},
-        {"record image",
-         R"({"uploadedFiles":[]})",
-         " /u/b.png ",
-         true,
-         true,
-         {{"/u/b.png", "b.png", "image"}}},
-        {"undecodable payload", "{not json", std::nullopt, true, true, {{"/u/calc.pdf", "报价.pdf", "file"}}},
-        {"payload not an object", "[1,2]", "  ", true, false, {{"/u/calc.pdf", "报价.pdf", "file"}}},
-        {"old single image", std::nullopt, std::nullopt, false, true, {{"/u/old.png", "old.png", "image"}}},
-        {"nothing anywhere", "", std::nullopt, false, false, {}},
+        {"record image", R"({"uploadedFiles":[]})", " /u/b.png ", {{"/u/b.png", "b.png", "image"}}},
+        {"undecodable payload", "{not json", std::nullopt, {}},
+        {"payload not an object", "[1,2]", "  ", {}},
+        {"nothing anywhere", "", std::nullopt, {}},
     };
     for (const Case& c : cases) {
-        MemoryPreferencesBackend caseBackend;
-        SettingsStore caseSettings(caseBackend);
-        if (c.calculator)
-            caseSettings.setJson("settings.uploadedFiles", calculatorList);
-        if (c.legacy)
-            caseSettings.setJson("settings.uploadedPreviewImage", legacyImage);
         RecordValues record;
         record.payloadJson = c.payload;
         record.uploadedImagePath = c.imagePath;
-        EXPECT_EQ(recordAttachments(record, caseSettings), c.expected) << c.name;
+        EXPECT_EQ(recordAttachments(record), c.expected) << c.name;
     }
 }
 
-TEST_F(RecordPreviewTest, CalculatorAttachmentsAreShownAndStoredIntoARecordWithout)
+// What the whole row holds in the file, every column as SQLite keeps it.
+std::string rawRow(AppDatabase& database, const std::string& id)
 {
-    CalcRecord record = makeRecord("r1", kMarch7, 10);
-    record.payloadJson = R"({"inputs":{"length":"30"}})";
-    insert(record);
-    insert(makeRecord("other", kMarch7 + 1, 5));
+    SQLite::Statement query(database.db(),
+                            "SELECT quote(payload_json) || '|' || quote(uploaded_image_path) || "
+                            "'|' || quote(created_at) || '|' || quote(total) FROM calc_records "
+                            "WHERE id = ?");
+    query.bind(1, id);
+    return query.executeStep() ? query.getColumn(0).getString() : std::string();
+}
+
+TEST_F(RecordPreviewTest, ViewingARecordLeavesItAsItWas)
+{
+    // The calculator holds attachments of the calculation in progress, in both forms it has kept them.
     settings.setJson(
         "settings.uploadedFiles",
         Json{{"items", Json::array({{{"path", "/u/doc.pdf"}, {"name", "图纸.pdf"}, {"type", "file"}},
                                     {{"path", "/u/photo.JPG"}, {"name", "照片.JPG"}}})},
              {"updatedAt", 1}});
+    settings.setJson("settings.uploadedPreviewImage", Json{{"path", "/u/old.png"}, {"updatedAt", 1}});
 
-    const RecordPreviewData data = prepare("r1");
-    ASSERT_EQ(data.files.size(), 2u);
-    EXPECT_EQ(data.content.files[1].type, "image"); // shown as a picture by its name
+    CalcRecord without = makeRecord("without", kMarch7, 10);
+    without.payloadJson = R"({"inputs":{"length":"30"}})";
+    CalcRecord own = makeRecord("own", kMarch7 + 1, 5);
+    // Spacing and member order as written by an earlier release: a rewrite would show.
+    own.payloadJson = R"({ "uploadedFiles" : [ {"name":"样品.png","path":"/u/s.png"} ], "inputs":{} })";
+    own.uploadedImagePath = "/u/s.png";
+    CalcRecord broken = makeRecord("broken", kMarch7 + 2, 5);
+    broken.payloadJson = "kaputt";
+    for (const CalcRecord& r : {without, own, broken})
+        insert(r);
 
-    const CalcRecord after = stored("r1");
-    const Json payload = Json::parse(after.payloadJson.value());
-    EXPECT_EQ(payload["inputs"]["length"], "30"); // the rest of the payload stays
-    EXPECT_EQ(payload["uploadedFiles"], uploadedFileRefsToJson(data.files));
-    EXPECT_EQ(payload["uploadedFiles"][1]["type"], "file"); // the stored type is kept as it was read
-    EXPECT_EQ(after.uploadedImagePath, "/u/photo.JPG");
-    EXPECT_FALSE(stored("other").payloadJson.has_value());
-
-    // The next opening reads the record's own list, whatever the calculator holds by then.
-    settings.setJson("settings.uploadedFiles", Json{{"items", Json::array()}, {"updatedAt", 2}});
-    EXPECT_EQ(prepare("r1").files, data.files);
-}
-
-TEST_F(RecordPreviewTest, RecordWithoutAttachmentsIsLeftAsItWas)
-{
-    CalcRecord record = makeRecord("r1", kMarch7, 10);
-    record.payloadJson = "kaputt";
-    insert(record);
-    EXPECT_TRUE(prepare("r1").files.empty());
-    EXPECT_EQ(stored("r1").payloadJson, "kaputt");
-    EXPECT_FALSE(stored("r1").uploadedImagePath.has_value());
+    for (const char* id : {"without", "own", "broken"}) {
+        const std::string before = rawRow(*database, id);
+        const RecordPreviewData data = prepare(id);
+        EXPECT_EQ(rawRow(*database, id), before) << id;
+        EXPECT_EQ(stored(id), id == std::string("without") ? without
+                              : id == std::string("own")   ? own
+                                                           : broken);
+        if (id == std::string("own")) {
+            ASSERT_EQ(data.files.size(), 1u);
+            EXPECT_EQ(data.files[0].path, "/u/s.png");
+            EXPECT_EQ(data.content.files[0].type, "image"); // shown as a picture by its name
+        } else {
+            EXPECT_TRUE(data.files.empty()) << id << ": the calculator's files are not this record's";
+        }
+    }
 }
 
 TEST_F(RecordPreviewTest, DeletedRecordOrDraftOpensFromTheRowsCopy)
@@ -145,9 +136,9 @@ TEST_F(RecordPreviewTest, DeletedRecordOrDraftOpensFromTheRowsCopy)
     settings.setJson("settings.uploadedPreviewImage", Json{{"path", "/u/x.png"}, {"updatedAt", 1}});
     RecordValues row = toRecordValues(makeRecord("gone", kMarch7, 10));
     row.quantity = 0;
-    const RecordPreviewData data = prepareRecordPreview(row, settings, *database, "cm", offset(), 1.0);
+    const RecordPreviewData data = prepareRecordPreview(row, *database, "cm", offset(), 1.0);
     EXPECT_EQ(data.record, row);
-    EXPECT_EQ(data.files.size(), 1u);
+    EXPECT_TRUE(data.files.empty());
     EXPECT_EQ(data.content.table.rows[0].secondValue, "-");
     EXPECT_TRUE(CalcRecordStore(*database).list(10).empty());
 }
@@ -344,7 +335,7 @@ TEST_F(RecordPreviewSheetTest, LockedDatabaseOpensNoSheetAndSaysWhy)
     settings.setJson("settings.uploadedPreviewImage", Json{{"path", "/u/x.png"}, {"updatedAt", 1}});
     const auto page = shownPage();
 
-    // Another process holds the file for writing: the attachments cannot be stored into the record.
+    // Another process holds the file exclusively: the record cannot be read again.
     SQLite::Database other(database->filePath().string(), SQLite::OPEN_READWRITE);
     other.exec("PRAGMA busy_timeout = 0");
     other.exec("BEGIN EXCLUSIVE");
@@ -355,9 +346,10 @@ TEST_F(RecordPreviewSheetTest, LockedDatabaseOpensNoSheetAndSaysWhy)
         << page->toast()->currentText().toStdString();
     EXPECT_EQ(page->toast()->currentBackground(), QColor(0xB5, 0x46, 0x46));
 
-    // Once the file is free again the same click opens the sheet.
+    // Once the file is free again the same click opens the sheet, and the record stays its own.
     EXPECT_NE(clickRow(*page, 0), nullptr);
-    EXPECT_EQ(stored("r1").uploadedImagePath, "/u/x.png");
+    EXPECT_FALSE(stored("r1").uploadedImagePath.has_value());
+    EXPECT_FALSE(stored("r1").payloadJson.has_value());
 }
 
 } // namespace

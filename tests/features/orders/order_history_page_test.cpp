@@ -312,6 +312,29 @@ TEST_F(OrderHistoryTest, FailingDeleteKeepsRecordAndImageAndNeverSaysDeleted)
     EXPECT_EQ(page->cards().size(), 1u);
 }
 
+TEST_F(OrderHistoryTest, ADamagedRowIsCountedAndDeletableWhileTheOthersList)
+{
+    addOrder(kMarch7Ten, "王记", "恒达纸业", 2);
+    addOrder(kMarch7Ten + 1000, "李四", "宏发", 1);
+    // A row whose id is gone and whose time is text: nothing of it can be read but its rowid.
+    runSql(
+        "INSERT INTO order_records (id, created_at, supplier_name, display_name, image_path, record_count) "
+        "VALUES (NULL, 'gestern', 'x', 'y', '/nowhere.png', 1)");
+    auto page = makePage();
+    load(*page);
+    EXPECT_EQ(page->cards().size(), 2u);
+    EXPECT_FALSE(page->unreadableRow()->isHidden());
+    EXPECT_EQ(page->unreadableLabel()->text(), QStringLiteral("1 条记录无法读取"));
+
+    confirmDelete = true;
+    page->unreadableDeleteButton()->click();
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_TRUE(page->unreadableRow()->isHidden());
+    EXPECT_EQ(page->cards().size(), 2u);
+    SQLite::Database check(database->filePath().string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(check.execAndGet("SELECT count(*) FROM order_records").getInt(), 2);
+}
+
 TEST_F(OrderHistoryTest, SaveToGalleryCopiesTheImageUnderTheSuggestedName)
 {
     const OrderRecord record = addOrder(kMarch7Ten, "王记", "恒达纸业", 2);
@@ -330,7 +353,7 @@ TEST_F(OrderHistoryTest, SaveToGalleryCopiesTheImageUnderTheSuggestedName)
     const Case cases[] = {
         {"saved", false, false, "已保存到相册", false},
         {"existing file replaced", false, true, "已保存到相册", false},
-        {"dialog cancelled", true, false, "保存失败", true},
+        {"dialog cancelled: nothing is said", true, false, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +373,7 @@ TEST_F(OrderHistoryTest, SaveToGalleryCopiesTheImageUnderTheSuggestedName)
         EXPECT_EQ(dialogCalls[0].name, QStringLiteral("tolvek_1709776812345"));
         EXPECT_EQ(dialogCalls[0].extension, QStringLiteral("png"));
         EXPECT_EQ(preview->toast()->currentText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(preview->toast()->isShowing(), !c.cancel);
         EXPECT_EQ(preview->toast()->currentBackground(), c.error ? kAlertRed : QColor());
         if (!c.cancel) {
             QFile copy(target);
@@ -379,22 +403,28 @@ TEST(ImageGallerySaver, ExtensionAndFailures)
         seenExtension = extension;
         throw std::runtime_error("对话框出错");
     };
-    EXPECT_FALSE(saveImageToGallery(source, throwing));
+    EXPECT_EQ(saveImageToGallery(source, throwing), GallerySaveResult::Failed);
     EXPECT_EQ(seenExtension, QStringLiteral("jpeg"));
-    EXPECT_FALSE(
-        saveImageToGallery(QDir(dir.path()).filePath(QStringLiteral("missing.png")),
-                           [](const QString&, const QString&) { return QStringLiteral("/tmp/x.png"); }));
+    EXPECT_EQ(saveImageToGallery(QDir(dir.path()).filePath(QStringLiteral("missing.png")),
+                                 [](const QString&, const QString&) { return QStringLiteral("/tmp/x.png"); }),
+              GallerySaveResult::Failed);
+    EXPECT_EQ(saveImageToGallery(source, [](const QString&, const QString&) { return QString(); }),
+              GallerySaveResult::Cancelled);
     // A place that cannot be written is a failure, not a crash.
-    EXPECT_FALSE(saveImageToGallery(source, [&](const QString&, const QString&) {
-        return QDir(dir.path()).filePath(QStringLiteral("no/such/folder/x.jpeg"));
-    }));
+    EXPECT_EQ(
+        saveImageToGallery(source,
+                           [&](const QString&, const QString&) {
+                               return QDir(dir.path()).filePath(QStringLiteral("no/such/folder/x.jpeg"));
+                           }),
+        GallerySaveResult::Failed);
     // Choosing the image itself leaves it whole.
     const QByteArray before = [&] {
         QFile f(source);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    EXPECT_TRUE(saveImageToGallery(source, [&](const QString&, const QString&) { return source; }));
+    EXPECT_EQ(saveImageToGallery(source, [&](const QString&, const QString&) { return source; }),
+              GallerySaveResult::Saved);
     QFile after(source);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), before);

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -132,13 +133,87 @@ TEST_F(ProofreadTest, ComparesTwoPrintsWithTesseract)
             m_feature.resize(width, 900);
             m_feature.show();
             QApplication::processEvents();
-            auto* scroll = m_feature.findChild<QScrollArea*>();
-            QWidget* content = scroll->widget();
-            content->resize(content->width(), content->heightForWidth(content->width()));
+            m_feature.resize(width, std::max(900, m_feature.heightForWidth(width)));
             QApplication::processEvents();
-            content->grab().save(QDir(shots).filePath(QStringLiteral("proofread_result_%1.png").arg(width)));
+            m_feature.grab().save(QDir(shots).filePath(QStringLiteral("proofread_result_%1.png").arg(width)));
         }
     }
+}
+
+// A blank image, and one so blurred that nothing can be read: a missing text is said, never a match.
+QString renderBlank(const QString& file)
+{
+    QImage image(1400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    EXPECT_TRUE(image.save(file));
+    return file;
+}
+
+QString renderBlurred(const QString& file)
+{
+    const QString sharp =
+        renderLines(file, {QStringLiteral("纸箱印刷校对"), QStringLiteral("Handle With Care")});
+    const QImage original(sharp);
+    // Down to a few pixels and back: grey smudges where the words were.
+    const QImage tiny = original.scaled(original.width() / 40, original.height() / 40, Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation);
+    EXPECT_TRUE(tiny.scaled(original.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(file));
+    return file;
+}
+
+TEST_F(ProofreadTest, AnImageWithoutTextIsNamedInsteadOfAMatch)
+{
+    const QString blank = renderBlank(m_dir.filePath(QStringLiteral("blank.png")));
+    const QString blurred = renderBlurred(m_dir.filePath(QStringLiteral("blurred.png")));
+    const QString text =
+        renderLines(m_dir.filePath(QStringLiteral("text.png")), {QStringLiteral("Handle With Care")});
+
+    pick(true, blank);
+    pick(false, blurred);
+    ASSERT_TRUE(m_feature.model().result().has_value()) << labelText("proofreadError").toStdString();
+    EXPECT_FALSE(m_feature.model().result()->identical);
+    EXPECT_TRUE(m_feature.model().result()->extractA.lines.empty());
+    // Whatever Tesseract makes of the smudges, image A is named as the one without text.
+    const QString verdict = labelText("proofreadVerdict");
+    EXPECT_TRUE(verdict == QStringLiteral("识别结果：图片A和图片B均未识别到文字") ||
+                verdict == QStringLiteral("识别结果：图片A未识别到文字"))
+        << verdict.toStdString() << " / B read: " << m_feature.model().result()->extractB.text;
+    EXPECT_NE(verdict, QStringLiteral("识别结果：一致"));
+
+    // Text against a blank image names B.
+    pick(true, text);
+    pick(false, blank);
+    ASSERT_TRUE(m_feature.model().result().has_value());
+    EXPECT_EQ(labelText("proofreadVerdict"), QStringLiteral("识别结果：图片B未识别到文字"));
+    EXPECT_EQ(labelText("proofreadLineCounts"), QStringLiteral("1 / 0"));
+}
+
+TEST_F(ProofreadTest, ResultsUseThePageRatherThanABoxOfTheirOwn)
+{
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i)
+        lines << QStringLiteral("Line %1 Carton").arg(i);
+    const QString a = renderLines(m_dir.filePath(QStringLiteral("long.png")), lines);
+    pick(true, a);
+    pick(false, a);
+    ASSERT_TRUE(m_feature.model().result().has_value()) << labelText("proofreadError").toStdString();
+
+    // The page that holds the tool scrolls; the tool has no scroll box of its own that would cut the
+    // table to a few hundred pixels. Laid out at the height it asks for, the whole table is inside it.
+    EXPECT_TRUE(m_feature.findChildren<QScrollArea*>().isEmpty());
+    m_feature.resize(420, 300);
+    m_feature.show();
+    QApplication::processEvents();
+    const int wanted =
+        m_feature.heightForWidth(420) > 0 ? m_feature.heightForWidth(420) : m_feature.sizeHint().height();
+    m_feature.resize(420, wanted);
+    QApplication::processEvents();
+    const auto* table = m_feature.findChild<QWidget*>(QStringLiteral("proofreadTable"));
+    ASSERT_NE(table, nullptr);
+    const int tableBottom = table->mapTo(&m_feature, QPoint(0, table->height())).y();
+    EXPECT_GT(table->height(), 360);
+    EXPECT_LE(tableBottom, m_feature.height());
+    m_feature.hide();
 }
 
 TEST_F(ProofreadTest, MissingImageShowsTheErrorAndANewPickClearsIt)
