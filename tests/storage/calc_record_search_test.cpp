@@ -57,7 +57,7 @@ std::string lowerAscii(std::string text)
 
 // An independent reading of the matching rule: what a user sees of the record (customer, box style,
 // material, note, the size in cm, m and inch with the list's decimals and trimmed), each term a substring.
-bool matches(const CalcRecord& r, const std::vector<std::string>& terms)
+std::string searchText(const CalcRecord& r)
 {
     const auto fixed = [](double v, int decimals) {
         char text[64];
@@ -86,9 +86,18 @@ bool matches(const CalcRecord& r, const std::vector<std::string>& terms)
         text += "\n" + trimmed(r.length / u.k, u.decimals) + "*" + trimmed(r.width / u.k, u.decimals) + "*" +
                 trimmed(r.height / u.k, u.decimals);
     }
-    text = lowerAscii(text);
+    return lowerAscii(text);
+}
+
+bool matchesText(const std::string& text, const std::vector<std::string>& terms)
+{
     return std::all_of(terms.begin(), terms.end(),
                        [&](const std::string& term) { return text.find(term) != std::string::npos; });
+}
+
+bool matches(const CalcRecord& r, const std::vector<std::string>& terms)
+{
+    return matchesText(searchText(r), terms);
 }
 
 // How many of the first n seeded records a query finds.
@@ -161,10 +170,18 @@ TEST_F(CalcRecordSearchTest, SearchOverAHundredThousandRecordsFindsExactlyTheMat
 {
     constexpr int kCount = 100000;
     seed(kCount);
-    std::vector<CalcRecord> all;
+    struct Seeded
+    {
+        std::string id;
+        std::int64_t createdAt;
+        std::string text;
+    };
+    std::vector<Seeded> all;
     all.reserve(kCount);
-    for (int i = kCount - 1; i >= 0; --i) // newest first
-        all.push_back(seeded(i));
+    for (int i = kCount - 1; i >= 0; --i) { // newest first
+        const CalcRecord r = seeded(i);
+        all.push_back({r.id, r.createdAt, searchText(r)});
+    }
 
     const std::int64_t from = kStart + 20000 * kMinute;
     const std::int64_t to = kStart + 20500 * kMinute;
@@ -185,7 +202,8 @@ TEST_F(CalcRecordSearchTest, SearchOverAHundredThousandRecordsFindsExactlyTheMat
         const std::vector<std::string> terms = recordSearchTerms(c.query);
         std::vector<std::string> expected;
         for (const auto& r : all) {
-            if ((!c.from || r.createdAt >= *c.from) && (!c.to || r.createdAt < *c.to) && matches(r, terms))
+            if ((!c.from || r.createdAt >= *c.from) && (!c.to || r.createdAt < *c.to) &&
+                matchesText(r.text, terms))
                 expected.push_back(r.id);
         }
         const CalcRecordPage first = find(c.query, 0, 300, c.from, c.to);
@@ -298,7 +316,8 @@ TEST_F(CalcRecordSearchTest, ADamagedRowIsSkippedCountedAndCanBeDeletedOrPutBack
         "INSERT INTO calc_records SELECT 'bad', 'gestern', top_tab, box_type, 'lang', width, height, "
         "quantity, unit_price, material, ear, edge, connection, total_width_limit, continuous_crease, "
         "expand_size, cut_size, area, total, volume, formula_text, order_size_text, customer, note, "
-        "payload_json, uploaded_image_path FROM calc_records LIMIT 1");
+        "payload_json, uploaded_image_path FROM calc_records WHERE id = '" +
+            seeded(1).id + "'");
     const CalcRecordPage page = m_store.findPage({}, 0, 300);
     EXPECT_EQ(page.total, 6);
     EXPECT_EQ(page.rowsRead, 6);
@@ -306,7 +325,7 @@ TEST_F(CalcRecordSearchTest, ADamagedRowIsSkippedCountedAndCanBeDeletedOrPutBack
     ASSERT_EQ(page.unreadable.size(), 1u);
     EXPECT_NE(page.unreadable[0].reason.find("created_at"), std::string::npos) << page.unreadable[0].reason;
     // The search reaches it too and reports it the same way.
-    const CalcRecordPage searched = find(seeded(0).customer.value());
+    const CalcRecordPage searched = find(seeded(1).customer.value());
     EXPECT_EQ(searched.unreadable.size(), 1u);
 
     const std::vector<std::string> before = quotedRows(m_database.db(), "calc_records");

@@ -239,9 +239,10 @@ void HistoryPage::buildSearchPanel()
         edit->setEnabled(false);
     }
     dates->addWidget(m_dateRangeBox);
-    dates->addWidget(m_fromDate, 1);
+    dates->addWidget(m_fromDate);
     dates->addWidget(new QLabel(QStringLiteral("至"), m_searchPanel));
-    dates->addWidget(m_toDate, 1);
+    dates->addWidget(m_toDate);
+    dates->addStretch(1);
     column->addLayout(dates);
 
     m_notice = new QLabel(m_searchPanel);

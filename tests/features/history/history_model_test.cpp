@@ -382,7 +382,7 @@ TEST_F(HistoryModelTest, ADamagedRowIsCountedShownAndDeletableWhileTheOthersList
     // The drafts tab the same way.
     insertDraft(makeRecord("d1", kMarch7, 1));
     insertDraft(makeRecord("d2", kMarch7 + 5, 1));
-    runSql("UPDATE draft_records SET top_tab = NULL WHERE id = 'd2'");
+    runSql("UPDATE draft_records SET created_at = 'kaputt' WHERE id = 'd2'");
     model->setShowDrafts(true);
     EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"d1"}));
     EXPECT_EQ(model->unreadableNotice(), QStringLiteral("1 条记录无法读取"));
