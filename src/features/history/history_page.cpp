@@ -225,7 +225,11 @@ void HistoryPage::buildSearchPanel()
     m_searchField = new QLineEdit(m_searchPanel);
     m_searchField->setPlaceholderText(QStringLiteral("搜索客户、材质、备注、尺寸"));
     m_searchField->setClearButtonEnabled(true);
-    column->addWidget(m_searchField);
+    // The words and the days share one row where the page is wide enough, so that a short window keeps
+    // its height for the list.
+    m_searchRow = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_searchRow->addWidget(m_searchField, 1);
+    column->addLayout(m_searchRow);
 
     auto* dates = new QHBoxLayout;
     m_dateRangeBox = new QCheckBox(QStringLiteral("日期"), m_searchPanel);
@@ -243,7 +247,7 @@ void HistoryPage::buildSearchPanel()
     dates->addWidget(new QLabel(QStringLiteral("至"), m_searchPanel));
     dates->addWidget(m_toDate);
     dates->addStretch(1);
-    column->addLayout(dates);
+    m_searchRow->addLayout(dates);
 
     m_notice = new QLabel(m_searchPanel);
     m_notice->setObjectName(QStringLiteral("historyListNotice"));
@@ -405,6 +409,7 @@ void HistoryPage::applyScale(double s)
     auto* search = static_cast<QVBoxLayout*>(m_searchPanel->layout());
     search->setContentsMargins(px(14 * s), 0, px(14 * s), px(6 * s));
     search->setSpacing(px(6 * s));
+    m_searchRow->setSpacing(px(8 * s));
     const QString fieldStyle = QStringLiteral("font-size: %1px; min-height: %2px;").arg(font).arg(px(30 * s));
     m_searchField->setStyleSheet(
         QStringLiteral("QLineEdit { %1 border: 1px solid #C5CAE9; border-radius: %2px;"
@@ -468,6 +473,8 @@ void HistoryPage::layoutColumns()
 void HistoryPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_searchRow->setDirection(event->size().width() >= 600 ? QBoxLayout::LeftToRight
+                                                           : QBoxLayout::TopToBottom);
     applyScale(scaleForWidth(event->size().width()));
     layoutColumns();
 }

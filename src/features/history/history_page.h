@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -148,6 +149,7 @@ private:
     Toast* m_toast = nullptr;
     QWidget* m_searchPanel = nullptr;
     QLineEdit* m_searchField = nullptr;
+    QBoxLayout* m_searchRow = nullptr;
     QCheckBox* m_dateRangeBox = nullptr;
     QDateEdit* m_fromDate = nullptr;
     QDateEdit* m_toDate = nullptr;
