@@ -1,5 +1,6 @@
 // Decoding of the backend's answers: any body text gives an object or a message, a code and a
-// message text, never an exception.
+// message text, never an exception. Run with a per-input limit of one second and 256 MB (scripts/fuzz):
+// a body that costs more than that (deep nesting re-indented, say) is a finding.
 #include "core/api_response.h"
 #include "fuzz_input.h"
 
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string raw = formatRawBody(text);
         if (raw.empty())
             fail("trace text of a body is empty");
+        // The trace is cut to its limit plus the note of the full size, whatever came in.
+        if (raw.size() > kMaxTraceBytes + 64)
+            fail("trace text longer than its limit");
         if (!body) {
             if (body.error().empty())
                 fail("undecodable body without a message");

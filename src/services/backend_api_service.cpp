@@ -174,7 +174,7 @@ void BackendApiService::post(const std::string& path, const QList<QPair<QString,
                        .arg(exchange.url.path(), QString::fromUtf8(kSensitiveNote)));
     else
         printTrace(QStringLiteral("[API 请求] POST %1\n请求参数:\n%2\n")
-                       .arg(exchange.url.toString(), fromUtf8(loggedParameters.dump(2))));
+                       .arg(exchange.url.toString(), fromUtf8(maskTokens(loggedParameters.dump(2)))));
     reply = m_network->post(request, body);
     send(std::move(exchange), reply);
 }
@@ -197,7 +197,7 @@ void BackendApiService::get(const std::string& path, const Json& parameters, con
         printTrace(QStringLiteral("[API 请求] GET %1%2").arg(url.path(), QString::fromUtf8(kSensitiveNote)));
     else
         printTrace(QStringLiteral("[API 请求] GET %1\n请求参数:\n%2\n")
-                       .arg(url.toString(), fromUtf8(parameters.dump(2))));
+                       .arg(url.toString(), fromUtf8(maskTokens(parameters.dump(2)))));
     send(std::move(exchange), m_network->get(request));
 }
 
@@ -209,18 +209,28 @@ void BackendApiService::send(Exchange exchange, QNetworkReply* reply)
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer); // never before the deadline; a coarse timer may be 5 % early
-    connect(timer, &QTimer::timeout, this, [this, reply, shared] { finish(reply, shared, true); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, shared] { finish(reply, shared, false); });
+    connect(timer, &QTimer::timeout, this, [this, reply, shared] { finish(reply, shared, Ending::TimedOut); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, shared] { finish(reply, shared, Ending::Finished); });
+    // Qt stops reading from the socket once its buffer holds one byte more than the limit, and the first
+    // progress report past the limit (or a declared length past it) ends the exchange.
+    reply->setReadBufferSize(static_cast<qint64>(kMaxAnswerBytes) + 1);
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply, shared](qint64 received, qint64 total) {
+                const auto limit = static_cast<qint64>(kMaxAnswerBytes);
+                if (received > limit || total > limit)
+                    finish(reply, shared, Ending::TooLarge);
+            });
     timer->start(m_timeout);
 }
 
-void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange, bool timedOut)
+void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange, Ending ending)
 {
     if (exchange->finished)
         return;
     exchange->finished = true;
     reply->disconnect(this);
-    if (timedOut)
+    if (ending != Ending::Finished)
         reply->abort();
     reply->deleteLater();
 
@@ -240,8 +250,12 @@ void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Excha
 
     ApiResponseData result;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut) {
+    if (ending == Ending::TimedOut) {
         result = fail(QStringLiteral("请求超时"), "请求超时，请稍后重试");
+    } else if (ending == Ending::TooLarge) {
+        const QString errorText = QStringLiteral("响应内容超过 %1 字节，已中止").arg(kMaxAnswerBytes);
+        result = fail(errorText, exchange->sensitive ? std::string("请求失败") + kSensitiveFailureNote
+                                                     : "请求失败：" + toUtf8(errorText));
     } else if (!statusAttribute.isValid()) {
         // No HTTP answer at all: refused, reset, name lookup, TLS.
         const QString errorText = reply->errorString();

@@ -23,6 +23,9 @@ namespace welmora {
 // query string for GET), carries "Accept: application/json", has one time-out for the whole exchange
 // and ends in an ApiResponseData delivered on the event loop: success, an error answer, an unreadable
 // body, a refused connection or a time-out alike. Each exchange is traced on the debug console.
+// An answer longer than kMaxAnswerBytes is aborted while it arrives (a hostile or broken server cannot make
+// the program buffer more than that), and the body is decoded with the nesting limit of decodeBody, so
+// the work done on the GUI thread for one answer is bounded.
 //
 // The callback runs only while its context object still exists, so a page that closed in the meantime
 // is never touched.
@@ -69,7 +72,8 @@ private:
 
     QUrl resolve(const std::string& path) const;
     void send(Exchange exchange, QNetworkReply* reply);
-    void finish(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange, bool timedOut);
+    enum class Ending { Finished, TimedOut, TooLarge };
+    void finish(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange, Ending ending);
 
     QUrl m_baseUrl;
     std::chrono::milliseconds m_timeout;

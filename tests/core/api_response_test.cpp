@@ -67,5 +67,73 @@ TEST(FormatRawBody, EmptyJsonAndText)
     EXPECT_EQ(formatRawBody("  <html>x</html>\n"), "<html>x</html>");
 }
 
+TEST(DecodeBody, RefusesDeepNestingAndOversizedBodies)
+{
+    const std::string deep = std::string(15000, '[') + std::string(15000, ']');
+    const std::string atLimit = "{\"a\":" + std::string(kMaxAnswerNesting - 1, '[') +
+                                std::string(kMaxAnswerNesting - 1, ']') + "}";
+    const std::string pastLimit = "{\"a\":" + std::string(kMaxAnswerNesting, '[') +
+                                  std::string(kMaxAnswerNesting, ']') + "}";
+    // Brackets inside strings, escaped quotes included, are text, not nesting.
+    const std::string bracketsInText = R"({"msg":"\")" + std::string(500, '[') + R"("})";
+    EXPECT_FALSE(decodeBody(deep).ok());
+    EXPECT_EQ(decodeBody(deep).error(), "响应内容嵌套过深");
+    EXPECT_TRUE(decodeBody(atLimit).ok());
+    EXPECT_FALSE(decodeBody(pastLimit).ok());
+    ASSERT_TRUE(decodeBody(bracketsInText).ok());
+    EXPECT_EQ(parseMessage(*decodeBody(bracketsInText)), "\"" + std::string(500, '['));
+    const std::string oversized = "{\"a\":\"" + std::string(kMaxAnswerBytes, 'x') + "\"}";
+    EXPECT_FALSE(decodeBody(oversized).ok());
+}
+
+TEST(FormatRawBody, CutsLongAndDeepBodiesWithoutReindenting)
+{
+    const std::string deep = std::string(15000, '[') + std::string(15000, ']');
+    const std::string shownDeep = formatRawBody(deep);
+    EXPECT_LE(shownDeep.size(), kMaxTraceBytes + 64);
+    EXPECT_EQ(shownDeep.rfind(std::string(kMaxTraceBytes, '['), 0), 0u);
+    EXPECT_NE(shownDeep.find("（已截断，共 30000 字节）"), std::string::npos) << shownDeep.substr(4000);
+
+    // A cut never splits a character: 2,000 three-byte characters cut at 4,096 bytes keep 1,365 of them.
+    const std::string chinese = [] {
+        std::string text;
+        for (int i = 0; i < 2000; ++i)
+            text += "箱";
+        return text;
+    }();
+    const std::string shownChinese = formatRawBody(chinese);
+    EXPECT_EQ(shownChinese.rfind(std::string(chinese, 0, 1365 * 3) + "…", 0), 0u);
+
+    // A short deep-but-allowed body is re-indented; past the nesting limit it is shown as it came.
+    const std::string pastLimit = std::string(kMaxAnswerNesting + 1, '[') + std::string(kMaxAnswerNesting + 1, ']');
+    EXPECT_EQ(formatRawBody(pastLimit), pastLimit);
+}
+
+TEST(MaskTokens, KeepsOnlyTheLastCharactersOfTokenMembers)
+{
+    struct Case
+    {
+        const char* text;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {R"({"token":"abcdefghijkl"})", R"({"token":"***ijkl"})"},
+        {R"({"data": {"accessToken" : "s3cr3t-value-99"}})", R"({"data": {"accessToken" : "***e-99"}})"},
+        {R"({"TOKEN":"short"})", R"({"TOKEN":"***"})"},
+        // Escaped quotes inside the value do not end it early.
+        {R"({"token":"ab\"cdefghij"})", R"({"token":"***ghij"})"},
+        // Members after a masked one are read from their own start.
+        {R"({"token":"abcdefghijkl","refreshToken":"zyxwvutsrqpo","n":"x"})",
+         R"({"token":"***ijkl","refreshToken":"***rqpo","n":"x"})"},
+        // A member named otherwise, a token that is not text, and "token" as a value stay as they are.
+        {R"({"name":"token","token":12,"x":"y"})", R"({"name":"token","token":12,"x":"y"})"},
+        // A cut trace whose token value has no end is masked to the end.
+        {R"({"token":"abcdefghijklmnop)", R"({"token":"***mnop)"},
+        {"not json", "not json"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(maskTokens(c.text), c.masked) << c.text;
+}
+
 } // namespace
 } // namespace welmora

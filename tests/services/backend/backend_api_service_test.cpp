@@ -2,6 +2,7 @@
 #include "services/backend_api_service.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -244,6 +245,110 @@ TEST(BackendApiService, NoCallbackAfterTheCallerIsGone)
     // Give the answer time to arrive and be dropped.
     waitUntil([] { return false; }, 200);
     EXPECT_FALSE(called);
+}
+
+// A server on loopback that answers every request with a chunked body that never ends: a chunk every few
+// milliseconds until the client goes away.
+class EndlessChunkedServer
+{
+public:
+    EndlessChunkedServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (socket->property("answering").toBool())
+                        return;
+                    socket->setProperty("answering", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Transfer-Encoding: chunked\r\n\r\n");
+                    auto* timer = new QTimer(socket);
+                    QObject::connect(timer, &QTimer::timeout, socket, [this, socket] {
+                        if (socket->bytesToWrite() > 4 * 1024 * 1024)
+                            return;
+                        const QByteArray chunk(64 * 1024, '[');
+                        socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+                        m_sent += chunk.size();
+                    });
+                    timer->start(2);
+                });
+            }
+        });
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    qint64 sent() const { return m_sent; }
+
+private:
+    QTcpServer m_server;
+    qint64 m_sent = 0;
+};
+
+// Hostile answers end as a failed request with the usual message, the trace stays a few kilobytes, and
+// none of them waits for the deadline (the time-out here is a minute, so a result that came at all came
+// from the limits, not the clock).
+TEST(BackendApiService, HostileAnswersAreRefusedWithinTheLimits)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray body;
+        const char* messageContains;
+    };
+    const QByteArray deep = QByteArray(15000, '[') + QByteArray(15000, ']');
+    const QByteArray deepObject = QByteArray("{\"code\":200,\"data\":") + QByteArray(15000, '[') +
+                                  QByteArray(15000, ']') + "}";
+    QByteArray oversized = "{\"code\":200,\"pad\":\"";
+    oversized += QByteArray(3 * 1024 * 1024, 'x');
+    oversized += "\"}";
+    const Case cases[] = {
+        {"deep array", deep, "嵌套过深"},
+        {"deep member", deepObject, "嵌套过深"},
+        {"three megabytes", oversized, "响应内容超过"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server(LoopbackHttpServer::always(200, "application/json", c.body));
+        auto api = clientFor(server, std::chrono::minutes(1));
+        TraceCapture trace;
+        const ApiResponseData result = loginAt(api);
+        EXPECT_EQ(result.code, -1);
+        EXPECT_EQ(result.message.rfind("请求失败：", 0), 0u) << result.message;
+        EXPECT_NE(result.message.find(c.messageContains), std::string::npos) << result.message;
+        EXPECT_TRUE(result.body.empty());
+        EXPECT_LT(trace.all().size(), 12 * 1024);
+    }
+
+    EndlessChunkedServer endless;
+    BackendApiService api(QUrl(endless.baseUrl()), std::chrono::minutes(1));
+    TraceCapture trace;
+    std::optional<ApiResponseData> result;
+    QObject context;
+    api.login("d", "13800138000", &context, [&](const ApiResponseData& r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 50000));
+    EXPECT_EQ(result->code, -1);
+    EXPECT_EQ(result->message.rfind("请求失败：", 0), 0u) << result->message;
+    EXPECT_NE(result->message.find("响应内容超过"), std::string::npos) << result->message;
+    EXPECT_LT(endless.sent(), 64 * 1024 * 1024);
+}
+
+// The login answer carries the session token; the trace shows only its last characters.
+TEST(BackendApiService, TraceMasksTheLoginToken)
+{
+    const QByteArray token = "eyJhbGciOiJIUzI1NiJ9.c2VjcmV0LXNlc3Npb24.Wq9xZ";
+    LoopbackHttpServer server(LoopbackHttpServer::always(
+        200, "application/json", R"({"code":200,"data":{"token":")" + token + R"(","accessToken":"abc"}})"));
+    auto api = clientFor(server);
+    TraceCapture trace;
+    const ApiResponseData result = loginAt(api);
+    EXPECT_EQ(result.body["data"]["token"], token.toStdString());
+    const QString lines = trace.all();
+    EXPECT_TRUE(lines.contains("[API 响应]")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QString::fromLatin1(token.left(20)))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("\"token\": \"***q9xZ")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("\"abc\"")) << lines.toStdString();
 }
 
 TEST(BackendApiService, BaseAddressFromTheEnvironment)
