@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "storage/app_database.h"
+#include "storage/schema_migrator.h"
 #include "storage/storage_error.h"
 
 #include <SQLiteCpp/Database.h>
@@ -94,18 +95,26 @@ Json describe(SQLite::Database& db)
     return out;
 }
 
+// A damaged or foreign file may name its tables with bytes that are not UTF-8; they are shown replaced.
+std::string describeText(SQLite::Database& db)
+{
+    return describe(db).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 } // namespace
 
 std::string dbHelp()
 {
     return R"(用法 / Usage:
   welmora db upgrade PATH   把数据库文件升级到当前版本并列出结构 / bring a database file to the current schema
-  welmora db inspect PATH   打开（同样会升级）并列出结构 / open (which also upgrades) and describe it
+  welmora db inspect PATH   只读打开并列出结构，不做任何改动 / open read-only and describe it, changing nothing
 
 输出一个 JSON 对象：userVersion、每个表的列名和行数、索引名。
 Prints one JSON object: userVersion, each table's columns and row count, the index names.
-文件不存在或不是 SQLite 数据库时不做任何改动，退出码 1。
-A missing file or one that is not a SQLite database is left untouched; the exit code is then 1.
+文件不存在、不是 SQLite 数据库、已损坏、不是本程序的数据库（有其他表而没有 calc_records）或版本未知时，
+upgrade 不做任何改动，退出码 1。
+A missing, damaged or foreign file (tables of its own and no calc_records, or an unknown version) is left
+untouched by upgrade; the exit code is then 1.
 )";
 }
 
@@ -125,14 +134,25 @@ CommandOutput runDb(const std::vector<std::string>& args)
     const fs::path file(std::u8string(args[1].begin(), args[1].end()));
     try {
         checkIsDatabaseFile(file);
+        if (action == "inspect") {
+            // Read-only: inspecting never migrates, repairs or otherwise writes into the file.
+            SQLite::Database db(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);
+            return {kExitOk, describeText(db), ""};
+        }
+        {
+            SQLite::Database probe(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);
+            if (const auto reason = SchemaMigrator::foreignReason(probe, true))
+                throw DbFailure{*reason + "，未做任何改动 / refused, file left untouched: " + utf8(file)};
+        }
         AppDatabase database(file);
-        const Json out = describe(database.db());
-        return {kExitOk, out.dump(2) + "\n", ""};
+        return {kExitOk, describeText(database.db()), ""};
     } catch (const DbFailure& e) {
         return {kExitMessage, "", "welmora db " + action + ": " + e.message + "\n"};
     } catch (const StorageError& e) {
         return {kExitMessage, "", "welmora db " + action + ": " + std::string(e.what()) + "\n"};
     } catch (const SQLite::Exception& e) {
+        return {kExitMessage, "", "welmora db " + action + ": " + std::string(e.what()) + "\n"};
+    } catch (const std::exception& e) {
         return {kExitMessage, "", "welmora db " + action + ": " + std::string(e.what()) + "\n"};
     }
 }

@@ -1,5 +1,6 @@
 #include "app_database.h"
 
+#include "record_table.h"
 #include "schema_migrator.h"
 #include "storage_error.h"
 
@@ -48,7 +49,9 @@ std::optional<std::filesystem::path> AppDatabase::defaultFolder()
     return folderSetting();
 }
 
-AppDatabase::AppDatabase(std::filesystem::path file) : m_file(std::move(file)) {}
+AppDatabase::AppDatabase(std::filesystem::path file, int busyTimeoutMs)
+    : m_file(std::move(file)), m_busyTimeoutMs(busyTimeoutMs)
+{}
 
 AppDatabase::~AppDatabase() = default;
 
@@ -86,13 +89,25 @@ std::unique_ptr<SQLite::Database> AppDatabase::open() const
             throw DatabaseOpenError("无法创建数据库文件夹 " + utf8(file.parent_path()) + "：" +
                                     error.message());
     }
+    std::error_code existsError;
+    const bool existed = std::filesystem::exists(file, existsError);
     try {
         // The connection is destroyed (closed) again if the schema step throws.
         auto connection = std::make_unique<SQLite::Database>(
-            file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+            file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, m_busyTimeoutMs);
         SchemaMigrator::migrate(*connection);
+        // The records are the user's business: the program's own file, and any file this object created,
+        // is readable by the user only. A file someone else made and named is left as it is.
+        if (!m_file || !existed) {
+            std::error_code ignored;
+            std::filesystem::permissions(file,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ignored);
+        }
         return connection;
     } catch (const SQLite::Exception& e) {
+        if (isBusyError(e))
+            throw DatabaseOpenError(DatabaseBusyError::kMessage);
         throw DatabaseOpenError("无法打开数据库 " + utf8(file) + "：" + e.what());
     }
 }

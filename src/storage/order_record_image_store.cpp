@@ -1,6 +1,7 @@
 #include "order_record_image_store.h"
 
 #include "order_record_store.h"
+#include "record_table.h"
 #include "storage_error.h"
 
 #include <SQLiteCpp/Database.h>
@@ -93,6 +94,8 @@ OrderRecordImageStore::OrderRecordImageStore(FolderProvider documentsFolder, App
                   query.bind(1, id);
                   return query.executeStep();
               } catch (const SQLite::Exception& e) {
+                  if (isBusyError(e))
+                      throw DatabaseBusyError();
                   throw DatabaseError(std::string("无法查询订单记录：") + e.what());
               }
           },

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <algorithm>
 #include <unordered_map>
+#include <sqlite3.h>
 
 namespace welmora {
 
@@ -34,6 +35,12 @@ bool valueFits(const ColumnDef& column, const SqlValue& value)
 }
 
 } // namespace
+
+bool isBusyError(const SQLite::Exception& e)
+{
+    const int primary = e.getErrorCode() & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 std::string inPlaceholders(std::size_t count)
 {

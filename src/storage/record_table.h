@@ -110,12 +110,18 @@ private:
 // "(?,?,?)" for three values: the placeholder list of an IN condition.
 std::string inPlaceholders(std::size_t count);
 
-// Runs a database action and turns SQLite's exceptions into DatabaseError with the action named.
+// True when SQLite gave up waiting for another connection's lock.
+bool isBusyError(const SQLite::Exception& e);
+
+// Runs a database action and turns SQLite's exceptions into DatabaseError with the action named; a lock
+// held by another process becomes DatabaseBusyError.
 template <class F> auto runStatement(const char* action, F&& f) -> decltype(f())
 {
     try {
         return f();
     } catch (const SQLite::Exception& e) {
+        if (isBusyError(e))
+            throw DatabaseBusyError();
         throw DatabaseError(std::string(action) + "失败：" + e.what());
     }
 }

@@ -3,9 +3,12 @@
 #include "database_schema.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <set>
+#include <sqlite3.h>
+#include <vector>
 #include <string>
 
 namespace welmora {
@@ -168,40 +171,93 @@ RepairPlan planRepair(SQLite::Database& db)
     return plan;
 }
 
+bool versionStepNeeded(int version)
+{
+    return version >= 0 && version < db_schema::kVersion;
+}
+
+// The tables of this program, including the one a rebuild leaves behind when cut off.
+bool isOwnTable(const std::string& name)
+{
+    return name == db_schema::kCalcRecords || name == db_schema::kDraftRecords ||
+           name == db_schema::kOrderRecords || name == db_schema::kCalcRecordsBackup;
+}
+
+// SQLite's quick check of the whole file; a damaged file is refused before anything is written to it.
+void checkIntact(SQLite::Database& db)
+{
+    SQLite::Statement check(db, "PRAGMA quick_check(1)");
+    if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+        throw SQLite::Exception(std::string("数据库文件已损坏（完整性检查未通过）"), SQLITE_CORRUPT);
+}
+
 } // namespace
+
+class SchemaMigrator::SchemaRefusal : public SQLite::Exception
+{
+public:
+    explicit SchemaRefusal(const std::string& reason) : SQLite::Exception(reason, SQLITE_MISMATCH) {}
+};
+
+std::optional<std::string> SchemaMigrator::foreignReason(SQLite::Database& db, bool knownVersionsOnly)
+{
+    const int version = readUserVersion(db);
+    if (knownVersionsOnly && (version < 0 || version > db_schema::kVersion))
+        return "数据库版本 " + std::to_string(version) + " 不是本程序能读取的版本（最高 " +
+               std::to_string(db_schema::kVersion) + "）";
+    std::vector<std::string> foreign;
+    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                                 "ORDER BY name");
+    while (tables.executeStep()) {
+        const std::string name = tables.getColumn(0).getString();
+        if (!isOwnTable(name))
+            foreign.push_back(name);
+    }
+    if (foreign.empty() || tableExists(db, db_schema::kCalcRecords))
+        return std::nullopt;
+    std::string names;
+    for (const std::string& name : foreign)
+        names += (names.empty() ? "" : "、") + name;
+    return "不是本程序的数据库（含其他表 " + names + "，没有 calc_records 表）";
+}
 
 void SchemaMigrator::migrate(SQLite::Database& db)
 {
+    if (const auto reason = foreignReason(db, false))
+        throw SchemaRefusal(*reason);
+    const auto needsWork = [&db] { return versionStepNeeded(readUserVersion(db)) || planRepair(db).any(); };
+    if (!needsWork())
+        return;
+    checkIntact(db);
+    // One transaction for both steps: a repair that fails after the version step would otherwise leave
+    // a new version number on a file whose schema was never finished.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
+    // Another process may have done the same work while this one waited for the lock.
+    if (!needsWork())
+        return;
     runVersionStep(db);
     runRepair(db);
+    transaction.commit();
 }
 
 void SchemaMigrator::runVersionStep(SQLite::Database& db)
 {
-    const auto needsWork = [](int version) { return version >= 0 && version < db_schema::kVersion; };
-    if (!needsWork(readUserVersion(db)))
-        return;
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
-    // Another process may have finished the same step while this one waited for the lock.
     const int version = readUserVersion(db);
-    if (!needsWork(version))
+    if (!versionStepNeeded(version))
         return;
     if (version == 0)
         createAll(db);
     else
         upgrade(db, version);
     exec(db, "PRAGMA user_version = " + std::to_string(db_schema::kVersion));
-    transaction.commit();
 }
 
 void SchemaMigrator::runRepair(SQLite::Database& db)
 {
-    if (!planRepair(db).any())
-        return;
-    // The checks are repeated under the write lock so that a second process repairing the same file
-    // skips what the first one already did, and a repair cut off half-way leaves the file as it was.
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);
+    // Runs inside migrate()'s transaction, so a repair cut off half-way leaves the file as it was.
     const RepairPlan plan = planRepair(db);
+    if (!plan.any())
+        return;
     if (plan.createCalc)
         createCalcRecords(db);
     if (plan.addUploadedImagePath)
@@ -216,7 +272,6 @@ void SchemaMigrator::runRepair(SQLite::Database& db)
         createDraftRecords(db);
     if (plan.createOrders)
         createOrderRecords(db);
-    transaction.commit();
 }
 
 } // namespace welmora

@@ -27,6 +27,15 @@ public:
     using StorageError::StorageError;
 };
 
+// Another process holds the database's lock longer than the program waits for it (a moment, so the window
+// never freezes). Nothing was written; the same action succeeds once the other program lets go.
+class DatabaseBusyError : public DatabaseError
+{
+public:
+    static constexpr const char* kMessage = "数据库正被其他程序占用，请稍后重试";
+    DatabaseBusyError() : DatabaseError(kMessage) {}
+};
+
 // A stored row does not have the shape its record needs.
 class RecordFormatError : public StorageError
 {

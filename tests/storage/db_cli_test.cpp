@@ -129,6 +129,68 @@ TEST(DbCommandTest, FilesThatAreNotDatabasesAreRefusedAndLeftAsTheyWere)
     EXPECT_EQ(folder.exitCode, 1);
 }
 
+// sha256 of a file by coreutils' sha256sum, an independent reader of the bytes.
+std::string sha256(const std::filesystem::path& file)
+{
+    const auto result = testing::runProcess("sha256sum", {file.string()});
+    return result.out.substr(0, 64);
+}
+
+// Files that are not this program's current database: `inspect` describes them read-only, `upgrade`
+// refuses them, and neither changes a byte. The damaged file is one a fuzz run found: its open used to
+// bump user_version from 5 to 6 before the repair failed.
+TEST(DbCommandTest, ForeignNewerAndDamagedDatabasesAreNeverWritten)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char* name;
+        std::string sql;           // how the file is made (empty: copied from the damaged fixture)
+        int inspectExit;           // -1: not asserted beyond "no change"
+        const char* upgradeReason; // in upgrade's message
+    };
+    const Case cases[] = {
+        {"other-program.db",
+         "CREATE TABLE songs (id INTEGER PRIMARY KEY, title TEXT); INSERT INTO songs VALUES (1, 'x');", 0,
+         "不是本程序的数据库"},
+        {"newer.db", std::string(kVersion4File) + "PRAGMA user_version = 9;", 0, "版本 9"},
+        {"negative.db", std::string(kVersion4File) + "PRAGMA user_version = -2;", 0, "版本 -2"},
+        {"damaged.db", "", -1, "已损坏"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.file(c.name);
+        if (c.sql.empty())
+            std::filesystem::copy_file(WELMORA_DAMAGED_DB_FIXTURE, file);
+        else
+            testing::runSql(file, c.sql);
+        const std::string before = sha256(file);
+        ASSERT_EQ(before.size(), 64u);
+
+        const auto inspected = runDb({"inspect", file.string()});
+        if (c.inspectExit >= 0) {
+            EXPECT_EQ(inspected.exitCode, c.inspectExit) << inspected.err;
+        } else {
+            // Whatever the damage, a description or a message: never a crash (odd bytes in names used to
+            // abort the program).
+            EXPECT_TRUE(inspected.exitCode == 0 || inspected.exitCode == 1) << inspected.exitCode << inspected.err;
+        }
+        EXPECT_EQ(sha256(file), before);
+
+        const auto upgraded = runDb({"upgrade", file.string()});
+        EXPECT_EQ(upgraded.exitCode, 1);
+        EXPECT_EQ(upgraded.out, "");
+        EXPECT_NE(upgraded.err.find(c.upgradeReason), std::string::npos) << upgraded.err;
+        EXPECT_EQ(sha256(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
+    }
+    // A foreign file keeps its own tables and version: inspect did not migrate it.
+    const auto foreign = runDb({"inspect", dir.file("other-program.db").string()});
+    const Json out = Json::parse(foreign.out);
+    EXPECT_EQ(out["userVersion"], 0);
+    EXPECT_EQ(rowCounts(out), (Json{{"songs", 1}}));
+}
+
 TEST(DbCommandTest, UsageErrorsAndHelp)
 {
     for (const std::vector<std::string>& args :
