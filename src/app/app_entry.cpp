@@ -13,6 +13,7 @@
 #include "main_window_watch.h"
 #include "message_handler.h"
 #include "platform/child_channel.h"
+#include "platform/keychain_secret_store.h"
 #include "platform/process_window_facility.h"
 #include "platform/qsettings_backend.h"
 #include "platform/standard_folders.h"
@@ -23,6 +24,7 @@
 #include "storage/settings_store.h"
 #include "theme.h"
 #include "widgets/focus_ring.h"
+#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -71,10 +73,27 @@ void openProbedChild(QWidget* window, ProcessWindowFacility& facility, const std
     page->workspace().openParameterDialog();
 }
 
-int runChildWindow(QApplication& app, const EntryArguments& entry)
+int runChildWindow(QApplication& app, EntryArguments entry)
 {
     FirstFrameProbe::markOpenedByMain();
     prepareDatabase();
+
+    // The channel comes first: the window's arguments travel over it, not on the command line.
+    ChildChannel& channel = ChildChannel::instance();
+    if (!channel.connectToMain()) {
+        std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
+        return 0;
+    }
+    if (channel.hasMain() && !entry.hasArgText) {
+        const Expected<std::string> argText = channel.fetchArguments(QString::fromStdString(entry.windowId));
+        if (!argText) {
+            // The main window sees the error exit and tells the user; nothing is shown here.
+            std::fprintf(stderr, "[窗口] 子窗口 %s 无法取得参数：%s\n", entry.windowId.c_str(),
+                         argText.error().c_str());
+            return 1;
+        }
+        entry = parseEntryArguments({kMultiWindowArgument, entry.windowId, *argText});
+    }
 
     std::unique_ptr<QWidget> window(createChildWindow(entry));
     const bool known = window != nullptr;
@@ -88,15 +107,14 @@ int runChildWindow(QApplication& app, const EntryArguments& entry)
     std::fprintf(stderr, "[窗口] 子窗口 id=%s route=%s%s\n", entry.windowId.c_str(), entry.route.c_str(),
                  known ? "" : "（空页面）");
 
-    ChildChannel& channel = ChildChannel::instance();
-    if (!channel.connectToMain()) {
-        std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
-        return 0;
-    }
     QObject::connect(&channel, &ChildChannel::mainGone, &app, [] {
         QApplication::closeAllWindows();
         QApplication::quit();
     });
+    if (!channel.isConnected() && channel.hasMain()) {
+        std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
+        return 0;
+    }
     FirstFrameProbe::installIfRequested(window.get(), entry.route);
     return app.exec();
 }
@@ -106,6 +124,9 @@ int runMainWindow(QApplication& app)
     prepareDatabase();
     QSettingsBackend preferences;
     SettingsStore settings(preferences);
+    // The login token goes to the system's credential store where there is one.
+    KeychainSecretStore secrets;
+    settings.setSecretStore(&secrets);
 
     ProcessWindowFacility facility(QCoreApplication::applicationFilePath());
     ModalWindowService modal(&facility);
@@ -129,6 +150,9 @@ int runMainWindow(QApplication& app)
     // A main window destroyed behind Qt's back (by the window manager) ends the program too.
     MainWindowWatch watch(window);
     app.installNativeEventFilter(&watch);
+    // A damaged settings file was put aside when it was read; the user hears of it once.
+    if (const std::optional<QString> notice = preferences.takeDamageNotice())
+        root->toast()->showMessage(*notice, 4);
     std::function<void()> openChild;
     if (const std::string route = FirstFrameProbe::requestedChildRoute(); !route.empty())
         openChild = [window, &facility, route] { openProbedChild(window, facility, route); };

@@ -6,6 +6,7 @@ namespace welmora {
 
 class ModalBlockOverlay;
 class ModalWindowService;
+class Toast;
 
 // The root of the main window: the home page inside the block overlay that keeps it inert while a
 // child window is open.
@@ -16,9 +17,11 @@ public:
     QuendraApp(QWidget* homePage, ModalWindowService* service, QWidget* parent = nullptr);
 
     ModalBlockOverlay* overlay() const { return m_overlay; }
+    Toast* toast() const { return m_toast; }
 
 private:
     ModalBlockOverlay* m_overlay;
+    Toast* m_toast = nullptr;
 };
 
 } // namespace welmora

@@ -10,8 +10,10 @@ EntryArguments parseEntryArguments(const std::vector<std::string>& args)
     entry.childMode = true;
     if (args.size() >= 2)
         entry.windowId = args[1];
-    if (args.size() >= 3 && !args[2].empty())
+    if (args.size() >= 3 && !args[2].empty()) {
         entry.argText = args[2];
+        entry.hasArgText = true;
+    }
 
     const Json parsed = Json::parse(entry.argText, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object())

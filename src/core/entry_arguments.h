@@ -8,13 +8,16 @@
 namespace welmora {
 
 // How one start of the application library reads its arguments: the main window, or a child window
-// ("multi_window", its id, the argument text {"route", "data"}). Malformed child arguments never stop a
+// ("multi_window", its id and, when started by hand, the argument text {"route", "data"}). Malformed child arguments never stop a
 // child from starting: they give an empty route and empty data.
 struct EntryArguments
 {
     bool childMode = false;
     std::string windowId;
     std::string argText = "{}"; // the third argument exactly as given, "{}" when missing or empty
+    // False when the command line carried only the id: the program's own children fetch their argument
+    // text over the channel, so that it never shows in the process list.
+    bool hasArgText = false;
     std::string route;
     Json data = Json::object();
 };

@@ -2,7 +2,9 @@
 
 #include "process_window_facility.h"
 
+#include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <algorithm>
 
 namespace welmora {
 
@@ -49,6 +51,44 @@ bool ChildChannel::send(const QString& channel, const QString& method, const Jso
         return m_socket->waitForBytesWritten(2000) || m_socket->bytesToWrite() == 0;
     } catch (...) {
         return false;
+    }
+}
+
+Expected<std::string> ChildChannel::fetchArguments(const QString& windowId, int timeoutMs)
+{
+    using Result = Expected<std::string>;
+    try {
+        if (!isConnected())
+            return Result::failure("没有连接到主窗口");
+        Json args = Json::object();
+        args["windowId"] = windowId.toStdString();
+        if (!send(QString::fromLatin1(ProcessWindowFacility::kArgumentsChannel), QStringLiteral("arguments"),
+                  args))
+            return Result::failure("无法向主窗口请求参数");
+        // The main instance writes nothing else to a child, so the first line is the answer.
+        QByteArray received;
+        const QDeadlineTimer deadline(timeoutMs);
+        qsizetype newline = -1;
+        while ((newline = received.indexOf('\n')) < 0) {
+            if (!isConnected() && m_socket->bytesAvailable() == 0)
+                return Result::failure("主窗口已断开");
+            if (deadline.hasExpired())
+                return Result::failure("等待窗口参数超时");
+            if (m_socket->bytesAvailable() == 0)
+                m_socket->waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
+            received += m_socket->readAll();
+        }
+        const Json answer = Json::parse(received.constBegin(), received.constBegin() + newline, nullptr, false);
+        if (!answer.is_object())
+            return Result::failure("窗口参数无法读取");
+        if (const auto error = answer.find("error"); error != answer.end() && error->is_string())
+            return Result::failure(error->get<std::string>());
+        const auto text = answer.find("argText");
+        if (text == answer.end() || !text->is_string())
+            return Result::failure("窗口参数无法读取");
+        return text->get<std::string>();
+    } catch (const std::exception& e) {
+        return Result::failure(e.what());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/expected.h"
 #include "core/json.h"
 
 #include <QObject>
@@ -26,6 +27,10 @@ public:
 
     // Sends one message; false when it could not be handed over. Never throws.
     bool send(const QString& channel, const QString& method, const Json& args);
+
+    // Asks the main instance for this window's argument text and waits for the answer (the child has no
+    // window yet). The text, or a message saying why there is none. Never throws.
+    Expected<std::string> fetchArguments(const QString& windowId, int timeoutMs = 10000);
 
 signals:
     void mainGone();

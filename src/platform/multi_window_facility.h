@@ -32,6 +32,10 @@ public:
 
 signals:
     void windowsChanged();
+    // A child window's process ended abnormally (it crashed, or exited with an error, for example when it
+    // could not fetch its arguments); the reason is a short text for the user. Not emitted for the ends
+    // that closeAllWindows() causes.
+    void windowFailed(const QString& id, const QString& reason);
 };
 
 } // namespace welmora

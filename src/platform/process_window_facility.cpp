@@ -1,13 +1,26 @@
 #include "process_window_facility.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QVariant>
+#include <QtDebug>
+#include <limits>
 #include <stdexcept>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace welmora {
 
@@ -39,8 +52,6 @@ std::string stringMember(const Json& object, const char* key)
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
-
 } // namespace
 
 ProcessWindowFacility::ProcessWindowFacility(QString program, QObject* parent)
@@ -57,10 +68,42 @@ QString ProcessWindowFacility::serverName() const
     return m_server ? m_server->fullServerName() : QString();
 }
 
+int ProcessWindowFacility::removeStaleChannelSockets(const QString& folder)
+{
+    int removed = 0;
+#ifndef Q_OS_WIN
+    static const QRegularExpression pattern(QStringLiteral("^welmora-(\\d+)-[0-9a-f]+$"));
+    const QStringList names = QDir(folder).entryList({QStringLiteral("welmora-*")}, QDir::System | QDir::Files);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
+            continue;
+        bool ok = false;
+        const long long pid = match.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        // A process that still exists (even one we may not signal) keeps its socket.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+    return removed;
+}
+
 void ProcessWindowFacility::ensureListening()
 {
     if (m_server && m_server->isListening())
         return;
+    // A main instance that was killed left its socket file behind; clear this user's stale ones first.
+    removeStaleChannelSockets(QDir::tempPath());
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -84,30 +127,43 @@ QString ProcessWindowFacility::createWindow(const QString& argText)
     const QString id = QStringLiteral("window-%1").arg(m_nextId++);
     auto* process = new QProcess(this);
     process->setProgram(m_program);
-    process->setArguments({QStringLiteral("multi_window"), id, argText});
+    // Only the id: the child fetches its argument text over the channel.
+    process->setArguments({QStringLiteral("multi_window"), id});
+    m_arguments.insert(id, argText.toUtf8());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kServerVariable, m_server->fullServerName());
     env.insert(kTokenVariable, m_token);
     process->setProcessEnvironment(env);
     // The child's diagnostics go to the same console as the main window's.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    connect(process, &QProcess::finished, this, [this, id, process] {
-        // A child often reports and exits at once: read what it sent before telling anyone it is gone.
-        drainChannels();
-        m_children.remove(id);
-        process->deleteLater();
-        emit windowsChanged();
-    });
+    connect(process, &QProcess::finished, this, [this, id, process] { onChildFinished(id, process); });
     process->start();
     if (!process->waitForStarted(10000)) {
         const std::string reason = process->errorString().toStdString();
         process->disconnect(this);
         process->deleteLater();
+        m_arguments.remove(id);
         throw std::runtime_error("无法创建窗口：" + reason);
     }
     m_children.insert(id, process);
     emit windowsChanged();
     return id;
+}
+
+void ProcessWindowFacility::onChildFinished(const QString& id, QProcess* process)
+{
+    // A child often reports and exits at once: read what it sent before telling anyone it is gone.
+    drainChannels();
+    m_children.remove(id);
+    m_arguments.remove(id);
+    const bool failed = process->exitStatus() == QProcess::CrashExit || process->exitCode() != 0;
+    const QString reason = process->exitStatus() == QProcess::CrashExit
+                               ? QStringLiteral("窗口进程意外结束")
+                               : QStringLiteral("窗口进程出错退出（退出码 %1）").arg(process->exitCode());
+    process->deleteLater();
+    if (failed && !m_closing)
+        emit windowFailed(id, reason);
+    emit windowsChanged();
 }
 
 std::optional<QStringList> ProcessWindowFacility::windowIds()
@@ -122,6 +178,7 @@ std::optional<QStringList> ProcessWindowFacility::windowIds()
 
 void ProcessWindowFacility::closeAllWindows()
 {
+    m_closing = true;
     const auto children = m_children.values();
     for (const auto& process : children) {
         if (process && process->state() != QProcess::NotRunning)
@@ -147,48 +204,123 @@ void ProcessWindowFacility::drainChannels()
     }
 }
 
+int ProcessWindowFacility::openConnections() const
+{
+    if (!m_server)
+        return 0;
+    int open = 0;
+    for (const QLocalSocket* socket : m_server->findChildren<QLocalSocket*>())
+        if (socket->state() == QLocalSocket::ConnectedState)
+            ++open;
+    return open;
+}
+
 void ProcessWindowFacility::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onSocketReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // The new socket already counts among the server's children.
+        if (openConnections() > kMaxConnections) {
+            noteDropped("连接数已达上限");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // Qt stops reading from the peer once this much waits unread, so a line past the limit is noticed
+        // with no more than the limit in memory.
+        socket->setReadBufferSize(kMaxLineBytes + 1);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onSocketReadyRead(socket); });
     }
 }
 
 void ProcessWindowFacility::onSocketReadyRead(QLocalSocket* socket)
 {
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
     QByteArray buffer = socket->property("pending").toByteArray() + socket->readAll();
+    qsizetype start = 0;
     qsizetype newline = -1;
-    while ((newline = buffer.indexOf('\n')) >= 0) {
-        handleLine(buffer.left(newline));
-        buffer.remove(0, newline + 1);
+    while ((newline = buffer.indexOf('\n', start)) >= 0) {
+        if (newline - start > kMaxLineBytes)
+            break;
+        handleLine(socket, QByteArray::fromRawData(buffer.constData() + start, newline - start));
+        start = newline + 1;
+        if (socket->state() != QLocalSocket::ConnectedState)
+            return;
     }
-    if (buffer.size() > kMaxLineBytes) {
-        // Nobody sends this much without a line end: treat it as noise and drop the peer.
-        ++m_dropped;
+    buffer.remove(0, start);
+    if (buffer.indexOf('\n') > kMaxLineBytes || (buffer.indexOf('\n') < 0 && buffer.size() > kMaxLineBytes)) {
+        // Nobody sends a line this long: treat it as noise and drop the peer.
+        noteDropped("消息过长");
+        socket->setProperty("pending", QByteArray());
         socket->abort();
         return;
     }
     socket->setProperty("pending", buffer);
 }
 
-void ProcessWindowFacility::handleLine(const QByteArray& line)
+void ProcessWindowFacility::noteDropped(const char* why)
 {
+    ++m_dropped;
+    if (m_dropReportPending)
+        return;
+    // One console line a second at most, however many messages a peer forges.
+    m_dropReportPending = true;
+    const QString reason = QString::fromUtf8(why);
+    QTimer::singleShot(1000, this, [this, reason] {
+        m_dropReportPending = false;
+        const int count = m_dropped - m_droppedReported;
+        m_droppedReported = m_dropped;
+        if (count > 0)
+            qWarning().noquote() << QStringLiteral("[窗口通道] 已丢弃 %1 条消息（共 %2 条；最近一条：%3）")
+                                        .arg(count)
+                                        .arg(m_dropped)
+                                        .arg(reason);
+    });
+}
+
+void ProcessWindowFacility::handleLine(QLocalSocket* socket, const QByteArray& line)
+{
+    // The token is checked on the line's first bytes, before any parsing: {"token":"<token>", …
+    static const QByteArray kPrefix = QByteArrayLiteral("{\"token\":\"");
+    const QByteArray expected = m_token.toLatin1();
+    if (!line.startsWith(kPrefix) || line.size() < kPrefix.size() + expected.size() + 1 ||
+        !sameToken(line.mid(kPrefix.size(), expected.size()), expected) ||
+        line.at(kPrefix.size() + expected.size()) != '"') {
+        noteDropped("没有有效令牌");
+        return;
+    }
     const Json message = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
-    const auto token = message.is_object() ? message.find("token") : Json::const_iterator{};
-    if (!message.is_object() || token == message.end() || !token->is_string() ||
-        !sameToken(QByteArray::fromStdString(token->get<std::string>()), m_token.toLatin1())) {
-        ++m_dropped;
-        qWarning("[窗口通道] 已丢弃 %d 条没有有效令牌的消息", m_dropped);
+    if (!message.is_object()) {
+        noteDropped("不是有效的 JSON");
         return;
     }
     const std::string channel = stringMember(message, "channel");
+    if (channel == kArgumentsChannel) {
+        const auto args = message.find("args");
+        answerArguments(socket, args == message.end() ? Json() : *args);
+        return;
+    }
     const std::string method = stringMember(message, "method");
     const auto receiver = m_receivers.constFind(QString::fromStdString(channel));
     if (receiver == m_receivers.cend())
         return;
     const auto args = message.find("args");
     (*receiver)(method, args == message.end() ? Json() : *args);
+}
+
+void ProcessWindowFacility::answerArguments(QLocalSocket* socket, const Json& args)
+{
+    const std::string windowId = args.is_object() ? stringMember(args, "windowId") : std::string();
+    const auto found = m_arguments.constFind(QString::fromStdString(windowId));
+    Json answer = Json::object();
+    answer["windowId"] = windowId;
+    if (found == m_arguments.cend())
+        answer["error"] = "没有这个窗口的参数";
+    else
+        answer["argText"] = found->toStdString();
+    const std::string line = answer.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    socket->write(line.data(), static_cast<qint64>(line.size()));
 }
 
 } // namespace welmora

@@ -48,6 +48,7 @@ void ModalWindowService::attachWindowLifecycleWatcher()
         return;
     m_watching = true;
     connect(m_facility, &MultiWindowFacility::windowsChanged, this, &ModalWindowService::reconcile);
+    connect(m_facility, &MultiWindowFacility::windowFailed, this, &ModalWindowService::onWindowFailed);
 }
 
 void ModalWindowService::open(const Json& data, const QString& route, QObject* context, Completion done)
@@ -70,6 +71,7 @@ void ModalWindowService::open(const Json& data, const QString& route, QObject* c
     } catch (const std::exception& e) {
         qWarning("[子窗口] 创建失败：%s", e.what());
         release(placeholder);
+        emit openFailed(QStringLiteral("打开窗口失败：") + QString::fromUtf8(e.what()));
         if (context && done)
             done(std::nullopt);
         return;
@@ -157,6 +159,17 @@ void ModalWindowService::onChannelMessage(const std::string& method, const Json&
         release(windowId);
         scheduleReconcile();
     }
+}
+
+void ModalWindowService::onWindowFailed(const QString& id, const QString& reason)
+{
+    // Only a window that never answered is a failure to open; one that answered and then ended badly
+    // has done its work.
+    if (m_pending.find(id) == m_pending.end())
+        return;
+    complete(id, std::nullopt);
+    release(id);
+    emit openFailed(QStringLiteral("打开窗口失败：") + reason);
 }
 
 void ModalWindowService::complete(const QString& id, std::optional<Json> value)

@@ -21,6 +21,8 @@ namespace welmora {
 // mainBlocked() is true and the main page is inert. A child that dies silently is noticed by the
 // windows-changed event, a follow-up check 120 ms after each event of the protocol, or the 2-second
 // reconcile tick. The child side reports through reportResult()/reportClosed().
+// A child that cannot be created, or whose process ends with an error before it answered, unblocks the
+// main window at once and is told to the user through openFailed() ("打开窗口失败：…").
 class ModalWindowService : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,8 @@ public:
 
 signals:
     void mainBlockedChanged(bool blocked);
+    // A child window could not be opened; the text is for the user as it stands.
+    void openFailed(const QString& message);
 
 private:
     struct Pending
@@ -73,6 +77,7 @@ private:
     };
 
     void onChannelMessage(const std::string& method, const Json& args);
+    void onWindowFailed(const QString& id, const QString& reason);
     void complete(const QString& id, std::optional<Json> value);
     void startReconcileTimer();
     void stopReconcileTimer();

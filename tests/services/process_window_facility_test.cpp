@@ -1,10 +1,18 @@
 #include "platform/process_window_facility.h"
 #include "services/modal_window_service.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
+#include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -84,6 +92,187 @@ TEST_F(ChildProcessTest, MessageWithoutTheTokenIsDropped)
     facility.closeAllWindows();
     ASSERT_TRUE(waitForOutcome(5000));
     EXPECT_FALSE(outcome.value.has_value());
+}
+
+// 300 ticked records with long notes: far past the system's limit for one command-line argument
+// (128 KiB on Linux). The child gets them over the channel, intact, and its command line holds only its id.
+TEST_F(ChildProcessTest, ThreeHundredLongRowsReachTheChildOverTheChannel)
+{
+    Json rows = Json::array();
+    for (int i = 0; i < 300; ++i) {
+        std::string note;
+        for (int k = 0; k < 700; ++k)
+            note += "瓦楞纸箱备注";
+        rows.push_back(Json{{"customer", "客户" + std::to_string(i)}, {"supplier", "供应商"}, {"note", note}});
+    }
+    const Json data{{"action", "echo"}, {"rows", rows}};
+    open(data);
+    ASSERT_TRUE(waitForOutcome(30000));
+    ASSERT_TRUE(outcome.value.has_value());
+    const Json& report = *outcome.value;
+    EXPECT_EQ(report["rows"], 300);
+    EXPECT_EQ(report["noteBytes"], 300u * 700u * 18u);
+    EXPECT_EQ(report["sha256"], QCryptographicHash::hash(QByteArray::fromStdString(data.dump()),
+                                                         QCryptographicHash::Sha256)
+                                    .toHex()
+                                    .toStdString());
+    ASSERT_EQ(report["commandLine"].size(), 3u) << report["commandLine"].dump();
+    EXPECT_EQ(report["commandLine"][1], "multi_window");
+    EXPECT_EQ(report["commandLine"][2].get<std::string>().rfind("window-", 0), 0u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 5000));
+}
+
+// A child that cannot be started, or that ends with an error before it answered, is told to the user and
+// unblocks the main window.
+TEST_F(ChildProcessTest, AFailedOpenIsShownAndUnblocks)
+{
+    QStringList messages;
+    QObject::connect(&service, &ModalWindowService::openFailed, &context,
+                     [&](const QString& message) { messages << message; });
+    open(Json{{"action", "fail"}});
+    ASSERT_TRUE(waitForOutcome(10000));
+    EXPECT_FALSE(outcome.value.has_value());
+    EXPECT_FALSE(service.mainBlocked());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "打开窗口失败：窗口进程出错退出（退出码 5）");
+
+    ProcessWindowFacility missing(QStringLiteral("/nonexistent/welmora-child"));
+    ModalWindowService missingService(&missing);
+    QObject::connect(&missingService, &ModalWindowService::openFailed, &context,
+                     [&](const QString& message) { messages << message; });
+    bool done = false;
+    missingService.open(Json::object(), "test_route", &context, [&](std::optional<Json>) { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(missingService.mainBlocked());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].startsWith("打开窗口失败：无法创建窗口：")) << messages[1].toStdString();
+}
+
+// Collects the console lines the facility writes.
+class WarningCapture
+{
+public:
+    WarningCapture()
+    {
+        s_lines = {};
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_lines.append(text); });
+    }
+    ~WarningCapture() { qInstallMessageHandler(m_previous); }
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+TEST(ChannelLimitsTest, ConnectionsLinesAndForgedMessagesAreBounded)
+{
+    ProcessWindowFacility facility(QStringLiteral(WELMORA_TEST_CHILD_PATH));
+    int delivered = 0;
+    facility.registerReceiver("quendra/modal_result", [&](const std::string&, const Json&) { ++delivered; });
+    WarningCapture warnings;
+
+    // Connections past the cap are closed at once; the first ones stay.
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < ProcessWindowFacility::kMaxConnections + 8; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(facility.serverName());
+        ASSERT_TRUE(peers.back()->waitForConnected(2000));
+    }
+    const auto connected = [&] {
+        return std::count_if(peers.begin(), peers.end(), [](const auto& p) {
+            return p->state() == QLocalSocket::ConnectedState;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == ProcessWindowFacility::kMaxConnections; }, 10000))
+        << connected();
+    EXPECT_LE(facility.openConnections(), ProcessWindowFacility::kMaxConnections);
+
+    // A line longer than the limit drops its connection, whether or not its end ever comes.
+    QLocalSocket& longLine = *peers[0];
+    longLine.write(QByteArray("{\"token\":\"") + facility.token().toLatin1() + "\",\"x\":\"" +
+                   QByteArray(ProcessWindowFacility::kMaxLineBytes, 'x'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return longLine.state() != QLocalSocket::ConnectedState; }, 20000));
+
+    // 100,000 forged messages on one connection: all dropped, none delivered, a line a second at most.
+    QLocalSocket& forger = *peers[1];
+    const QByteArray forged =
+        R"({"token":"guess","channel":"quendra/modal_result","method":"result","args":{"windowId":"w"}})"
+        "\n";
+    QByteArray burst;
+    for (int i = 0; i < 100000; ++i)
+        burst += forged;
+    forger.write(burst);
+    const int droppedBefore = facility.droppedMessages();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return facility.droppedMessages() >= droppedBefore + 100000; }, 30000))
+        << facility.droppedMessages();
+    QTest::qWait(1500); // the summary of the last second
+    EXPECT_EQ(delivered, 0);
+    const auto summaries = std::count_if(warnings.lines().begin(), warnings.lines().end(),
+                                         [](const QString& line) { return line.contains("[窗口通道]"); });
+    EXPECT_GE(summaries, 1);
+    EXPECT_LE(summaries, 40);
+
+    // A message with the token still goes through on a connection that behaved.
+    QLocalSocket& honest = *peers[2];
+    honest.write(QByteArray("{\"token\":\"") + facility.token().toLatin1() +
+                 R"(","channel":"quendra/modal_result","method":"closed","args":{}})" + "\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == 1; }, 5000));
+}
+
+// A socket file bound and never removed, as a killed main instance leaves it.
+void leaveSocketFile(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_LT(static_cast<std::size_t>(native.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST(StaleChannelSocketsTest, OnlyThisUsersSocketsOfEndedProcessesAreRemoved)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A process id that certainly ended: a child that exited and was reaped.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    const QString gone = QString::number(ended);
+
+    struct Entry
+    {
+        QString name;
+        bool socket;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"welmora-" + gone + "-0a1b2c3d", true, true},      // killed main instance: removed
+        {"welmora-" + own + "-0a1b2c3d", true, false},      // a live instance (this one): kept
+        {"welmora-" + gone + "-notes", true, false},        // not a channel name: kept
+        {"welmora-" + gone + "-deadbeef", false, false},    // a plain file, not a socket: kept
+        {"otherapp-" + gone + "-0a1b2c3d", true, false},    // another program's: kept
+    };
+    for (const Entry& e : entries) {
+        const QString path = folder.filePath(e.name);
+        if (e.socket) {
+            leaveSocketFile(path);
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    EXPECT_EQ(ProcessWindowFacility::removeStaleChannelSockets(folder.path()), 1);
+    for (const Entry& e : entries)
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(e.name)), !e.removed) << e.name.toStdString();
 }
 
 TEST_F(ChildProcessTest, ChildNoticesWhenTheMainInstanceIsGone)
