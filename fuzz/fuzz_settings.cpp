@@ -12,6 +12,8 @@
 #include "storage/settings_store.h"
 #include "storage/storage_error.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <exception>
 #include <fstream>
@@ -37,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    // A damaged file is kept aside beside it; each input starts from an empty folder.
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
     {
         std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -81,6 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)isSessionLoggedIn(session);
             (void)sessionText(session, "phoneNumber");
         });
+        // Whatever was damaged was set aside at the first open: the file written in its place reads clean.
+        QSettingsBackend again(file);
+        if (!again.damagedCopy().isEmpty())
+            fail("the settings file written after a recovery is damaged again");
     } catch (const std::exception& e) {
         fail(std::string("exception: ") + e.what());
     }

@@ -28,6 +28,8 @@ std::string plainExtension(std::string_view name)
     if (dot == std::string_view::npos || dot + 1 >= name.size())
         return {};
     const std::string_view tail = name.substr(dot + 1);
+    if (tail.size() > kMaxExtensionLength)
+        return {};
     const bool plain = std::all_of(tail.begin(), tail.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80;
     });

@@ -41,9 +41,13 @@ std::string attachmentNameFromPath(std::string_view path);
 // (as a loosely typed reader would), null as the empty text.
 std::string attachmentFieldText(const Json& value);
 
+// The longest extension a copy keeps (".jpeg", ".xlsx" and the like are far shorter). A longer one would
+// make a name the file system refuses ("File name too long"), so it is dropped.
+inline constexpr std::size_t kMaxExtensionLength = 16;
+
 // ".png" for "a.png": the dot and the letters and digits after the last dot. Anything else after the
-// dot (a separator, a blank, nothing at all) means no extension, so a copy's name can never leave its
-// folder or carry odd characters.
+// dot (a separator, a blank, nothing at all), or more than kMaxExtensionLength characters, means no
+// extension, so a copy's name can never leave its folder, carry odd characters or grow too long.
 std::string plainExtension(std::string_view name);
 
 // "file_<t>_<i><ext>".

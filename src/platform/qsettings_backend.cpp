@@ -3,8 +3,13 @@
 #include "standard_folders.h"
 #include "storage/storage_error.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStringList>
+#include <QtDebug>
 
 namespace welmora {
 
@@ -32,11 +37,75 @@ std::unique_ptr<QSettings> openDefault()
 
 } // namespace
 
-QSettingsBackend::QSettingsBackend() : m_settings(openDefault()) {}
+QSettingsBackend::QSettingsBackend() : m_settings(openDefault())
+{
+    recoverIfDamaged();
+    restrictAccess();
+}
 
 QSettingsBackend::QSettingsBackend(const QString& iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
-{}
+{
+    recoverIfDamaged();
+    restrictAccess();
+}
+
+void QSettingsBackend::recoverIfDamaged()
+{
+    // QSettings reads the file on first use and records a format error for a line it cannot read,
+    // keeping every key it could.
+    (void)m_settings->allKeys();
+    if (m_settings->status() != QSettings::FormatError)
+        return;
+    const QString file = m_settings->fileName();
+    const auto format = m_settings->format();
+    QHash<QString, QVariant> sound;
+    for (const QString& key : m_settings->allKeys())
+        sound.insert(key, m_settings->value(key));
+    m_settings.reset();
+
+    QString copy = file + QStringLiteral(".damaged-") +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = copy.section(u'~', 0, 0) + QStringLiteral("~%1").arg(n);
+    if (QFile::rename(file, copy))
+        m_damagedCopy = copy;
+    else
+        QFile::remove(file);
+    m_settings = std::make_unique<QSettings>(file, format);
+    for (auto it = sound.cbegin(); it != sound.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
+    m_settings->sync();
+    m_noticePending = true;
+    qWarning().noquote() << QStringLiteral("[设置] 设置文件已损坏，已另存为 %1，可读的 %2 项已保留")
+                                .arg(m_damagedCopy.isEmpty() ? QStringLiteral("（无法另存）") : m_damagedCopy)
+                                .arg(sound.size());
+}
+
+std::optional<QString> QSettingsBackend::takeDamageNotice()
+{
+    if (!m_noticePending)
+        return std::nullopt;
+    m_noticePending = false;
+    return QString::fromUtf8(kDamagedNotice);
+}
+
+void QSettingsBackend::restrictAccess() const
+{
+#ifndef Q_OS_WIN
+    // The settings hold the login session: only the user may read them.
+    const QFileInfo info(m_settings->fileName());
+    if (info.exists())
+        QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                   QFile::WriteUser);
+    const QString folder = info.absolutePath();
+    // The folder only when it is the program's own (the native store's "Welmora" folder); a folder that
+    // was given is the caller's.
+    if (QFileInfo(folder).isDir() && QFileInfo(folder).fileName() == QLatin1String(kApplication))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+#endif
+}
 
 QSettingsBackend::~QSettingsBackend() = default;
 
@@ -133,8 +202,10 @@ void QSettingsBackend::remove(const std::string& key)
 void QSettingsBackend::writeThrough(const std::string& key)
 {
     m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
+    // Only a failed write counts: a format error is what QSettings recorded when it read the file.
+    if (m_settings->status() == QSettings::AccessError)
         throw PreferencesError("无法保存设置 " + key + "（" + m_settings->fileName().toStdString() + "）");
+    restrictAccess();
 }
 
 } // namespace welmora

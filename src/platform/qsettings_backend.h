@@ -12,13 +12,19 @@ namespace welmora {
 // The preferences store of the program: the per-user native store of organisation and application
 // "Welmora" (the registry on Windows, a .conf file elsewhere). When WELMORA_DATA_ROOT is set, an INI file
 // in the application data folder below that root is used instead, so tests and demo runs never touch the
-// real user's settings. Every set is written through to disk at once.
+// real user's settings. Every set is written through to disk at once, and a write is judged by its own
+// result only. On POSIX the file is readable by the user only (0600, its folder 0700).
+//
+// A settings file that cannot be read whole (a damaged line) is noticed once, when the backend is made:
+// the file is kept aside as "<name>.damaged-<yyyyMMdd-HHmmss>", the keys that could be read are carried
+// into a clean file, and damageNotice() has the text to tell the user, once.
 class QSettingsBackend final : public PreferencesBackend
 {
 public:
     static constexpr const char* kOrganization = "Welmora";
     static constexpr const char* kApplication = "Welmora";
     static constexpr const char* kIniFileName = "settings.ini";
+    static constexpr const char* kDamagedNotice = "设置文件已损坏，已恢复默认设置";
 
     QSettingsBackend();
     // An INI file at the given path.
@@ -35,11 +41,19 @@ public:
     void remove(const std::string& key) override;
 
     QString fileName() const;
+    // Where the damaged file was kept aside; empty when the file was sound.
+    QString damagedCopy() const { return m_damagedCopy; }
+    // The notice for the user when the file was damaged; given out once.
+    std::optional<QString> takeDamageNotice();
 
 private:
+    void recoverIfDamaged();
+    void restrictAccess() const;
     void writeThrough(const std::string& key);
 
     std::unique_ptr<QSettings> m_settings;
+    QString m_damagedCopy;
+    bool m_noticePending = false;
 };
 
 } // namespace welmora

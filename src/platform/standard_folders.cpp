@@ -1,6 +1,7 @@
 #include "standard_folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace welmora {
@@ -18,16 +19,27 @@ QString ensure(const QString& path)
     return QDir::cleanPath(path);
 }
 
+// The program's own data folder holds the database and the settings: on POSIX only the user may enter it.
+QString ensurePrivate(const QString& path)
+{
+    const QString folder = ensure(path);
+#ifndef Q_OS_WIN
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                      QFile::WriteUser | QFile::ExeUser);
+#endif
+    return folder;
+}
+
 } // namespace
 
 QString StandardFolders::appDataDir()
 {
     const QString root = rootOverride();
     if (!root.isEmpty())
-        return ensure(QDir(root).filePath("appdata"));
+        return ensurePrivate(QDir(root).filePath("appdata"));
     // GenericDataLocation + our own folder name keeps the path independent of QCoreApplication's names,
     // which child windows and tools set differently.
-    return ensure(
+    return ensurePrivate(
         QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("Welmora"));
 }
 

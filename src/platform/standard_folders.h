@@ -12,7 +12,8 @@ class StandardFolders
 public:
     static constexpr const char* kRootVariable = "WELMORA_DATA_ROOT";
 
-    // Per-user application data folder (the database and program-owned files live here).
+    // Per-user application data folder (the database and program-owned files live here); on POSIX
+    // readable by the user only (0700).
     static QString appDataDir();
     // The user's documents folder (exports, uploads, order sheet images).
     static QString documentsDir();

@@ -1,6 +1,7 @@
 #include "settings_store.h"
 
 #include "preferences_backend.h"
+#include "secret_store.h"
 #include "settings_keys.h"
 #include "storage_error.h"
 
@@ -31,7 +32,64 @@ std::optional<Json> SettingsStore::getJson(const std::string& key) const
     }
     if (!value.is_object())
         return std::nullopt;
+    if (key == settings_keys::kAuthSession)
+        return sessionFromFile(std::move(value));
     return value;
+}
+
+namespace {
+
+constexpr char kTokenMarker[] = "tokenInSecretStore";
+
+// The session's token member, or null when the session has none.
+Json* sessionToken(Json& session)
+{
+    const auto response = session.find("loginResponse");
+    if (response == session.end() || !response->is_object())
+        return nullptr;
+    const auto data = response->find("data");
+    if (data == response->end() || !data->is_object())
+        return nullptr;
+    const auto token = data->find("token");
+    return token != data->end() && token->is_string() ? &*token : nullptr;
+}
+
+} // namespace
+
+Json SettingsStore::sessionForFile(const Json& session)
+{
+    Json stored = session;
+    stored.erase(kTokenMarker);
+    if (!m_secrets)
+        return stored;
+    Json* token = sessionToken(stored);
+    if (!token) {
+        m_secrets->remove(kSessionTokenSecret);
+        return stored;
+    }
+    // The credential store failing is no error: the token then stays in the file only the user can read.
+    if (!m_secrets->write(kSessionTokenSecret, token->get<std::string>()))
+        return stored;
+    // Emptied in place, so the session reads back with its members in their order.
+    *token = "";
+    stored[kTokenMarker] = true;
+    return stored;
+}
+
+Json SettingsStore::sessionFromFile(Json stored) const
+{
+    const auto marker = stored.find(kTokenMarker);
+    if (marker == stored.end())
+        return stored;
+    const bool inStore = marker->is_boolean() && marker->get<bool>();
+    stored.erase(kTokenMarker);
+    if (!inStore || !m_secrets)
+        return stored;
+    if (const std::optional<std::string> token = m_secrets->read(kSessionTokenSecret)) {
+        if (Json* slot = sessionToken(stored))
+            *slot = *token;
+    }
+    return stored;
 }
 
 void SettingsStore::setJson(const std::string& key, const Json& object)
@@ -40,7 +98,7 @@ void SettingsStore::setJson(const std::string& key, const Json& object)
         throw PreferencesError("设置 " + key + " 只能保存 JSON 对象");
     std::string text;
     try {
-        text = object.dump();
+        text = key == settings_keys::kAuthSession ? sessionForFile(object).dump() : object.dump();
     } catch (const Json::type_error& e) {
         throw PreferencesError("设置 " + key + " 无法编码：" + e.what());
     }

@@ -12,6 +12,7 @@
 namespace welmora {
 
 class PreferencesBackend;
+class SecretStore;
 
 // Typed access to the preferences store: JSON objects (stored as compact JSON text), booleans, one text
 // key and one list-of-texts key. Settings reach the screens as values: every read returns a fresh copy.
@@ -22,6 +23,15 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     explicit SettingsStore(PreferencesBackend& backend, Clock clock = systemClock());
+
+    // The name of the login session's token in the secret store.
+    static constexpr const char* kSessionTokenSecret = "session-token";
+
+    // With a secret store, the login session's token ("loginResponse" → "data" → "token") is kept there
+    // instead of in the settings file: setJson of "auth.session" stores the session without it (marked
+    // "tokenInSecretStore": true) when the store takes it, and as it is (in the file that only the user
+    // may read) when the store fails; getJson gives the session back whole.
+    void setSecretStore(SecretStore* secrets) { m_secrets = secrets; }
 
     // The object under the key; nothing when the key is absent, empty or holds JSON that is not an
     // object. A text that is not JSON throws PreferencesError.
@@ -53,8 +63,12 @@ public:
     static std::string localDateText(std::chrono::system_clock::time_point time);
 
 private:
+    Json sessionForFile(const Json& session);
+    Json sessionFromFile(Json stored) const;
+
     PreferencesBackend& m_backend;
     Clock m_clock;
+    SecretStore* m_secrets = nullptr;
 };
 
 } // namespace welmora

@@ -7,6 +7,7 @@
 #include "storage/storage_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -106,6 +107,69 @@ TEST_F(QSettingsBackendTest, AStoreThatCannotBeWrittenReportsTheFailure)
     QSettingsBackend backend(iniFile());
     EXPECT_THROW(backend.setText("test.key", "value"), PreferencesError);
 }
+
+// One unreadable line used to fail every later write ("保存失败" on each keystroke). Now the file is put
+// aside once, the keys that could be read stay, and writes succeed.
+TEST_F(QSettingsBackendTest, ADamagedFileIsKeptAsideOnceAndTheSoundKeysCarriedOver)
+{
+    const QByteArray damaged = "[General]\n"
+                               "formula.saveToRecord=false\n"
+                               "this line was cut off by a crash\n"
+                               "auth.phoneNumber=13800138000\n";
+    {
+        QFile file(iniFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    std::optional<QString> notice;
+    {
+        QSettingsBackend backend(iniFile());
+        ASSERT_FALSE(backend.damagedCopy().isEmpty());
+        EXPECT_TRUE(QFileInfo(backend.damagedCopy()).fileName().startsWith("settings.ini.damaged-"));
+        QFile copy(backend.damagedCopy());
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), damaged);
+
+        EXPECT_EQ(backend.boolean("formula.saveToRecord"), false);
+        EXPECT_EQ(backend.text("auth.phoneNumber"), "13800138000");
+        notice = backend.takeDamageNotice();
+        EXPECT_EQ(backend.takeDamageNotice(), std::nullopt);
+        // Every write succeeds again.
+        for (const char* value : {"1", "12", "123"})
+            EXPECT_NO_THROW(backend.setText("login.phoneDraft", value));
+    }
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(*notice, "设置文件已损坏，已恢复默认设置");
+
+    QSettingsBackend reopened(iniFile());
+    EXPECT_TRUE(reopened.damagedCopy().isEmpty());
+    EXPECT_EQ(reopened.takeDamageNotice(), std::nullopt);
+    EXPECT_EQ(reopened.text("login.phoneDraft"), "123");
+    EXPECT_EQ(reopened.text("auth.phoneNumber"), "13800138000");
+    QFile clean(iniFile());
+    ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(clean.readAll().contains("cut off"));
+}
+
+#ifndef Q_OS_WIN
+// The settings (with the login session) and the data folder are the user's alone.
+TEST_F(QSettingsBackendTest, TheDataFolderAndTheSettingsFileAreReadableByTheUserOnly)
+{
+    const QByteArray previous = qgetenv(StandardFolders::kRootVariable);
+    qputenv(StandardFolders::kRootVariable, m_dir.path().toUtf8());
+    const QString folder = StandardFolders::appDataDir();
+    QSettingsBackend backend;
+    backend.setText("auth.session", "{}");
+    const auto mode = [](const QString& path) {
+        return QFileInfo(path).permissions() &
+               (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                QFile::ExeOther | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    EXPECT_EQ(mode(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(mode(backend.fileName()), QFile::ReadOwner | QFile::WriteOwner);
+    qputenv(StandardFolders::kRootVariable, previous);
+}
+#endif
 
 } // namespace
 } // namespace welmora

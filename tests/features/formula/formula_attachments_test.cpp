@@ -157,6 +157,25 @@ TEST_F(AttachmentsTest, ADeletedCopyReportsThatTheFileIsMissing)
     EXPECT_EQ(toasts[1].background, kToastAlertRed);
 }
 
+// A picked file whose extension is 240 characters long: its copy keeps no extension instead of failing
+// with "File name too long".
+TEST_F(AttachmentsTest, AnOverlongExtensionIsDroppedFromTheCopy)
+{
+    makePage();
+    const QString longName = QStringLiteral("scan.") + QString(240, u'x');
+    {
+        QFile file(source(longName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("scanned page");
+    }
+    nextPick = {source(longName)};
+    page->attachments().pickAndSaveFiles();
+    EXPECT_TRUE(toasts.empty() || !toasts.back().text.startsWith("上传失败")) << toasts.back().text.toStdString();
+    ASSERT_EQ(page->workspace().uploadedFiles().size(), 1u);
+    EXPECT_EQ(page->workspace().uploadedFiles()[0].name, longName.toStdString());
+    EXPECT_TRUE(QFileInfo::exists(upload(QString("file_%1_0").arg(kFixedNow))));
+}
+
 TEST_F(AttachmentsTest, AFailedCopyReportsAndKeepsTheListAsItWas)
 {
     makePage();
@@ -197,6 +216,8 @@ TEST(UploadCopyName, UsesOnlyAPlainExtension)
         {"x.p/../../evil", "file_5_1"},
         {"odd.pn g", "file_5_1"},
         {"..\\..\\x.png", "file_5_1.png"},
+        {"long.abcdefghijklmnop", "file_5_1.abcdefghijklmnop"},
+        {"longer.abcdefghijklmnopq", "file_5_1"},
     };
     for (const CopyNameCase& c : cases)
         EXPECT_EQ(uploadCopyName(5, 1, c.picked), c.copy) << c.picked;

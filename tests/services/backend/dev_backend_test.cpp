@@ -2,6 +2,7 @@
 #include "services/backend_api_service.h"
 
 #include <QProcess>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,59 @@ TEST_F(DevBackendProcess, AnswersLoginAndLaunchReport)
         EXPECT_EQ(count.code, 200);
         EXPECT_EQ(count.body["data"]["count"], expected);
     }
+}
+
+// Bodies past the limit are refused while they arrive: one that declares 1.5 GB gets 413 after its
+// headers, and a chunked body that never ends gets 413 once the connection passed its limit. The backend
+// then still answers.
+TEST_F(DevBackendProcess, OversizedBodiesAreAnswered413)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray head;
+        QByteArray chunk; // sent again and again until the answer comes
+    };
+    const Case cases[] = {
+        {"declared 1.5 GB",
+         "POST /bag/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Content-Length: 1610612736\r\n\r\n",
+         QByteArray(64 * 1024, 'a')},
+        {"endless chunked",
+         "POST /bag/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n",
+         "10000\r\n" + QByteArray(0x10000, 'a') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, m_port);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(c.head);
+        QByteArray answer;
+        qint64 sent = 0;
+        const bool answered = waitUntil(
+            [&] {
+                answer += socket.readAll();
+                if (answer.contains("\r\n\r\n") || socket.state() != QAbstractSocket::ConnectedState)
+                    return true;
+                if (socket.bytesToWrite() < 1024 * 1024 && sent < 64 * 1024 * 1024) {
+                    socket.write(c.chunk);
+                    sent += c.chunk.size();
+                }
+                return false;
+            },
+            30000);
+        answer += socket.readAll();
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
+        EXPECT_LT(sent, 64 * 1024 * 1024);
+    }
+    const ApiResponseData login =
+        call([](BackendApiService& api, QObject* context, BackendApiService::Callback done) {
+            api.login("devbox02", "13800138000", context, std::move(done));
+        });
+    EXPECT_EQ(login.code, 200);
 }
 
 } // namespace
