@@ -80,11 +80,8 @@ int runChildWindow(QApplication& app, EntryArguments entry)
 
     // The channel comes first: the window's arguments travel over it, not on the command line.
     ChildChannel& channel = ChildChannel::instance();
-    if (!channel.connectToMain()) {
-        std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
-        return 0;
-    }
-    if (channel.hasMain() && !entry.hasArgText) {
+    const bool connected = channel.connectToMain();
+    if (connected && channel.hasMain() && !entry.hasArgText) {
         const Expected<std::string> argText = channel.fetchArguments(QString::fromStdString(entry.windowId));
         if (!argText) {
             // The main window sees the error exit and tells the user; nothing is shown here.
@@ -107,14 +104,14 @@ int runChildWindow(QApplication& app, EntryArguments entry)
     std::fprintf(stderr, "[窗口] 子窗口 id=%s route=%s%s\n", entry.windowId.c_str(), entry.route.c_str(),
                  known ? "" : "（空页面）");
 
+    if (!connected) {
+        std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
+        return 0;
+    }
     QObject::connect(&channel, &ChildChannel::mainGone, &app, [] {
         QApplication::closeAllWindows();
         QApplication::quit();
     });
-    if (!channel.isConnected() && channel.hasMain()) {
-        std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
-        return 0;
-    }
     FirstFrameProbe::installIfRequested(window.get(), entry.route);
     return app.exec();
 }

@@ -153,7 +153,17 @@ int main(int argc, char** argv)
         return pages(args[1]);
     if (args.size() == 2 && args[0] == "flood")
         return flood(QString::fromStdString(args[1]));
-    const EntryArguments entry = parseEntryArguments(args);
+    EntryArguments entry = parseEntryArguments(args);
+    // A child window started by the facility gets only its id; it fetches its arguments over the channel.
+    if (entry.childMode && !entry.hasArgText && ChildChannel::instance().connectToMain()) {
+        const Expected<std::string> argText =
+            ChildChannel::instance().fetchArguments(QString::fromStdString(entry.windowId));
+        if (!argText) {
+            std::fprintf(stderr, "reliability_child: %s\n", argText.error().c_str());
+            return 6;
+        }
+        entry = parseEntryArguments({kMultiWindowArgument, entry.windowId, *argText});
+    }
     if (entry.childMode && entry.data.value("action", "") == "orders")
         return orders(entry);
     std::fputs("unknown mode\n", stderr);
