@@ -1,5 +1,6 @@
 #include "schema_migrator.h"
 
+#include "calc_record_search.h"
 #include "database_schema.h"
 
 #include <SQLiteCpp/Database.h>
@@ -176,11 +177,13 @@ bool versionStepNeeded(int version)
     return version >= 0 && version < db_schema::kVersion;
 }
 
-// The tables of this program, including the one a rebuild leaves behind when cut off.
+// The tables of this program, including the one a rebuild leaves behind when cut off and the history's
+// search index.
 bool isOwnTable(const std::string& name)
 {
     return name == db_schema::kCalcRecords || name == db_schema::kDraftRecords ||
-           name == db_schema::kOrderRecords || name == db_schema::kCalcRecordsBackup;
+           name == db_schema::kOrderRecords || name == db_schema::kCalcRecordsBackup ||
+           name == CalcRecordSearch::kTable;
 }
 
 // SQLite's quick check of the whole file; a damaged file is refused before anything is written to it.

@@ -1,6 +1,7 @@
 // The program's own open (AppDatabase, as the window uses it) on files it must not change: another
 // program's database and a damaged file. Either the open succeeds, or the file keeps every byte.
 #include "storage/app_database.h"
+#include "storage/calc_record_store.h"
 #include "storage/storage_error.h"
 #include "storage_test_support.h"
 
@@ -57,6 +58,8 @@ TEST(ForeignDatabaseTest, OwnFileWithoutCalcRecordsIsRepaired)
     const auto file = dir.file(AppDatabase::kFileName);
     {
         AppDatabase creator(file);
+        // A listing builds the history's search index; it stays when calc_records goes.
+        (void)CalcRecordStore(creator).list(10);
         creator.db().exec("DROP TABLE calc_records");
     }
     AppDatabase database(file);
