@@ -124,6 +124,8 @@ std::vector<std::int64_t> CalcRecordSearch::matchingRowids(const CalcRecordQuery
     return runStatement("搜索记录", [&] {
         // One pass over the compact index table; sorting the matches here is cheaper than walking the
         // created_at order and testing every row of the record table.
+        // The scan reads the whole index table; mapped pages spare it a copy per page read.
+        db.exec("PRAGMA mmap_size = 268435456");
         std::string sql = "SELECT record_rowid, created_at FROM calc_record_search WHERE 1";
         for (std::size_t i = 0; i < query.terms.size(); ++i)
             sql += " AND instr(search_text, ?) > 0";
