@@ -110,16 +110,25 @@ protected:
         // Xvfb picks a free display and writes its number into the pipe.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
+        // -noreset: without it the server resets when its last client leaves and writes its number
+        // into the pipe again, which fails once the pipe is closed and ends the server.
         m_server = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                          "1280x800x24", "-nolisten", "tcp"},
+                          "1280x800x24", "-nolisten", "tcp", "-noreset"},
                          {}, fds[1]);
         close(fds[1]);
-        pollfd ready{fds[0], POLLIN, 0};
-        ASSERT_EQ(poll(&ready, 1, 30000), 1) << "Xvfb did not start";
-        char number[16] = {};
-        ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
+        // The server writes the number and its newline in two writes: read up to the newline before
+        // closing the pipe, or the second write fails and ends the server.
+        std::string number;
+        while (number.find('\n') == std::string::npos) {
+            pollfd ready{fds[0], POLLIN, 0};
+            ASSERT_EQ(poll(&ready, 1, 30000), 1) << "Xvfb did not start";
+            char chunk[16] = {};
+            const auto got = read(fds[0], chunk, sizeof chunk);
+            ASSERT_GT(got, 0) << "Xvfb ended before naming its display";
+            number.append(chunk, static_cast<std::size_t>(got));
+        }
         close(fds[0]);
-        m_display = ":" + std::to_string(std::atoi(number));
+        m_display = ":" + std::to_string(std::atoi(number.c_str()));
 
         char folder[] = "/tmp/welmora-close-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
