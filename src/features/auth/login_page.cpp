@@ -38,7 +38,7 @@ constexpr char16_t kIconProgress = 0xea5b; // hourglass_top
 constexpr char16_t kIconSupport = 0xf0e2;  // support_agent
 constexpr char16_t kIconBook = 0xea19;     // menu_book
 
-// The overview's UI scale: layout width ÷ 420, kept within 0.78 … 1.08.
+// The screens' UI scale: layout width ÷ 420, kept within 0.78 … 1.08.
 double uiScale(int width)
 {
     return std::clamp(width / 420.0, 0.78, 1.08);
