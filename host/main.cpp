@@ -1,7 +1,7 @@
 // tolvek_app: the small native program the user starts. It prepares the process, loads the application
 // library from data/app.so (data/app.dll on Windows) beside itself and calls its entry routine with the
 // command-line arguments, program path dropped, in UTF-8. It holds no application logic and no Qt.
-#include "app/app_entry_api.h"
+#include "welmora/app_entry_api.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_entry_api.h"
+#include "welmora/app_entry_api.h"
 
 #include <string>
 #include <vector>

@@ -14,7 +14,7 @@ endif()
 
 execute_process(
   COMMAND "${MINGW_CXX}" -std=c++20 -O1 -Wall -Wextra -Werror -municode -mwindows -static
-          -I "${SOURCE_DIR}/host" -I "${SOURCE_DIR}/src"
+          -I "${SOURCE_DIR}/host" -I "${SOURCE_DIR}/include"
           "${SOURCE_DIR}/host/main.cpp" "${SOURCE_DIR}/host/windows/win_host.cpp" "${WORK_DIR}/tolvek_app_res.o"
           -ldwmapi -lole32 -lshell32 -ladvapi32 -o "${WORK_DIR}/tolvek_app.exe"
   RESULT_VARIABLE rc ERROR_VARIABLE err)

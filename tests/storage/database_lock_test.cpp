@@ -12,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifdef WELMORA_LOCK_HOLDER_PATH
-
 namespace welmora {
 namespace {
 
@@ -168,5 +166,3 @@ TEST(DatabaseLockTest, AFirstOpenMeetingTheLockFailsAtOnceAndTheNextOneOpens)
 
 } // namespace
 } // namespace welmora
-
-#endif

@@ -6,8 +6,6 @@
 #include <future>
 #include <gtest/gtest.h>
 
-#ifdef WELMORA_CLI_PATH
-
 namespace welmora {
 namespace {
 
@@ -207,5 +205,3 @@ TEST(DbCommandTest, UsageErrorsAndHelp)
 
 } // namespace
 } // namespace welmora
-
-#endif

@@ -1,7 +1,6 @@
 #include "parameter_window.h"
 
 #include "parameter_form_content.h"
-#include "platform/scripted_steps.h"
 #include "services/modal_window_service.h"
 
 #include <QCloseEvent>
@@ -14,6 +13,10 @@
 #include <QStyle>
 #include <QTimer>
 #include <exception>
+
+#ifdef WELMORA_TEST_HOOKS
+#include "platform/scripted_steps.h"
+#endif
 
 namespace welmora {
 
@@ -73,6 +76,7 @@ void ParameterWindow::setupWindow()
 
 void ParameterWindow::scheduleTestActions()
 {
+#ifdef WELMORA_TEST_HOOKS
     // Test runs drive the window of a real child process with WELMORA_TEST_AUTOCLICK, for example
     // "unit=m;customer=赵;confirm", "cancel" or "close". Nothing else reads this variable.
     runScriptedSteps(this, kTestActionsVariable, [this](const QString& name, const QString& value) {
@@ -87,6 +91,7 @@ void ParameterWindow::scheduleTestActions()
         else if (name == QLatin1String("close"))
             close();
     });
+#endif
 }
 
 void ParameterWindow::onConfirm(const ParameterFormValue& value)

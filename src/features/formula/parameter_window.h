@@ -20,6 +20,8 @@ class ParameterWindow : public QWidget
 
 public:
     static constexpr const char* kRoute = "parameter_settings";
+    // Test runs drive the window of a real child process through this variable; only builds with the test
+    // hooks (CMake option WELMORA_TEST_HOOKS, on with the tests) read it.
     static constexpr const char* kTestActionsVariable = "WELMORA_TEST_AUTOCLICK";
 
     ParameterWindow(QString windowId, const ParameterFormValue& value, QWidget* parent = nullptr);

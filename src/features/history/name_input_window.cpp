@@ -1,7 +1,6 @@
 #include "name_input_window.h"
 
 #include "core/text_utils.h"
-#include "platform/scripted_steps.h"
 #include "services/modal_window_service.h"
 
 #include <QCloseEvent>
@@ -16,6 +15,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
+
+#ifdef WELMORA_TEST_HOOKS
+#include "platform/scripted_steps.h"
+#endif
 
 namespace welmora {
 
@@ -182,6 +185,7 @@ void NameInputWindow::closeEvent(QCloseEvent* event)
 
 void NameInputWindow::scheduleTestActions()
 {
+#ifdef WELMORA_TEST_HOOKS
     runScriptedSteps(this, kTestActionsVariable, [this](const QString& name, const QString& value) {
         if (name == QLatin1String("supplier"))
             m_supplier->setText(value);
@@ -196,6 +200,7 @@ void NameInputWindow::scheduleTestActions()
         else if (name == QLatin1String("close"))
             close();
     });
+#endif
 }
 
 } // namespace welmora

@@ -22,7 +22,8 @@ class NameInputWindow : public QWidget
 public:
     static constexpr const char* kRoute = "name_input";
     // Test runs drive the window of a real child process with actions such as
-    // "supplier= 宏达 ;name=王记;save", "cancel" or "close". Nothing else reads this variable.
+    // "supplier= 宏达 ;name=王记;save", "cancel" or "close". Nothing else reads this variable, and only
+    // builds with the test hooks (CMake option WELMORA_TEST_HOOKS, on with the tests) read it at all.
     static constexpr const char* kTestActionsVariable = "WELMORA_TEST_NAME_INPUT";
 
     NameInputWindow(QString windowId, const OrderNames& names, QWidget* parent = nullptr);

@@ -200,6 +200,7 @@ void OrderPreviewWindow::setupWindow()
         // The window opens with whatever the steps before the failure gave it.
     }
 
+#ifdef WELMORA_TEST_HOOKS
     m_testSteps = qEnvironmentVariable(kTestActionsVariable).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (!m_testSteps.isEmpty()) {
         connect(this, &OrderPreviewWindow::recordFinished, this, &OrderPreviewWindow::runNextTestStep,
@@ -207,6 +208,7 @@ void OrderPreviewWindow::setupWindow()
         connect(this, &OrderPreviewWindow::saveFinished, this, &OrderPreviewWindow::runNextTestStep,
                 Qt::QueuedConnection);
     }
+#endif
 }
 
 void OrderPreviewWindow::runNextTestStep()

@@ -31,7 +31,8 @@ class OrderPreviewWindow : public QWidget
 public:
     static constexpr const char* kRoute = "order_preview";
     // Test runs drive the window of a real child process: once the order is stored, the steps of this
-    // variable run in turn, e.g. "save=/tmp/a.png;close". Nothing else reads it.
+    // variable run in turn, e.g. "save=/tmp/a.png;close". Nothing else reads it, and only builds with the
+    // test hooks (CMake option WELMORA_TEST_HOOKS, on with the tests) read it at all.
     static constexpr const char* kTestActionsVariable = "WELMORA_TEST_ORDER_PREVIEW";
     static constexpr int kCaptureDelayMs = 20;
 
