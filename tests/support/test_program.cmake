@@ -1,0 +1,28 @@
+# welmora_add_test_program(<name> [APP widgets|gui|core] [DISCOVERY_TIMEOUT <seconds>]
+#                          SOURCES <file>… [LIBRARIES <target>…])
+# A GoogleTest program whose tests ctest discovers. With APP it runs under the one test main of
+# tests/support (that Qt application object, the offscreen platform, a throw-away data root); without,
+# under GoogleTest's own main. Its sources include the shared fixtures as "support/…".
+function(welmora_add_test_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "APP;DISCOVERY_TIMEOUT" "SOURCES;LIBRARIES")
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_SOURCES)
+    message(FATAL_ERROR "welmora_add_test_program(${name}): SOURCES needed, unknown ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} welmora_warnings)
+  set(discovery)
+  if(ARG_DISCOVERY_TIMEOUT)
+    set(discovery DISCOVERY_TIMEOUT ${ARG_DISCOVERY_TIMEOUT})
+  endif()
+  if(ARG_APP)
+    if(NOT ARG_APP MATCHES "^(widgets|gui|core)$")
+      message(FATAL_ERROR "welmora_add_test_program(${name}): APP is widgets, gui or core, not ${ARG_APP}")
+    endif()
+    target_link_libraries(${name} PRIVATE welmora_test_main_${ARG_APP})
+    gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${discovery})
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    gtest_discover_tests(${name} ${discovery})
+  endif()
+endfunction()
