@@ -5,6 +5,7 @@
 #include "storage/memory_preferences_backend.h"
 #include "storage/settings_store.h"
 #include "storage/storage_error.h"
+#include "support/failing_preferences.h"
 
 #include <QColor>
 #include <QObject>
@@ -18,46 +19,6 @@ namespace welmora::test {
 
 inline constexpr std::int64_t kFixedNow = 1700000000000;
 inline constexpr std::uint32_t kFixedRandom = 4294967295u;
-
-// Preferences in memory whose writes can be made to fail, as a full or locked store would.
-class FlakyPreferences final : public PreferencesBackend
-{
-public:
-    std::optional<std::string> text(const std::string& key) const override { return m_inner.text(key); }
-    void setText(const std::string& key, const std::string& value) override
-    {
-        check();
-        m_inner.setText(key, value);
-    }
-    std::optional<bool> boolean(const std::string& key) const override { return m_inner.boolean(key); }
-    void setBoolean(const std::string& key, bool value) override
-    {
-        check();
-        m_inner.setBoolean(key, value);
-    }
-    std::optional<std::vector<std::string>> textList(const std::string& key) const override
-    {
-        return m_inner.textList(key);
-    }
-    void setTextList(const std::string& key, const std::vector<std::string>& value) override
-    {
-        check();
-        m_inner.setTextList(key, value);
-    }
-    bool contains(const std::string& key) const override { return m_inner.contains(key); }
-    void remove(const std::string& key) override { m_inner.remove(key); }
-    void clear() { m_inner = MemoryPreferencesBackend(); }
-
-    bool failWrites = false;
-
-private:
-    void check() const
-    {
-        if (failWrites)
-            throw PreferencesError("设置无法写入");
-    }
-    MemoryPreferencesBackend m_inner;
-};
 
 struct ToastSeen
 {
@@ -101,7 +62,7 @@ protected:
     Json stored(const char* key) const { return settings.getJson(key).value_or(Json()); }
 
     QTemporaryDir dir;
-    FlakyPreferences preferences;
+    support::FailingPreferences preferences; // its writes fail with "设置无法写入" while failWrites is set
     SettingsStore settings;
     AppDatabase database;
     std::unique_ptr<FormulaWorkspace> workspace;

@@ -4,10 +4,10 @@
 #include "features/formula/parameter_form_content.h"
 #include "features/formula/parameter_window.h"
 #include "formula_test_support.h"
-#include "platform/child_channel.h"
 #include "platform/process_window_facility.h"
 #include "services/modal_window_service.h"
 #include "storage/settings_keys.h"
+#include "support/child_channel_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -192,35 +192,8 @@ TEST(ParameterFormTest, TabFollowsTheLayoutEnterConfirmsEscCancels)
     EXPECT_EQ(confirmed, 3);
 }
 
-// The window's answers travel over the real channel to a facility in this process, as they would
-// from a child process.
-class ParameterWindowChannelTest : public WorkspaceFixture
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        facility = new ProcessWindowFacility(QStringLiteral(WELMORA_HOST_PATH));
-        facility->registerReceiver(QString::fromLatin1(ModalWindowService::kChannel),
-                                   [](const std::string& method, const Json& args) {
-                                       messages.push_back({method, args});
-                                   });
-        qputenv(ProcessWindowFacility::kServerVariable, facility->serverName().toUtf8());
-        qputenv(ProcessWindowFacility::kTokenVariable, facility->token().toUtf8());
-        ASSERT_TRUE(ChildChannel::instance().connectToMain());
-    }
-
-    void SetUp() override { messages.clear(); }
-
-    static bool waitForMessage()
-    {
-        for (int i = 0; i < 100 && messages.empty(); ++i)
-            QTest::qWait(20);
-        return !messages.empty();
-    }
-
-    static inline ProcessWindowFacility* facility = nullptr;
-    static inline std::vector<std::pair<std::string, Json>> messages;
-};
+// The window's answers travel over the real channel to a facility in this process.
+using ParameterWindowChannelTest = support::ChildChannelFixture<WorkspaceFixture>;
 
 TEST_F(ParameterWindowChannelTest, SetUpAsTheSpecifiedTopWindow)
 {
@@ -247,7 +220,7 @@ TEST_F(ParameterWindowChannelTest, ConfirmAfterUnitChangeConvertsThePage)
     window.form()->onDisplayUnitChanged(QStringLiteral("m"));
     window.form()->input(Field::userName)->setText(QStringLiteral(" 赵 "));
     QTest::mouseClick(window.form()->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitForMessage());
+    ASSERT_TRUE(waitForMessages());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, "result");
     EXPECT_EQ(messages[0].second.value("windowId", ""), "window-3");
@@ -279,7 +252,7 @@ TEST_F(ParameterWindowChannelTest, CancelAndWindowCloseReportClosedOnce)
         else
             window.close();
         window.close(); // a second request is ignored
-        ASSERT_TRUE(waitForMessage());
+        ASSERT_TRUE(waitForMessages());
         QTest::qWait(100);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].first, "closed");
@@ -309,9 +282,7 @@ TEST_F(WorkspaceFixture, RealChildWindowAnswersThePage)
         qputenv(ParameterWindow::kTestActionsVariable, QByteArray(c.actions));
         ws.openParameterDialog();
         EXPECT_TRUE(service.mainBlocked());
-        for (int i = 0; i < 600 && service.mainBlocked(); ++i)
-            QTest::qWait(25);
-        EXPECT_FALSE(service.mainBlocked());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 15000)); // unblocked
         EXPECT_EQ(service.pendingCount(), 0);
         EXPECT_EQ(ws.displayUnit(), c.unit);
         EXPECT_EQ(ws.input(FormulaInput::length), c.length);

@@ -6,13 +6,13 @@
 #include "features/history/order_sheet_flow.h"
 #include "features/history/order_sheet_view.h"
 #include "history_fixture.h"
-#include "platform/child_channel.h"
 #include "platform/process_window_facility.h"
 #include "platform/standard_folders.h"
 #include "services/modal_window_service.h"
 #include "storage/order_number_store.h"
 #include "storage/order_record_store.h"
 #include "storage/settings_keys.h"
+#include "support/child_channel_fixture.h"
 #include "widgets/toast.h"
 
 #include <QClipboard>
@@ -43,48 +43,8 @@ void renderTo(QWidget& widget, const char* name)
         widget.grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
-// The windows' answers travel over the real channel to a facility in this process, as they would from
-// a child process.
-class ChannelFixture : public HistoryFixture
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (facility)
-            return;
-        facility = new ProcessWindowFacility(QStringLiteral(WELMORA_HOST_PATH));
-        facility->registerReceiver(QString::fromLatin1(ModalWindowService::kChannel),
-                                   [](const std::string& method, const Json& args) {
-                                       messages.push_back({method, args});
-                                   });
-        qputenv(ProcessWindowFacility::kServerVariable, facility->serverName().toUtf8());
-        qputenv(ProcessWindowFacility::kTokenVariable, facility->token().toUtf8());
-        ASSERT_TRUE(ChildChannel::instance().connectToMain());
-    }
-
-    void SetUp() override { messages.clear(); }
-
-    // The messages of one window: those of windows from earlier tests may still be on their way.
-    static std::vector<std::pair<std::string, Json>> messagesOf(const std::string& windowId)
-    {
-        std::vector<std::pair<std::string, Json>> own;
-        for (const auto& message : messages) {
-            if (message.second.value("windowId", "") == windowId)
-                own.push_back(message);
-        }
-        return own;
-    }
-
-    static bool waitForMessages(const std::string& windowId, std::size_t count)
-    {
-        for (int i = 0; i < 150 && messagesOf(windowId).size() < count; ++i)
-            QTest::qWait(20);
-        return messagesOf(windowId).size() >= count;
-    }
-
-    static inline ProcessWindowFacility* facility = nullptr;
-    static inline std::vector<std::pair<std::string, Json>> messages;
-};
+// The windows' answers travel over the real channel to a facility in this process.
+using ChannelFixture = support::ChildChannelFixture<HistoryFixture>;
 
 using NameInputWindowTest = ChannelFixture;
 
@@ -278,12 +238,7 @@ protected:
         return window;
     }
 
-    static bool waitFor(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 250 && !condition(); ++i)
-            QTest::qWait(20);
-        return condition();
-    }
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
 
     std::vector<OrderRecord> orders() const { return OrderRecordStore(*database).list(); }
 
@@ -419,13 +374,9 @@ TEST_F(OrderPreviewWindowTest, SaveImageOutcomes)
             EXPECT_LE(window->toast()->queuedCount(), before);
         } else {
             QTest::qWait(10);
-            bool found = false;
             // The message is on screen or waiting behind the one before it.
-            for (int i = 0; i < 400 && !found; ++i) {
-                found = window->toast()->currentText().startsWith(c.message);
-                if (!found)
-                    QTest::qWait(25);
-            }
+            const bool found =
+                QTest::qWaitFor([&] { return window->toast()->currentText().startsWith(c.message); }, 10000);
             EXPECT_TRUE(found) << window->toast()->currentText().toStdString();
         }
     }
@@ -527,12 +478,9 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
         QSignalSpy finished(flow, &OrderSheetFlow::finished);
         QTest::mouseClick(page.orderSheetButton(), Qt::LeftButton);
         EXPECT_TRUE(service.mainBlocked());
-        for (int i = 0; i < 1200 && finished.isEmpty(); ++i)
-            QTest::qWait(25);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
         ASSERT_EQ(finished.count(), 1);
-        for (int i = 0; i < 200 && service.mainBlocked(); ++i)
-            QTest::qWait(25);
-        EXPECT_FALSE(service.mainBlocked());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 10000)); // unblocked
         EXPECT_EQ(service.pendingCount(), 0);
         EXPECT_EQ(storedNames().dump(), c.storedNames);
 
@@ -595,9 +543,7 @@ TEST_F(OrderSheetGenerationTest, PreviewWithoutRowsStoresAnEmptyOrder)
     service.open(Json::parse(R"({"title":"测试纸板订购单","supplier":"XXX"})"),
                  QStringLiteral("order_preview"), &context,
                  [&answer](std::optional<Json> value) { answer = std::move(value); });
-    for (int i = 0; i < 1200 && !answer; ++i)
-        QTest::qWait(25);
-    ASSERT_TRUE(answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
     EXPECT_FALSE(*answer); // the preview window answers nothing
     const std::vector<OrderRecord> stored = OrderRecordStore(*database).list();
     ASSERT_EQ(stored.size(), 1u);

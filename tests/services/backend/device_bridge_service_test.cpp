@@ -5,6 +5,7 @@
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 #include "storage/storage_error.h"
+#include "support/failing_preferences.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -33,26 +34,6 @@ public:
 
 private:
     std::optional<Json> m_reply;
-};
-
-// A preferences store whose writes fail, as a full or read-only disk would.
-class ReadOnlyPreferences final : public PreferencesBackend
-{
-public:
-    std::optional<std::string> text(const std::string&) const override { return std::nullopt; }
-    void setText(const std::string&, const std::string&) override { throw PreferencesError("磁盘已满"); }
-    std::optional<bool> boolean(const std::string&) const override { return std::nullopt; }
-    void setBoolean(const std::string&, bool) override { throw PreferencesError("磁盘已满"); }
-    std::optional<std::vector<std::string>> textList(const std::string&) const override
-    {
-        return std::nullopt;
-    }
-    void setTextList(const std::string&, const std::vector<std::string>&) override
-    {
-        throw PreferencesError("磁盘已满");
-    }
-    bool contains(const std::string&) const override { return false; }
-    void remove(const std::string&) override {}
 };
 
 class DeviceBridgeTest : public ::testing::Test
@@ -155,7 +136,7 @@ TEST_F(DeviceBridgeTest, SilentHostFallsBackAfterThreeSeconds)
 
 TEST(DeviceBridge, UnwritableSettingsFailTheLaunchInfo)
 {
-    ReadOnlyPreferences preferences;
+    support::FailingPreferences preferences("磁盘已满", true); // a full disk
     SettingsStore settings(preferences);
     ColdStartLatch latch;
     DeviceBridgeService device(

@@ -3,12 +3,11 @@
 // A minimal HTTP/1.1 server on 127.0.0.1 for tests: it records every request as received (method, path,
 // headers, body) and answers each with the raw bytes the test chose, or never answers at all.
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
@@ -112,13 +111,7 @@ private:
 // Runs the event loop until the condition holds or the time is up; true when it holds.
 inline bool waitUntil(const std::function<bool()>& condition, int millis = 5000)
 {
-    QDeadlineTimer deadline(millis);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, millis);
 }
 
 } // namespace welmora::test
