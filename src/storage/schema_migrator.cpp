@@ -2,6 +2,8 @@
 
 #include "calc_record_search.h"
 #include "database_schema.h"
+#include "grade_library_store.h"
+#include "order_number_store.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -9,8 +11,8 @@
 #include <SQLiteCpp/Transaction.h>
 #include <set>
 #include <sqlite3.h>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace welmora {
 
@@ -177,13 +179,15 @@ bool versionStepNeeded(int version)
     return version >= 0 && version < db_schema::kVersion;
 }
 
-// The tables of this program, including the one a rebuild leaves behind when cut off and the history's
-// search index.
+// The tables of this program, including the one a rebuild leaves behind when cut off, the history's
+// search index, the order numbers and the grade library.
 bool isOwnTable(const std::string& name)
 {
     return name == db_schema::kCalcRecords || name == db_schema::kDraftRecords ||
            name == db_schema::kOrderRecords || name == db_schema::kCalcRecordsBackup ||
-           name == CalcRecordSearch::kTable;
+           name == CalcRecordSearch::kTable || name == OrderNumberStore::kTable ||
+           name == GradeLibraryStore::kPaperTable || name == GradeLibraryStore::kFluteTable ||
+           name == GradeLibraryStore::kGradeTable || name == GradeLibraryStore::kLayerTable;
 }
 
 // SQLite's quick check of the whole file; a damaged file is refused before anything is written to it.
