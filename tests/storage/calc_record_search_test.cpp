@@ -113,10 +113,7 @@ std::int64_t expectedCount(const std::string& query, int n)
 class CalcRecordSearchTest : public ::testing::Test
 {
 protected:
-    CalcRecordSearchTest() : m_database(m_dir.file("quendra.db"))
-    {
-        m_database.db().exec("PRAGMA synchronous = OFF");
-    }
+    CalcRecordSearchTest() { m_database.db().exec("PRAGMA synchronous = OFF"); }
 
     void seed(int count)
     {
@@ -142,8 +139,8 @@ protected:
         return m_store.findPage(query, offset, limit);
     }
 
-    TempDir m_dir;
-    AppDatabase m_database;
+    support::TempDatabase m_temp;
+    AppDatabase& m_database = m_temp.database();
     CalcRecordStore m_store{m_database};
 };
 
@@ -266,7 +263,7 @@ TEST_F(CalcRecordSearchTest, IndexFollowsInsertsUpdatesDeletesAndReplacements)
               m_database.db().execAndGet("SELECT count(*) FROM calc_records").getInt64());
 
     // Another program writing through plain SQL is followed too.
-    testing::runSql(m_dir.file("quendra.db"),
+    testing::runSql(m_temp.file(),
                     "UPDATE calc_records SET material = 'Q=Q' WHERE id = '" + seeded(5).id + "'");
     EXPECT_EQ(ids(find("q=q")), std::vector<std::string>{seeded(5).id});
 }
@@ -312,7 +309,7 @@ TEST_F(CalcRecordSearchTest, ADamagedRowIsSkippedCountedAndCanBeDeletedOrPutBack
     seed(5);
     // One row as a damaged file holds it: created_at as text, a length as text.
     testing::runSql(
-        m_dir.file("quendra.db"),
+        m_temp.file(),
         "INSERT INTO calc_records SELECT 'bad', 'gestern', top_tab, box_type, 'lang', width, height, "
         "quantity, unit_price, material, ear, edge, connection, total_width_limit, continuous_crease, "
         "expand_size, cut_size, area, total, volume, formula_text, order_size_text, customer, note, "
@@ -355,7 +352,7 @@ TEST_F(CalcRecordSearchTest, DraftAndOrderListingsSkipDamagedRowsToo)
     OrderRecordStore orders(m_database);
     orders.insert(OrderRecord{"o1", kStart, "供应商", "王记", "/x/o1.png", 2});
     orders.insert(OrderRecord{"o2", kStart + 1, "供应商", "李四", "/x/o2.png", 1});
-    testing::runSql(m_dir.file("quendra.db"),
+    testing::runSql(m_temp.file(),
                     "UPDATE draft_records SET created_at = 'kaputt' WHERE id = '" + seeded(1).id +
                         "';"
                         "INSERT INTO order_records (id, created_at, supplier_name, display_name, image_path, "

@@ -56,7 +56,7 @@ template <class Record> Record as(const CalcRecord& r)
 class RecordStoreTest : public ::testing::Test
 {
 protected:
-    RecordStoreTest() : m_database(m_dir.file("quendra.db"))
+    RecordStoreTest()
     {
         // Hundreds of inserts per test; durability is not what these tests are about.
         db().exec("PRAGMA synchronous = OFF");
@@ -68,8 +68,8 @@ protected:
         return db().execAndGet("SELECT count(*) FROM " + table).getInt64();
     }
 
-    TempDir m_dir;
-    AppDatabase m_database;
+    support::TempDatabase m_temp;
+    AppDatabase& m_database = m_temp.database();
     CalcRecordStore m_calc{m_database};
     DraftRecordStore m_drafts{m_database};
     OrderRecordStore m_orders{m_database};
@@ -293,7 +293,7 @@ TEST_F(RecordStoreTest, OrderStoreRecreatesItsTableWhenItWasDroppedWhileOpen)
     m_orders.insert({"1", 1, "s", "d", "/a.png", 1});
     // Another process (or a user with a SQL tool) drops the table while this connection is open.
     {
-        SQLite::Database other(m_dir.file("quendra.db"), SQLite::OPEN_READWRITE);
+        SQLite::Database other(m_temp.file(), SQLite::OPEN_READWRITE);
         other.exec("DROP TABLE order_records");
     }
     const OrderRecord record{"2", 2000, "供应商", "", "/b.png", 3};

@@ -6,6 +6,7 @@
 #include "storage/settings_store.h"
 #include "storage/storage_error.h"
 #include "support/failing_preferences.h"
+#include "support/temp_database.h"
 
 #include <QColor>
 #include <QObject>
@@ -34,8 +35,7 @@ protected:
     WorkspaceFixture()
         : settings(
               preferences,
-              [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(kFixedNow)); }),
-          database(std::filesystem::path(dir.path().toStdString()) / "quendra.db")
+              [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(kFixedNow)); })
     {}
 
     FormulaWorkspace& makeWorkspace()
@@ -61,10 +61,10 @@ protected:
 
     Json stored(const char* key) const { return settings.getJson(key).value_or(Json()); }
 
-    QTemporaryDir dir;
+    support::TempDatabase temp;
     support::FailingPreferences preferences; // its writes fail with "设置无法写入" while failWrites is set
     SettingsStore settings;
-    AppDatabase database;
+    AppDatabase& database = temp.database();
     std::unique_ptr<FormulaWorkspace> workspace;
     std::vector<ToastSeen> toasts;
     int clockReads = 0;

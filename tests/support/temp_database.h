@@ -1,0 +1,63 @@
+#pragma once
+
+#include "storage/app_database.h"
+
+#include <SQLiteCpp/Database.h>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace welmora::support {
+
+// A fresh folder below the system's temporary folder, removed again with its content. No Qt, so the
+// storage tests can use it.
+class TempDir
+{
+public:
+    TempDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "welmora-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path file(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The program's database file, quendra.db, opened through AppDatabase in a fresh temporary folder; the
+// folder and everything in it go with the fixture.
+class TempDatabase
+{
+public:
+    TempDatabase() : m_database(file()) {}
+
+    AppDatabase& database() { return m_database; }
+    const std::filesystem::path& folder() const { return m_dir.path(); }
+    std::filesystem::path file() const { return m_dir.file("quendra.db"); }
+
+    // SQL through a connection of its own, as a second process would run it.
+    void runSql(const std::string& sql) const
+    {
+        SQLite::Database other(file(), SQLite::OPEN_READWRITE);
+        other.exec(sql);
+    }
+
+private:
+    TempDir m_dir;
+    AppDatabase m_database;
+};
+
+} // namespace welmora::support
