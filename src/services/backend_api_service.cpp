@@ -14,7 +14,7 @@
 #include <QtDebug>
 
 #ifndef WELMORA_BACKEND_BASE_URL
-#define WELMORA_BACKEND_BASE_URL "https://backend.welmora.example"
+#error "WELMORA_BACKEND_BASE_URL is set by the build from cmake/deployment.cmake"
 #endif
 
 namespace welmora {

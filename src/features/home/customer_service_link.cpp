@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 
 #ifndef WELMORA_SUPPORT_URL
-#define WELMORA_SUPPORT_URL "https://support.welmora.example/chat"
+#error "WELMORA_SUPPORT_URL is set by the build from cmake/deployment.cmake"
 #endif
 
 namespace welmora::support {
