@@ -27,7 +27,7 @@ extern "C" {
 
 int clock_gettime(clockid_t clock, struct timespec* tp) noexcept
 {
-    if (render_screens::isWallClock(clock) && tp) {
+    if (render_screens::isWallClock(clock)) {
         tp->tv_sec = static_cast<time_t>(render_screens::kFixedEpochMs / 1000);
         tp->tv_nsec = static_cast<long>(render_screens::kFixedEpochMs % 1000) * 1'000'000L;
         return 0;
@@ -37,10 +37,8 @@ int clock_gettime(clockid_t clock, struct timespec* tp) noexcept
 
 int gettimeofday(struct timeval* tv, void*) noexcept
 {
-    if (tv) {
-        tv->tv_sec = static_cast<time_t>(render_screens::kFixedEpochMs / 1000);
-        tv->tv_usec = static_cast<suseconds_t>(render_screens::kFixedEpochMs % 1000) * 1000;
-    }
+    tv->tv_sec = static_cast<time_t>(render_screens::kFixedEpochMs / 1000);
+    tv->tv_usec = static_cast<suseconds_t>(render_screens::kFixedEpochMs % 1000) * 1000;
     return 0;
 }
 

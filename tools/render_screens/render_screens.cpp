@@ -37,19 +37,25 @@
 #include "storage/settings_store.h"
 #include "widgets/destructive_confirmation.h"
 #include "widgets/focus_ring.h"
+#include "widgets/preview_sheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -71,7 +77,7 @@ QString g_filter;
 int g_written = 0;
 
 // Runs the event loop for a while (timers of zero and short delays fire, layouts settle).
-void settle(int millis = 120)
+void settle(int millis = 250)
 {
     QElapsedTimer timer;
     timer.start();
@@ -165,6 +171,23 @@ void click(QWidget* root, const QString& text)
         std::exit(1);
     }
     button->click();
+}
+
+// Types a text into a field as the user does: the field's textEdited() follows.
+void type(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->setText(text);
+    emit field->textEdited(text);
+}
+
+// Closes every preview sheet over the window as its close icon does.
+void closeSheets(QWidget* root)
+{
+    for (PreviewSheet* sheet : root->findChildren<PreviewSheet*>())
+        if (sheet->isVisible())
+            sheet->closePopup();
+    settle();
 }
 
 // --- The data root --------------------------------------------------------------------------------------
@@ -329,6 +352,11 @@ void renderEntry()
         emit consent->privacyPolicyRequested();
         if (wanted(QStringLiteral("consent_privacy_policy")))
             shoot(QStringLiteral("consent_privacy_policy"), width, main.widget());
+        // One page over the dialog at a time: back from the privacy policy first.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != consent && top->isVisible() && belongsTo(top, consent))
+                top->close();
+        settle();
         emit consent->userAgreementRequested();
         if (wanted(QStringLiteral("consent_user_agreement")))
             shoot(QStringLiteral("consent_user_agreement"), width, main.widget());
@@ -347,7 +375,7 @@ void renderLogin()
             if (wanted(QStringLiteral("login")))
                 shoot(QStringLiteral("login"), width, main.widget());
             // A number that cannot be one: the status line.
-            login->phoneField()->setText(QStringLiteral("1380013"));
+            type(login->phoneField(), QStringLiteral("1380013"));
             login->agreementBox()->setChecked(true);
             login->loginButton()->click();
             if (wanted(QStringLiteral("login_invalid_number")))
@@ -357,7 +385,7 @@ void renderLogin()
             // The agreement not ticked: the message bar.
             MainWindow main = openMain(settings, width);
             LoginPage* login = main.entry->loginPage();
-            login->phoneField()->setText(QStringLiteral("13800138000"));
+            type(login->phoneField(), QStringLiteral("13800138000"));
             login->loginButton()->click();
             if (wanted(QStringLiteral("login_agreement_message")))
                 shoot(QStringLiteral("login_agreement_message"), width, main.widget());
@@ -396,6 +424,24 @@ SettingsStore& homeSettings(MemoryPreferencesBackend& backend, std::unique_ptr<S
     store->setPrivacyAgreed();
     store->setJson(settings_keys::kAuthSession, loggedInSession());
     store->setBool(settings_keys::kHomeShellShowHistory, showHistory);
+    // Two attachments: a picture and a document.
+    const QString folder = StandardFolders::join(StandardFolders::documentsDir(), QStringLiteral("uploads"));
+    QDir().mkpath(folder);
+    const QString picture = StandardFolders::join(folder, QStringLiteral("纸箱照片.png"));
+    writeSheetImage(picture, QStringLiteral("照片"), 2);
+    const QString document = StandardFolders::join(folder, QStringLiteral("客户要求（第二版）说明文件.pdf"));
+    QFile file(document);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("%PDF-1.4\n");
+    file.close();
+    store->setJson(
+        settings_keys::kUploadedFiles,
+        Json{{"items",
+              Json::array({Json{{"path", picture.toStdString()}, {"name", "纸箱照片.png"}, {"type", "image"}},
+                           Json{{"path", document.toStdString()},
+                                {"name", "客户要求（第二版）说明文件.pdf"},
+                                {"type", "file"}}})},
+             {"updatedAt", render_screens::kFixedEpochMs}});
     return *store;
 }
 
@@ -413,6 +459,13 @@ void renderFormula()
         }
         if (wanted(QStringLiteral("formula_board")))
             shoot(QStringLiteral("formula_board"), width, main.widget());
+        // The lower part of the page: the box panel and the attachments.
+        if (wanted(QStringLiteral("formula_board_bottom"))) {
+            QScrollArea* scroll = page->findChild<QScrollArea*>();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            shoot(QStringLiteral("formula_board_bottom"), width, main.widget());
+            scroll->verticalScrollBar()->setValue(0);
+        }
 
         // The input errors: a message bar in the alert colour.
         page->workspace().setInput(FormulaInput::length, "0");
@@ -452,9 +505,7 @@ void renderFormula()
         emit page->tabBar()->moreToolChosen(QStringLiteral("尺寸换算"));
         settle();
         if (QLineEdit* first = page->morePage() ? page->morePage()->findChild<QLineEdit*>() : nullptr) {
-            first->setFocus();
-            first->setText(QStringLiteral("1.25"));
-            emit first->textEdited(QStringLiteral("1.25"));
+            type(first, QStringLiteral("1.25"));
             if (wanted(QStringLiteral("tool_size_convert_filled")))
                 shoot(QStringLiteral("tool_size_convert_filled"), width, main.widget());
         }
@@ -465,9 +516,7 @@ void renderFormula()
         click(page, QStringLiteral("预览"));
         if (wanted(QStringLiteral("formula_preview_popup")))
             shoot(QStringLiteral("formula_preview_popup"), width, main.widget());
-        if (QWidget* popup = page->previewPopup())
-            popup->close();
-        settle();
+        closeSheets(main.widget());
 
         // The manual over the shell.
         main.shell()->manualButton()->click();
@@ -522,8 +571,8 @@ void renderHistory(std::vector<RecordItem>& orderRows)
         });
         page->deleteSelected();
         if (!question.isEmpty() && wanted(QStringLiteral("history_delete_question"))) {
-            std::unique_ptr<QMessageBox> box =
-                makeDestructiveConfirmation(main.widget(), QStringLiteral("删除记录"), question);
+            std::unique_ptr<QMessageBox> box = makeDestructiveConfirmation(
+                main.widget(), QStringLiteral("删除记录"), question, QStringLiteral("删除"));
             box->setWindowModality(Qt::NonModal);
             box->show();
             settle();
@@ -537,6 +586,7 @@ void renderHistory(std::vector<RecordItem>& orderRows)
 
         page->searchField()->setText(QStringLiteral("王记"));
         page->applySearch();
+        settle(600); // the clear button of the field fades in
         if (wanted(QStringLiteral("history_search")))
             shoot(QStringLiteral("history_search"), width, main.widget());
         page->searchField()->clear();
@@ -547,9 +597,7 @@ void renderHistory(std::vector<RecordItem>& orderRows)
         emit page->recordPreviewRequested(page->model().items()[2].record());
         if (wanted(QStringLiteral("history_record_preview")))
             shoot(QStringLiteral("history_record_preview"), width, main.widget());
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != main.widget() && top->isVisible() && belongsTo(top, main.widget()))
-                top->close();
+        closeSheets(main.widget());
         settle();
 
         page->draftsTab()->click();
