@@ -9,6 +9,7 @@
 #include "core/parameter_form_value.h"
 #include "core/text_utils.h"
 #include "core/units.h"
+#include "grade_options.h"
 
 #include <map>
 #include <optional>
@@ -32,10 +33,15 @@ bool isKnownOption(const std::string& name)
         if (name == o)
             return true;
     }
+    for (const std::string& o : gradeOptionNames()) {
+        if (name == o)
+            return true;
+    }
     return false;
 }
 
-// Reads "--name value" and "--name=value" pairs; every option takes a value.
+// Reads "--name value" and "--name=value" pairs; every option takes a value. The values of a repeated
+// "--tuf" are joined with commas.
 std::map<std::string, std::string> parseOptions(const std::vector<std::string>& args)
 {
     std::map<std::string, std::string> values;
@@ -53,7 +59,10 @@ std::map<std::string, std::string> parseOptions(const std::vector<std::string>& 
                 throw UsageError{"选项缺少值 / missing value for option " + name};
             value = args[++i];
         }
-        values[name] = *value;
+        if (name == "--tuf" && values.contains(name))
+            values[name] += "," + *value;
+        else
+            values[name] = *value;
     }
     return values;
 }
@@ -139,9 +148,10 @@ Numbers may use full-width digits; the quantity may group thousands with commas.
 
 退出码 / Exit codes: 0 成功 / success; 1 有校验或超限提示，提示在 "message" 或 "limitMessage"，
 结果为 null / validation or limit message, results null on a validation message;
-2 参数错误（未知选项、不是数字、未知单位或箱型）/ usage error (unknown option, not a number,
-unknown unit or style).
-)";
+2 参数错误（未知选项、不是数字、未知单位或箱型、材质写法有误）/ usage error (unknown option, not a
+number, unknown unit or style, a grade that cannot be read).
+
+)" + gradeOptionsHelp();
 }
 
 CommandOutput runCalc(const std::vector<std::string>& args)
@@ -188,7 +198,9 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             numberText(values, "--edge", CalcField::edge, formatShortest(fromCm(defaultEdgeCm(tab), unit)));
         request.spare = numberText(values, "--spare", CalcField::spare, "0");
         request.quantity = numberText(values, "--quantity", CalcField::quantity, "100");
-        request.unitPrice = numberText(values, "--price", CalcField::unitPrice, "1");
+        const GradeOptions grade = readGradeOptions(values);
+        // A grade with prices gives the price per m² unless one is typed.
+        request.unitPrice = numberText(values, "--price", CalcField::unitPrice, gradePriceText(grade).value_or("1"));
         request.continuousCrease = crease;
         request.style = typeFromBoxType(styleText, crease);
         const std::string lengthLimit = limitText(values, "--length-limit");
@@ -219,9 +231,18 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         out["sizeText"] = words(buildSizeText(unit, metrics.expandSize, metrics.cutSize));
         out["orderSizeText"] = words(buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize));
         out["limitMessage"] = limitMessage ? Json(*limitMessage) : Json(nullptr);
+        std::optional<CalculatedBox> box;
+        if (!message)
+            box = CalculatedBox{outcome.input.length, outcome.input.width, outcome.input.height,
+                                metrics.expandSize,   metrics.cutSize,     outcome.quantity};
+        appendGradeMembers(out, grade, box);
         return {message || limitMessage ? kExitMessage : kExitOk, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
+    } catch (const GradeUsageError& e) {
+        return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
+    } catch (const GradeFailure& e) {
+        return {kExitMessage, "", "welmora calc: " + e.message + "\n"};
     }
 }
 

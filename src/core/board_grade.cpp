@@ -50,14 +50,16 @@ std::optional<std::string> validateGrade(const BoardGrade& grade, const FluteTab
         const GradeLayer& layer = layers[i];
         if (i >= kMaxGradeLayers)
             return layerLabel(i) + "：纸板最多 7 层（三层、五层或七层）";
+        // A letter that is no flute is named first: it is more likely a typing mistake ("17o") than a
+        // layer in the wrong place.
+        if (layer.isFlute() && !flutes.find(layer.flute))
+            return layerLabel(i) + "：楞型 " + layer.flute + " 不在楞型表中（" + flutes.letterList() + "）";
         // Outside first: odd positions (第1、3、5、7层) are flat, even ones are flutes.
         const bool fluteExpected = i % 2 == 1;
         if (fluteExpected && !layer.isFlute())
             return layerLabel(i) + "应为瓦楞层：在克重后写楞型字母，如 120C";
         if (!fluteExpected && layer.isFlute())
             return layerLabel(i) + "应为平面层（面纸、芯纸或里纸），不带楞型字母";
-        if (layer.isFlute() && !flutes.find(layer.flute))
-            return layerLabel(i) + "：楞型 " + layer.flute + " 不在楞型表中（" + flutes.letterList() + "）";
         if (const auto message = validatePaper(layer.paper))
             return layerLabel(i) + "：" + *message;
     }

@@ -24,7 +24,8 @@ TEST(CalcCommand, BoardDefaults)
     const std::vector<std::string> expected = {
         "style",   "typeIndex", "unit",        "message", "area",     "total",         "expandSize",
         "cutSize", "volume",    "formulaText", "edge",    "sizeText", "orderSizeText", "limitMessage"};
-    EXPECT_EQ(keys, expected);
+    // The board grade's members follow (see calc_grade_test.cpp).
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 14), expected);
     EXPECT_EQ(j["style"], "普通/平包箱型2");
     EXPECT_EQ(j["typeIndex"], 1);
     EXPECT_EQ(j["unit"], "cm");
