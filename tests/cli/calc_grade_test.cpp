@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "storage/app_database.h"
 #include "storage/grade_library_store.h"
+#include "support/temp_database.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -135,10 +136,9 @@ TEST(CalcGrade, WorkedGradesThroughTheProgram)
 
 TEST(CalcGrade, GradeFromTheLibraryFollowsItsPapers)
 {
-    std::string pattern = (fs::temp_directory_path() / "welmora-grade-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    const fs::path folder = pattern;
-    const fs::path db = folder / "quendra.db";
+    const support::TempDir temp;
+    const fs::path& folder = temp.path();
+    const fs::path db = temp.file("quendra.db");
     {
         AppDatabase database(db);
         GradeLibraryStore(database).papers(); // a first start: the starter library
@@ -169,7 +169,6 @@ TEST(CalcGrade, GradeFromTheLibraryFollowsItsPapers)
     const auto missingFile = calc({"--grade", "K=A 三层C", "--db", (folder / "none.db").string()});
     EXPECT_EQ(missingFile.exitCode, 1);
     EXPECT_FALSE(fs::exists(folder / "none.db"));
-    fs::remove_all(folder);
 }
 
 TEST(CalcGrade, UsageErrorsNameTheirFault)

@@ -42,7 +42,7 @@ std::string price(const BoardGrade& grade, const FluteTable& flutes)
 class GradeLibraryStoreTest : public ::testing::Test
 {
 protected:
-    std::filesystem::path file() const { return m_dir.file("quendra.db"); }
+    std::filesystem::path file() const { return m_temp.file(); }
     std::int64_t paperId(const std::string& name) const
     {
         for (const LibraryPaper& p : m_store.papers()) {
@@ -61,9 +61,8 @@ protected:
         return byName;
     }
 
-    TempDir m_dir;
-    AppDatabase m_database{file()};
-    GradeLibraryStore m_store{m_database};
+    support::TempDatabase m_temp;
+    GradeLibraryStore m_store{m_temp.database()};
 };
 
 TEST_F(GradeLibraryStoreTest, FirstUseShipsTheStarterLibraryAsExamples)
