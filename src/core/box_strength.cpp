@@ -4,13 +4,13 @@
 
 namespace welmora {
 
-double storageFactor(double storageDays)
+double storageFactor(double storageDays, const StorageFactors& factors)
 {
-    if (storageDays < kMediumStorageFromDays)
-        return kShortStorageK;
-    if (storageDays <= kMediumStorageToDays)
-        return kMediumStorageK;
-    return kLongStorageK;
+    if (storageDays < factors.mediumFromDays)
+        return factors.shortK;
+    if (storageDays <= factors.mediumToDays)
+        return factors.mediumK;
+    return factors.longK;
 }
 
 double ectNPerM(double ectNPerCm)

@@ -19,15 +19,20 @@ namespace welmora {
 
 inline constexpr double kMcKeeConstant = 5.87;
 inline constexpr double kGravity = 9.8; // m/s², as the trade's tables use it
-// Storage factor K by the days the stack stands: under 30 days, 30 to 100 days (both included), more.
-inline constexpr double kShortStorageK = 1.6;
-inline constexpr double kMediumStorageK = 1.65;
-inline constexpr double kLongStorageK = 2.0;
-inline constexpr double kMediumStorageFromDays = 30;
-inline constexpr double kMediumStorageToDays = 100;
 
-// K for a storage time in days: 1.6 under 30 days, 1.65 from 30 to 100 days, 2.0 beyond 100 days.
-double storageFactor(double storageDays);
+// Storage factor K by the days the stack stands, a setting with the trade's usual values: under 30 days,
+// 30 to 100 days (both included), more.
+struct StorageFactors
+{
+    double shortK = 1.6;
+    double mediumK = 1.65;
+    double longK = 2.0;
+    double mediumFromDays = 30;
+    double mediumToDays = 100;
+};
+
+// K for a storage time in days: by default 1.6 under 30 days, 1.65 from 30 to 100 days, 2.0 beyond.
+double storageFactor(double storageDays, const StorageFactors& factors = {});
 
 // N/cm → N/m.
 double ectNPerM(double ectNPerCm);
@@ -42,7 +47,7 @@ struct StackLoad
     double grossKgPerBox = 0; // the filled box
     double stackHeightM = 0;
     double boxHeightM = 0;
-    double k = kShortStorageK;
+    double k = StorageFactors{}.shortK;
 };
 
 // P (N) = K × gross mass (kg) × (stack height ÷ box height − 1) × 9.8, or the message for a load that

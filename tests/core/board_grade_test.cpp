@@ -244,6 +244,10 @@ TEST(BoxStrength, StorageFactorByDays)
     } rows[] = {{0, 1.6}, {29.5, 1.6}, {30, 1.65}, {60, 1.65}, {100, 1.65}, {100.5, 2.0}, {365, 2.0}};
     for (const auto& row : rows)
         EXPECT_EQ(storageFactor(row.days), row.k) << row.days;
+    // The bands are a setting: a plant that counts 60 days as long storage.
+    const StorageFactors plant{1.6, 1.65, 2.2, 30, 60};
+    EXPECT_EQ(storageFactor(60, plant), 1.65);
+    EXPECT_EQ(storageFactor(61, plant), 2.2);
 }
 
 TEST(BoxStrength, LoadsThatCannotBeComputed)
