@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         page.show();
         QApplication::processEvents();
         if (width == widths.last())
-            page.showToast(QStringLiteral("数据错误：长不能小于宽"), 3, welmora::kToastAlertRed);
+            page.showToast({welmora::Severity::Error, "数据错误：长不能小于宽"});
         QApplication::processEvents();
         const QString path = folder + QStringLiteral("/formula_page_%1.png").arg(width);
         page.grab().save(path);

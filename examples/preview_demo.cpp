@@ -119,7 +119,9 @@ int main(int argc, char** argv)
     auto* messages = new QLabel(&window);
     layout->addWidget(messages);
     QObject::connect(preview, &BoxPreview::toastRequested, messages,
-                     [messages](const QString& text, int, const QColor&) { messages->setText(text); });
+                     [messages](const welmora::UserMessage& message) {
+                         messages->setText(QString::fromStdString(message.text));
+                     });
     const auto refresh = [=]() mutable {
         inputs.style = paperBoxTypeAt(styles->currentIndex());
         inputs.connection = whole->isChecked() ? 1 : 0;

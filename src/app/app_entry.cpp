@@ -149,7 +149,7 @@ int runMainWindow(QApplication& app)
     app.installNativeEventFilter(&watch);
     // A damaged settings file was put aside when it was read; the user hears of it once.
     if (const std::optional<QString> notice = preferences.takeDamageNotice())
-        root->toast()->showMessage(*notice, 4);
+        root->toast()->showMessage({Severity::Success, notice->toStdString()});
     std::function<void()> openChild;
     if (const std::string route = FirstFrameProbe::requestedChildRoute(); !route.empty())
         openChild = [window, &facility, route] { openProbedChild(window, facility, route); };

@@ -17,8 +17,9 @@ QuendraApp::QuendraApp(QWidget* homePage, ModalWindowService* service, QWidget* 
     // A child window that could not be opened is told here, over whatever page is showing.
     m_toast = new Toast(this);
     if (service)
-        connect(service, &ModalWindowService::openFailed, m_toast,
-                [this](const QString& message) { m_toast->showMessage(message, 3); });
+        connect(service, &ModalWindowService::openFailed, m_toast, [this](const QString& message) {
+            m_toast->showMessage({Severity::Notice, message.toStdString()});
+        });
 }
 
 } // namespace welmora

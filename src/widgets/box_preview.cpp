@@ -199,9 +199,9 @@ bool BoxPreview::isOnScreen(const QWidget* view) const
     return m_model.isValid() && view->isVisible() && !view->size().isEmpty();
 }
 
-void BoxPreview::toast(const QString& text, int seconds)
+void BoxPreview::toast(Severity severity, const QString& text)
 {
-    emit toastRequested(text, seconds, QColor());
+    emit toastRequested({severity, text.toStdString()});
 }
 
 QStringList BoxPreview::exportPictures()
@@ -217,7 +217,7 @@ QStringList BoxPreview::exportPictures()
             foldedPng = ImageRenderer::encodePng(ImageRenderer::renderFolded(
                 m_foldedView->painter(), QSizeF(m_foldedView->size()), kExportPixelRatio));
         if (flatPng.isEmpty() && foldedPng.isEmpty()) {
-            toast(QStringLiteral("导出失败：预览尚未完成渲染"), 2);
+            toast(Severity::Info, QStringLiteral("导出失败：预览尚未完成渲染"));
             return {};
         }
 
@@ -237,10 +237,10 @@ QStringList BoxPreview::exportPictures()
             file.close();
             written.append(path);
         }
-        toast(QStringLiteral("导出成功：") + written.join(QLatin1Char('\n')), 4);
+        toast(Severity::Success, QStringLiteral("导出成功：") + written.join(QLatin1Char('\n')));
         return written;
     } catch (...) {
-        toast(QStringLiteral("导出失败：请稍后重试"), 2);
+        toast(Severity::Info, QStringLiteral("导出失败：请稍后重试"));
         return {};
     }
 }

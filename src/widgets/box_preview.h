@@ -1,8 +1,8 @@
 #pragma once
 
 #include "box_preview_model.h"
+#include "core/user_message.h"
 
-#include <QColor>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -51,8 +51,7 @@ public:
     static constexpr double kExportPixelRatio = 3.0;
 
 signals:
-    // `background` is invalid for the page's default message colour.
-    void toastRequested(const QString& text, int seconds, const QColor& background);
+    void toastRequested(const welmora::UserMessage& message);
 
 private:
     void buildWidgets();
@@ -60,7 +59,7 @@ private:
     void onViewAngleChanged();
     void installToolbar(double s);
     bool isOnScreen(const QWidget* view) const;
-    void toast(const QString& text, int seconds);
+    void toast(Severity severity, const QString& text);
 
     BoxPreviewModel m_model;
     QString m_prefix;

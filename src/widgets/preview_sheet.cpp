@@ -30,7 +30,6 @@ namespace welmora {
 namespace {
 
 constexpr char16_t kCloseGlyph = 0xe5cd;
-const QColor kAlertRed(0xB5, 0x46, 0x46);
 
 int px(double value)
 {
@@ -229,9 +228,9 @@ void PreviewSheet::setBusy(bool busy)
     }
 }
 
-void PreviewSheet::showMessage(const QString& text, int seconds, const QColor& background)
+void PreviewSheet::showMessage(const UserMessage& message)
 {
-    m_toast->showMessage(text, seconds, background);
+    m_toast->showMessage(message);
 }
 
 QImage PreviewSheet::renderContentImage(double pixelRatio) const
@@ -342,9 +341,10 @@ QString PreviewSheet::finish(bool exportMode, const QByteArray& png, const QStri
         m_errorLabel->setText(QStringLiteral("操作失败：") + error);
         m_errorLabel->show();
         placeDialog();
-        emit toastRequested(QStringLiteral("操作失败：") + error, 2, QColor());
+        emit toastRequested({Severity::Info, kOperationFailedPrefix + error.toStdString()});
     } else if (exportMode) {
-        emit toastRequested(QStringLiteral("导出成功：") + QDir::toNativeSeparators(written), 4, QColor());
+        emit toastRequested(
+            {Severity::Success, "导出成功：" + QDir::toNativeSeparators(written).toStdString()});
     }
     setBusy(false);
     emit finished(exportMode, written, error);
@@ -359,12 +359,12 @@ void PreviewSheet::openAttachment(const QString& rawPath)
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {
-        showMessage(QStringLiteral("文件不存在"), 2, kAlertRed);
+        showMessage({Severity::Warning, "文件不存在"});
         return;
     }
-    showMessage(QStringLiteral("正在调用其他应用打开文件"), 2);
+    showMessage({Severity::Info, "正在调用其他应用打开文件"});
     if (!m_opener || !m_opener(QUrl::fromLocalFile(path)))
-        showMessage(QStringLiteral("打开失败：未找到可打开该文件的应用"), 2, kAlertRed);
+        showMessage({Severity::Warning, "打开失败：未找到可打开该文件的应用"});
 }
 
 } // namespace welmora

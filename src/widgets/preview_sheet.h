@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/user_message.h"
 #include "platform/file_share.h"
 #include "preview_capture.h"
 
-#include <QColor>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -89,7 +89,7 @@ public:
     void closePopup();
 
 signals:
-    void toastRequested(const QString& text, int seconds, const QColor& background);
+    void toastRequested(const welmora::UserMessage& message);
     // One per started share or export: the path written, or the error text.
     void finished(bool exportMode, const QString& path, const QString& error);
     void closed();
@@ -103,7 +103,7 @@ private:
     void placeDialog();
     void setBusy(bool busy);
     QString finish(bool exportMode, const QByteArray& png, const QString& captureError);
-    void showMessage(const QString& text, int seconds, const QColor& background = QColor());
+    void showMessage(const UserMessage& message);
 
     PreviewSheetOptions m_options;
     ContentBuilder m_builder;

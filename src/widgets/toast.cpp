@@ -13,6 +13,14 @@ namespace welmora {
 namespace {
 
 const QColor kDefaultBar(0x32, 0x32, 0x38);
+const QColor kCentredBar(0x32, 0x32, 0x32);
+const QColor kAlertRed(0xB5, 0x46, 0x46);
+
+// The centred bar: its widest and narrowest width, the room it leaves at the sides and below it.
+constexpr int kCentredMaxWidth = 560;
+constexpr int kCentredMinWidth = 120;
+constexpr int kCentredSideRoom = 16;
+constexpr int kCentredBottomRoom = 24;
 
 int px(double v)
 {
@@ -21,12 +29,15 @@ int px(double v)
 
 } // namespace
 
-Toast::Toast(QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(this)), m_action(new QPushButton(this)), m_timer(new QTimer(this))
+Toast::Toast(QWidget* parent, Placement placement)
+    : QWidget(parent), m_placement(placement), m_label(new QLabel(this)), m_action(new QPushButton(this)),
+      m_timer(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_StyledBackground);
     m_label->setWordWrap(true);
+    if (m_placement == Placement::Centred)
+        m_label->setAlignment(Qt::AlignCenter);
     m_action->setCursor(Qt::PointingHandCursor);
     m_action->setFlat(true);
     m_action->hide();
@@ -44,27 +55,69 @@ Toast::Toast(QWidget* parent)
     hide();
 }
 
-void Toast::showMessage(const QString& text, int seconds, const QColor& background)
+int Toast::secondsFor(Severity severity)
 {
+    switch (severity) {
+    case Severity::Info:
+    case Severity::Warning:
+        return 2;
+    case Severity::Error:
+    case Severity::Notice:
+        return 3;
+    case Severity::Success:
+        return 4;
+    }
+    return 2;
+}
+
+QColor Toast::backgroundFor(Severity severity, Placement placement)
+{
+    switch (severity) {
+    case Severity::Warning:
+    case Severity::Error:
+        return kAlertRed;
+    case Severity::Info:
+    case Severity::Success:
+    case Severity::Notice:
+        break;
+    }
+    return placement == Placement::Centred ? kCentredBar : kDefaultBar;
+}
+
+int Toast::currentSeconds() const
+{
+    return m_current.actionText.isEmpty() ? secondsFor(m_current.severity) : kActionSeconds;
+}
+
+void Toast::showMessage(const UserMessage& message)
+{
+    const QString text = QString::fromStdString(message.text);
+    if (m_placement == Placement::Centred) {
+        // A new message replaces the one on screen.
+        m_queue.clear();
+        m_timer->stop();
+        m_showing = false;
+        enqueue({text, message.severity, {}, {}});
+        return;
+    }
     // The same message again right behind itself is shown once more, not queued once more: a button
     // pressed a thousand times would otherwise keep the bar busy for hours and the queue growing.
     const auto same = [&](const Message& m) {
-        return m.actionText.isEmpty() && m.text == text && m.seconds == seconds && m.background == background;
+        return m.actionText.isEmpty() && m.text == text && m.severity == message.severity;
     };
     if (!m_queue.isEmpty() && same(m_queue.last()))
         return;
-    if (m_queue.isEmpty() && m_showing && m_current.actionText.isEmpty() && same(m_current)) {
-        m_timer->start(seconds * 1000);
+    if (m_queue.isEmpty() && m_showing && same(m_current)) {
+        m_timer->start(secondsFor(message.severity) * 1000);
         return;
     }
-    enqueue({text, seconds, background, {}, {}});
+    enqueue({text, message.severity, {}, {}});
 }
 
-void Toast::showAction(const QString& text, const QString& actionText, int seconds,
-                       std::function<void()> action)
+void Toast::showAction(const UserMessage& message, const QString& actionText, std::function<void()> action)
 {
     // Never merged with another message: each carries its own action.
-    enqueue({text, seconds, QColor(), actionText, std::move(action)});
+    enqueue({QString::fromStdString(message.text), message.severity, actionText, std::move(action)});
 }
 
 void Toast::enqueue(Message message)
@@ -106,21 +159,32 @@ bool Toast::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QString Toast::styleSheetFor(const Message& message) const
+{
+    const QString bg = backgroundFor(message.severity, m_placement).name();
+    if (m_placement == Placement::Centred)
+        return QStringLiteral("welmora--Toast { background: %1; border-radius: 6px; }"
+                              "QLabel { color: white; background: transparent; }"
+                              "QPushButton { color: #FFD180; background: transparent; border: none;"
+                              " font-weight: 700; padding: 0 6px; }")
+            .arg(bg);
+    return QStringLiteral("welmora--Toast { background: %1; border-radius: %2px; }"
+                          "QLabel { color: white; background: transparent; font-size: %3px; }"
+                          "QPushButton { color: #FFD180; background: transparent; border: none;"
+                          " font-size: %3px; font-weight: 700; padding: 0 %4px; }")
+        .arg(bg)
+        .arg(px(6 * m_scale))
+        .arg(px(15 * m_scale))
+        .arg(px(6 * m_scale));
+}
+
 void Toast::showNext()
 {
     if (m_queue.isEmpty())
         return;
     m_current = m_queue.dequeue();
     m_showing = true;
-    const QColor bg = m_current.background.isValid() ? m_current.background : kDefaultBar;
-    setStyleSheet(QStringLiteral("welmora--Toast { background: %1; border-radius: %2px; }"
-                                 "QLabel { color: white; background: transparent; font-size: %3px; }"
-                                 "QPushButton { color: #FFD180; background: transparent; border: none;"
-                                 " font-size: %3px; font-weight: 700; padding: 0 %4px; }")
-                      .arg(bg.name())
-                      .arg(px(6 * m_scale))
-                      .arg(px(15 * m_scale))
-                      .arg(px(6 * m_scale)));
+    setStyleSheet(styleSheetFor(m_current));
     m_label->setText(m_current.text);
     const bool withAction = !m_current.actionText.isEmpty();
     m_action->setText(m_current.actionText);
@@ -130,7 +194,7 @@ void Toast::showNext()
     reposition();
     show();
     raise();
-    m_timer->start(m_current.seconds * 1000);
+    m_timer->start(currentSeconds() * 1000);
 }
 
 void Toast::reposition()
@@ -138,6 +202,15 @@ void Toast::reposition()
     auto* host = parentWidget();
     if (!host)
         return;
+    if (m_placement == Placement::Centred) {
+        layout()->setContentsMargins(16, 10, 16, 10);
+        const int width =
+            std::min(kCentredMaxWidth, std::max(kCentredMinWidth, host->width() - 2 * kCentredSideRoom));
+        const int height =
+            layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
+        setGeometry((host->width() - width) / 2, host->height() - height - kCentredBottomRoom, width, height);
+        return;
+    }
     const int side = px(12 * m_scale);
     const int width = std::max(0, host->width() - 2 * side);
     layout()->setContentsMargins(px(16 * m_scale), px(12 * m_scale), px(16 * m_scale), px(12 * m_scale));

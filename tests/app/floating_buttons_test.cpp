@@ -103,9 +103,9 @@ TEST_F(FloatingButtonsTest, NoControlOfTheCalculatorHistoryOrOrderPagesLiesUnder
         const auto shell = makeShell(size, false);
         auto* formula = qobject_cast<FormulaPage*>(shell->currentPage());
         ASSERT_NE(formula, nullptr);
-        formula->showToast(
-            QStringLiteral("一条很长的提示，从页面的左边一直写到右边，看它的右端是否落在圆形按钮下面。"
-                           "一条很长的提示，从页面的左边一直写到右边。"));
+        formula->showToast({Severity::Info,
+                            "一条很长的提示，从页面的左边一直写到右边，看它的右端是否落在圆形按钮下面。"
+                            "一条很长的提示，从页面的左边一直写到右边。"});
         QCoreApplication::processEvents();
         const QRect service = inShell(shell->customerServiceButton(), shell.get());
         const QRect manual = inShell(shell->manualButton(), shell.get());

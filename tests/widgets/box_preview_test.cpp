@@ -3,6 +3,7 @@
 #include "widgets/flat_preview_view.h"
 #include "widgets/folded_preview_view.h"
 #include "widgets/preview_toolbar.h"
+#include "widgets/toast.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,17 +55,20 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    struct Toast
+    // What the page's message bar shows for each message: its text and for how long.
+    struct ToastSeen
     {
         QString text;
         int seconds = 0;
     };
 
-    static std::vector<Toast> toasts(const QSignalSpy& spy)
+    static std::vector<ToastSeen> toasts(const QSignalSpy& spy)
     {
-        std::vector<Toast> out;
-        for (const QList<QVariant>& args : spy)
-            out.push_back({args.at(0).toString(), args.at(1).toInt()});
+        std::vector<ToastSeen> out;
+        for (const QList<QVariant>& args : spy) {
+            const auto message = args.at(0).value<UserMessage>();
+            out.push_back({QString::fromStdString(message.text), Toast::secondsFor(message.severity)});
+        }
         return out;
     }
 

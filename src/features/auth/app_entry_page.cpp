@@ -5,10 +5,10 @@
 #include "full_page.h"
 #include "login_page.h"
 #include "privacy_consent_dialog.h"
-#include "progress_ring.h"
 #include "services/backend_api_service.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
+#include "widgets/busy_indicator.h"
 
 #include <QCoreApplication>
 #include <QStackedLayout>
@@ -31,7 +31,9 @@ AppEntryPage::AppEntryPage(SettingsStore& settings, BackendApiService& backend, 
     };
 
     auto* loadingLayout = new QVBoxLayout(m_loading);
-    auto* ring = new ProgressRing(28, 2.4, QColor(0x3F, 0x51, 0xB5), m_loading);
+    auto* ring = new BusyIndicator(28, m_loading);
+    ring->setStrokeWidth(2.4);
+    ring->setColour(QColor(0x3F, 0x51, 0xB5));
     ring->setObjectName(QStringLiteral("entryLoading"));
     loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);

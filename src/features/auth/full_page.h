@@ -4,9 +4,11 @@
 
 namespace welmora {
 
-// A page pushed over everything else in the main window (and over a dialog shown in it): it covers the
-// window, has a title bar with a back arrow, and going back closes it and returns to what was below,
-// unchanged.
+class PageStack;
+
+// A window over everything else of the main window (and over a dialog shown in it) that holds a page
+// stack: it covers the window, shows the page under the toolkit's title bar, and going back from the
+// page closes it and returns to what was below, unchanged.
 class FullPage : public QDialog
 {
     Q_OBJECT
@@ -16,17 +18,14 @@ public:
 
     QWidget* content() const { return m_content; }
     QString title() const { return m_title; }
+    PageStack* stack() const { return m_stack; }
 
 private:
     FullPage(QWidget* parent, const QString& title, QWidget* content);
 
     QString m_title;
     QWidget* m_content;
+    PageStack* m_stack;
 };
-
-// The legal texts and the manual, as pages to push.
-QWidget* createUserAgreementPage();
-QWidget* createPrivacyPolicyPage();
-QWidget* createManualPage();
 
 } // namespace welmora

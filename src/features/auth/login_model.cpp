@@ -51,7 +51,8 @@ void LoginModel::setStatus(const QString& text, bool isError)
 void LoginModel::fail(const QString& text)
 {
     setStatus(text, true);
-    emit toastRequested(text);
+    // The status line shows it as an error; the message bar repeats it as a plain note.
+    emit toastRequested({Severity::Info, text.toStdString()});
 }
 
 void LoginModel::setLoading(bool loading)
@@ -104,7 +105,7 @@ void LoginModel::loginWithDevice(const std::string& deviceNo, const std::string&
             return setLoading(false);
         }
         setStatus(QStringLiteral("登录成功，正在进入系统..."), false);
-        emit toastRequested(QStringLiteral("登录成功"));
+        emit toastRequested({Severity::Info, "登录成功"});
         // The entry replaces the page in answer; it removes it only after this step, so the model is
         // still there to clear its loading flag.
         QPointer<LoginModel> self(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/user_message.h"
 
 #include <QObject>
 #include <QString>
@@ -48,7 +49,7 @@ public:
 
 signals:
     void changed();
-    void toastRequested(const QString& text);
+    void toastRequested(const welmora::UserMessage& message);
     // The page should take the keyboard focus away (the login and the support buttons do).
     void focusReleaseRequested();
 

@@ -2,12 +2,13 @@
 
 #include "clickable_label.h"
 #include "features/help/legal_pages.h"
+#include "features/help/manual_page.h"
 #include "full_page.h"
 #include "login_model.h"
-#include "progress_ring.h"
-#include "snack_bar.h"
 #include "support_link.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
+#include "widgets/toast.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -148,7 +149,9 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
     m_login = new QPushButton(QStringLiteral("登录"), m_card);
     m_login->setObjectName(QStringLiteral("loginButton"));
     m_login->setCursor(Qt::PointingHandCursor);
-    m_spinner = new ProgressRing(18, 2.0, Qt::white, m_login);
+    m_spinner = new BusyIndicator(18, m_login);
+    m_spinner->setStrokeWidth(2.0);
+    m_spinner->setColour(Qt::white);
     m_spinner->hide();
     auto* spinnerLayout = new QHBoxLayout(m_login);
     spinnerLayout->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +177,8 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
     canvasLayout->addStretch(2);
     canvasLayout->addWidget(m_column, 0, Qt::AlignHCenter);
     canvasLayout->addStretch(3);
+
+    m_toast = new Toast(this, Toast::Placement::Centred);
 
     connect(m_phone, &QLineEdit::textEdited, this, &LoginPage::onPhoneEdited);
     connect(m_phone, &QLineEdit::returnPressed, m_model, &LoginModel::submit);
@@ -218,12 +223,13 @@ void LoginPage::onSupportClicked()
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
     if (!openCustomerServiceLink())
-        showToast(QStringLiteral("无法直接打开客服，请手动打开链接：") + customerServiceLinkText());
+        showToast(
+            {Severity::Info, "无法直接打开客服，请手动打开链接：" + customerServiceLinkText().toStdString()});
 }
 
-void LoginPage::showToast(const QString& text)
+void LoginPage::showToast(const UserMessage& message)
 {
-    SnackBar::show(this, text);
+    m_toast->showMessage(message);
 }
 
 void LoginPage::onModelChanged()

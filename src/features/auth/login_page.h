@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/user_message.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,10 +15,11 @@ class QPushButton;
 namespace welmora {
 
 class BackendApiService;
+class BusyIndicator;
 class DeviceBridgeService;
 class LoginModel;
-class ProgressRing;
 class SettingsStore;
+class Toast;
 
 // The phone-number login shown while no session is logged in: the product badge, the login card (phone
 // field, agreement row, status line, "登录"), and the support bar (customer service, manual). The work is
@@ -38,6 +40,7 @@ public:
     QWidget* statusLine() const { return m_statusLine; }
     QPushButton* supportButton() const { return m_support; }
     QPushButton* manualButton() const { return m_manual; }
+    Toast* toast() const { return m_toast; }
     double scale() const { return m_scale; }
 
 protected:
@@ -48,7 +51,7 @@ private:
     void onPhoneEdited(const QString& text);
     void onSupportClicked();
     void applyScale(double s);
-    void showToast(const QString& text);
+    void showToast(const UserMessage& message);
 
     LoginModel* m_model;
     QWidget* m_column = nullptr;
@@ -63,9 +66,10 @@ private:
     QLabel* m_statusIcon = nullptr;
     QLabel* m_statusText = nullptr;
     QPushButton* m_login = nullptr;
-    ProgressRing* m_spinner = nullptr;
+    BusyIndicator* m_spinner = nullptr;
     QPushButton* m_support = nullptr;
     QPushButton* m_manual = nullptr;
+    Toast* m_toast = nullptr;
     double m_scale = 0;
 };
 

@@ -97,7 +97,7 @@ void FormulaAttachments::pickAndSaveFiles(QWidget* parent)
         persistUploadedFilesSetting();
         attachUploadedFilesToLatestRecord(m_workspace.uploadedFiles());
     } catch (const std::exception& error) {
-        emit toastRequested(QStringLiteral("上传失败：") + QString::fromStdString(error.what()), 2, QColor());
+        emit toastRequested({Severity::Info, "上传失败：" + std::string(error.what())});
     }
 }
 
@@ -147,7 +147,7 @@ void FormulaAttachments::remove(const QString& path)
         persistUploadedFilesSetting();
         attachUploadedFilesToLatestRecord(m_workspace.uploadedFiles());
     } catch (const std::exception& error) {
-        emit toastRequested(QStringLiteral("操作失败：") + QString::fromStdString(error.what()), 2, QColor());
+        emit toastRequested({Severity::Info, kOperationFailedPrefix + std::string(error.what())});
     }
 }
 
@@ -171,12 +171,12 @@ void FormulaAttachments::openFilePath(const QString& rawPath)
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {
-        emit toastRequested(QStringLiteral("文件不存在"), 2, kToastAlertRed);
+        emit toastRequested({Severity::Warning, "文件不存在"});
         return;
     }
-    emit toastRequested(QStringLiteral("正在调用其他应用打开文件"), 2, QColor());
+    emit toastRequested({Severity::Info, "正在调用其他应用打开文件"});
     if (!m_opener || !m_opener(QUrl::fromLocalFile(path)))
-        emit toastRequested(QStringLiteral("打开失败：未找到可打开该文件的应用"), 2, kToastAlertRed);
+        emit toastRequested({Severity::Warning, "打开失败：未找到可打开该文件的应用"});
 }
 
 } // namespace welmora

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/uploaded_file.h"
+#include "core/user_message.h"
 
-#include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -49,7 +49,7 @@ public:
     static QString uploadsFolder();
 
 signals:
-    void toastRequested(const QString& text, int seconds, const QColor& background);
+    void toastRequested(const welmora::UserMessage& message);
 
 private:
     void clearUploadedFilesOnDraftChanged();

@@ -118,9 +118,9 @@ PreviewPopup* FormulaPage::openPreview()
     return m_previewPopup;
 }
 
-void FormulaPage::showToast(const QString& text, int seconds, const QColor& background)
+void FormulaPage::showToast(const UserMessage& message)
 {
-    m_toast->showMessage(text, seconds, background);
+    m_toast->showMessage(message);
 }
 
 void FormulaPage::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/user_message.h"
 #include "preview_popup.h"
 
 #include <QPointer>
@@ -50,7 +51,7 @@ public:
     static double scaleForWidth(int width);
     static constexpr int kWideWidth = 900;
 
-    void showToast(const QString& text, int seconds = 2, const QColor& background = QColor());
+    void showToast(const welmora::UserMessage& message);
     // "预览": the popup over the window; it deletes itself when closed.
     PreviewPopup* openPreview();
     PreviewPopup* previewPopup() const { return m_previewPopup; }

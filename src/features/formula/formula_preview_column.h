@@ -43,7 +43,7 @@ public:
 
 signals:
     void previewClicked();
-    void toastRequested(const QString& text, int seconds, const QColor& background);
+    void toastRequested(const welmora::UserMessage& message);
 
 private:
     BoxPreview* previewFor(int tab, const BoxPreviewInputs& inputs);

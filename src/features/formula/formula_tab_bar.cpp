@@ -12,6 +12,8 @@ namespace welmora {
 
 namespace {
 
+const QColor kAlertRed(0xB5, 0x46, 0x46);
+
 int px(double v)
 {
     return static_cast<int>(std::lround(v));
@@ -72,7 +74,7 @@ void FormulaTabBar::openMoreMenu()
 void FormulaTabBar::restyle()
 {
     setFixedHeight(px(34 * m_scale));
-    const QString red = kToastAlertRed.name();
+    const QString red = kAlertRed.name();
     for (int tab = 0; tab < 3; ++tab) {
         const bool selected = tab == m_current;
         m_tabs[tab]->setFixedHeight(px(34 * m_scale) - 2);
@@ -90,7 +92,7 @@ void FormulaTabBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kToastAlertRed, 1));
+    p.setPen(QPen(kAlertRed, 1));
     p.setBrush(Qt::NoBrush);
     const double r = 8 * m_scale;
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);

@@ -56,11 +56,6 @@ const char* parametersKey(int tab)
     return tab == kCartonTab ? keys::kCartonLast : keys::kPaperLast;
 }
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 FormulaWorkspace::FormulaWorkspace(SettingsStore& settings, AppDatabase& database, QObject* parent)
@@ -96,9 +91,9 @@ void FormulaWorkspace::endUpdate()
     }
 }
 
-void FormulaWorkspace::toast(const std::string& text, int seconds, const QColor& background)
+void FormulaWorkspace::toast(const std::string& text, Severity severity)
 {
-    emit toastRequested(qs(text), seconds, background);
+    emit toastRequested({severity, text});
 }
 
 void FormulaWorkspace::writeJson(const char* key, const Json& object)
@@ -484,15 +479,15 @@ void FormulaWorkspace::onCalculatePressed()
     }
     if (live.message) {
         if (startsWith(*live.message, kDataErrorPrefix))
-            toast(*live.message, 3, kToastAlertRed);
+            toast(*live.message, Severity::Error);
         else
-            toast(*live.message, 2);
+            toast(*live.message);
         return;
     }
     const std::string unit = normalizeDisplayUnit(m_displayUnit);
     if (const auto over = checkMachineLimits(unit, live.metrics, m_continuousCrease, m_totalLengthLimit,
                                              m_totalWidthLimit)) {
-        toast(*over, 3, kToastAlertRed);
+        toast(*over, Severity::Error);
         return;
     }
     saveRecord(live);

@@ -5,9 +5,9 @@
 #include "core/paper_box_type.h"
 #include "core/parameter_form_value.h"
 #include "core/uploaded_file.h"
+#include "core/user_message.h"
 #include "formula_draft.h"
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -27,7 +27,6 @@ class SettingsStore;
 
 inline constexpr int kMoreTab = 2;
 inline constexpr int kDraftPersistDelayMs = 260;
-inline const QColor kToastAlertRed{0xB5, 0x46, 0x46};
 // A fresh tab shows "普通" with continuous crease on, so its style is the one-piece blank; starting from
 // the two-halves style would contradict the crease line and the formula shown beside it.
 inline constexpr PaperBoxType kInitialStyle = PaperBoxType::type2;
@@ -142,8 +141,7 @@ public:
 signals:
     // One update of the state has finished; the page redraws what differs.
     void changed();
-    // `background` is invalid for the default toast colour.
-    void toastRequested(const QString& text, int seconds, const QColor& background);
+    void toastRequested(const welmora::UserMessage& message);
     // An input change emptied the attachments; the attachment section stores the empty list.
     void attachmentsCleared();
 
@@ -154,7 +152,7 @@ private:
     void beginUpdate() { ++m_updateDepth; }
     void endUpdate();
     void markChanged() { m_dirty = true; }
-    void toast(const std::string& text, int seconds = 2, const QColor& background = QColor());
+    void toast(const std::string& text, Severity severity = Severity::Info);
     void writeJson(const char* key, const Json& object);
     void writeBool(const char* key, bool value);
     void clearAttachments();

@@ -1,5 +1,7 @@
 #include "labeled_input.h"
 
+#include "widgets/elided_label.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,28 +11,6 @@
 namespace welmora {
 
 namespace {
-
-// The label elides its text to its width instead of wrapping or growing.
-class ElidedLabel : public QLabel
-{
-public:
-    ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text)
-    {
-        setToolTip(text);
-        updateText();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        updateText();
-    }
-
-private:
-    void updateText() { setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width())); }
-    QString m_full;
-};
 
 constexpr double kTextScale = 1.2;
 

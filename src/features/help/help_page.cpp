@@ -34,8 +34,8 @@ void setPixelFont(QWidget* widget, double size, bool bold)
 } // namespace
 
 HelpPage::HelpPage(const QString& title, QWidget* parent)
-    : QWidget(parent), m_title(title), m_titleLabel(new QLabel(title, this)), m_scroll(new QScrollArea(this)),
-      m_content(new QWidget(m_scroll)), m_column(new QVBoxLayout(m_content))
+    : StackPage(parent), m_title(title), m_titleLabel(new QLabel(title, this)),
+      m_scroll(new QScrollArea(this)), m_content(new QWidget(m_scroll)), m_column(new QVBoxLayout(m_content))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

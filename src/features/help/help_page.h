@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/stack_page.h"
+
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -12,11 +13,12 @@ class QVBoxLayout;
 namespace welmora {
 
 // The frame of the read-only help pages (manual, user agreement, privacy policy): a title bar whose
-// back button asks to return, and a scrolling column below it. The title bar shows only while the page
+// back button asks to return (backRequested(); a page shown as its own window also closes itself), and a
+// scrolling column below it. The title bar shows only while the page
 // is a window of its own; a page pushed inside a host that draws its own bar (the full-page overlay of
 // the main window) shows just the column. Sizes follow the page scale s (width ÷
 // 420, clamped to 0.78 … 1.08) and are re-applied when the width changes.
-class HelpPage : public QWidget
+class HelpPage : public StackPage
 {
     Q_OBJECT
 public:
@@ -29,11 +31,6 @@ public:
 
     QScrollArea* scrollArea() const { return m_scroll; }
     QWidget* content() const { return m_content; }
-
-signals:
-    // The back button was pressed; whoever pushed the page pops it. A page shown as its own window
-    // also closes itself.
-    void backRequested();
 
 protected:
     // The column of the page's own blocks.

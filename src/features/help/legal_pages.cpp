@@ -254,4 +254,14 @@ QList<LegalBlock> PrivacyPolicyPage::blocks(const OperatorInfo& info)
     return list;
 }
 
+QWidget* createUserAgreementPage()
+{
+    return new UserAgreementPage;
+}
+
+QWidget* createPrivacyPolicyPage()
+{
+    return new PrivacyPolicyPage;
+}
+
 } // namespace welmora

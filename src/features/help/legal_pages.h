@@ -63,4 +63,8 @@ public:
     static QList<LegalBlock> blocks(const OperatorInfo& info);
 };
 
+// The legal texts as pages to push.
+QWidget* createUserAgreementPage();
+QWidget* createPrivacyPolicyPage();
+
 } // namespace welmora

@@ -82,4 +82,9 @@ ManualPage::ManualPage(QWidget* parent) : HelpPage(QStringLiteral("使用手册"
     column()->addStretch();
 }
 
+QWidget* createManualPage()
+{
+    return new ManualPage;
+}
+
 } // namespace welmora

@@ -19,4 +19,7 @@ public:
     static const QList<Section>& sections();
 };
 
+// The manual as a page to push (the home shell's and the login's "使用手册").
+QWidget* createManualPage();
+
 } // namespace welmora

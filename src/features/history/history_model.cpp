@@ -76,11 +76,10 @@ template <class F> bool HistoryModel::guarded(F&& action)
         return true;
     } catch (const std::exception& error) {
         qWarning().noquote() << "[历史] 操作失败：" << QString::fromStdString(error.what());
-        emit messageRequested(QStringLiteral("操作失败：") + QString::fromStdString(error.what()),
-                              kErrorSeconds, kErrorColour);
+        emit messageRequested(errorMessage(kOperationFailedPrefix + std::string(error.what())));
     } catch (...) {
         qWarning().noquote() << "[历史] 操作失败：未知错误";
-        emit messageRequested(QStringLiteral("操作失败：未知错误"), kErrorSeconds, kErrorColour);
+        emit messageRequested(errorMessage(kOperationFailedPrefix + std::string("未知错误")));
     }
     return false;
 }
@@ -438,7 +437,7 @@ bool HistoryModel::deleteSelected()
         emit rowsChanged();
     }
     if (!rows.empty())
-        emit undoOffered(QStringLiteral("已删除 %1 条记录").arg(rows.size()), kUndoSeconds);
+        emit undoOffered({Severity::Info, "已删除 " + std::to_string(rows.size()) + " 条记录"});
     return true;
 }
 
@@ -471,7 +470,7 @@ bool HistoryModel::deleteUnreadable()
         emit rowsChanged();
     }
     if (!rows.empty())
-        emit undoOffered(QStringLiteral("已删除 %1 条无法读取的记录").arg(rows.size()), kUndoSeconds);
+        emit undoOffered({Severity::Info, "已删除 " + std::to_string(rows.size()) + " 条无法读取的记录"});
     return true;
 }
 
@@ -497,7 +496,7 @@ bool HistoryModel::undoDelete()
         }
     }
     reload();
-    emit messageRequested(QStringLiteral("已恢复 %1 条记录").arg(undo.rows.size()), 2, QColor());
+    emit messageRequested({Severity::Info, "已恢复 " + std::to_string(undo.rows.size()) + " 条记录"});
     return true;
 }
 
@@ -513,7 +512,7 @@ bool HistoryModel::clearDrafts()
         refreshVisible();
         emit rowsChanged();
     }
-    emit messageRequested(QStringLiteral("草稿箱已清空"), 2, QColor());
+    emit messageRequested({Severity::Info, "草稿箱已清空"});
     return true;
 }
 

@@ -3,10 +3,10 @@
 #include "core/history_filters.h"
 #include "core/local_time.h"
 #include "core/record_item.h"
+#include "core/user_message.h"
 #include "storage/record_table.h"
 #include "storage/sql_row.h"
 
-#include <QColor>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -38,12 +38,8 @@ public:
     using Clock = std::function<std::int64_t()>;
     using Counts = std::map<std::string, std::int64_t>;
 
-    static constexpr int kErrorSeconds = 3;
     // Rows read at a time: the first page, and each page loaded as the list scrolls.
     static constexpr std::int64_t kPageSize = 300;
-    // How long "撤销" stays offered after a delete.
-    static constexpr int kUndoSeconds = 6;
-    static inline const QColor kErrorColour{0xB5, 0x46, 0x46};
 
     struct Totals
     {
@@ -148,9 +144,9 @@ signals:
     void rowsChanged();
     // Ticks or the select-all box changed; the rows are the same.
     void selectionChanged();
-    void messageRequested(const QString& text, int seconds, const QColor& background);
-    // Rows were deleted; "撤销" (undoDelete) may be offered with this text for the given seconds.
-    void undoOffered(const QString& text, int seconds);
+    void messageRequested(const welmora::UserMessage& message);
+    // Rows were deleted; "撤销" (undoDelete) may be offered with this message.
+    void undoOffered(const welmora::UserMessage& message);
 
 private:
     template <class F> bool guarded(F&& action);

@@ -125,9 +125,9 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
     connect(m_model, &HistoryModel::rowsChanged, this, &HistoryPage::onRowsChanged);
     connect(m_model, &HistoryModel::selectionChanged, this, &HistoryPage::onSelectionChanged);
     connect(m_model, &HistoryModel::messageRequested, this, &HistoryPage::showMessage);
-    connect(m_model, &HistoryModel::undoOffered, this, [this](const QString& text, int seconds) {
+    connect(m_model, &HistoryModel::undoOffered, this, [this](const UserMessage& message) {
         const QPointer<HistoryModel> model(m_model);
-        m_toast->showAction(text, QStringLiteral("撤销"), seconds, [model] {
+        m_toast->showAction(message, QStringLiteral("撤销"), [model] {
             if (model)
                 model->undoDelete();
         });
@@ -312,7 +312,7 @@ void HistoryPage::deleteSelected()
 {
     const HistoryModel::DeletePlan plan = m_model->deletePlan();
     if (plan.count == 0) {
-        showMessage(QStringLiteral("请先勾选要删除的记录"), 2);
+        showMessage({Severity::Info, "请先勾选要删除的记录"});
         return;
     }
     const QPointer<HistoryPage> alive(this);
@@ -525,9 +525,9 @@ void HistoryPage::onTableClicked(const QModelIndex& index)
     emit recordPreviewRequested(m_model->items()[itemIndex].record());
 }
 
-void HistoryPage::showMessage(const QString& text, int seconds, const QColor& background)
+void HistoryPage::showMessage(const UserMessage& message)
 {
-    m_toast->showMessage(text, seconds, background);
+    m_toast->showMessage(message);
 }
 
 void HistoryPage::exportSelected()
@@ -542,14 +542,14 @@ void HistoryPage::exportSelected()
     case CsvExporter::Result::Kind::Cancelled:
         return;
     case CsvExporter::Result::Kind::NothingTicked:
-        showMessage(result.message(), 2);
+        showMessage({Severity::Info, result.message().toStdString()});
         return;
     case CsvExporter::Result::Kind::Saved:
-        showMessage(result.message(), 4);
+        showMessage({Severity::Success, result.message().toStdString()});
         return;
     case CsvExporter::Result::Kind::Failed:
         qWarning().noquote() << "[历史] 导出失败：" << result.error;
-        showMessage(result.message(), 2, HistoryModel::kErrorColour);
+        showMessage({Severity::Warning, result.message().toStdString()});
         return;
     }
 }
@@ -558,7 +558,7 @@ void HistoryPage::generatePaperOrder()
 {
     const std::vector<RecordItem> rows = m_model->selectedItems();
     if (rows.empty()) {
-        showMessage(QStringLiteral("请先勾选要生成订单的记录"), 2);
+        showMessage({Severity::Info, "请先勾选要生成订单的记录"});
         return;
     }
     emit orderSheetRequested(rows);

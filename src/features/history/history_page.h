@@ -118,7 +118,7 @@ private:
     void onRowsChanged();
     void onSelectionChanged();
     void onTableClicked(const QModelIndex& index);
-    void showMessage(const QString& text, int seconds, const QColor& background = QColor());
+    void showMessage(const welmora::UserMessage& message);
 
     HistoryModel* m_model;
     std::function<void()> m_onShowCalculator;

@@ -337,7 +337,7 @@ void OrderPreviewWindow::refreshButton()
 
 void OrderPreviewWindow::showMessage(const QString& text)
 {
-    m_toast->showMessage(text);
+    m_toast->showMessage({Severity::Info, text.toStdString()});
 }
 
 void OrderPreviewWindow::closeEvent(QCloseEvent* event)

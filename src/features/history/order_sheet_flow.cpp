@@ -27,9 +27,7 @@ OrderSheetFlow* OrderSheetFlow::attach(HistoryPage& page, SettingsStore& setting
                 flow->generatePaperOrder(rows, page.model().displayUnit());
             });
     connect(flow, &OrderSheetFlow::messageRequested, &page,
-            [&page](const QString& text, int seconds, const QColor& background) {
-                page.toast()->showMessage(text, seconds, background);
-            });
+            [&page](const UserMessage& message) { page.toast()->showMessage(message); });
     return flow;
 }
 
@@ -52,7 +50,7 @@ void OrderSheetFlow::saveOrderNames()
 void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit)
 {
     if (rows.empty()) {
-        emit messageRequested(QStringLiteral("请先勾选要生成订单的记录"), kMessageSeconds, QColor());
+        emit messageRequested({Severity::Info, "请先勾选要生成订单的记录"});
         return;
     }
     ModalWindowService* modal = service();
@@ -71,16 +69,15 @@ void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, con
                         try {
                             saveOrderNames();
                         } catch (const std::exception& e) {
-                            emit messageRequested(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()),
-                                                  kMessageSeconds, kErrorColour);
+                            emit messageRequested(
+                                {Severity::Warning, kSaveFailedPrefix + std::string(e.what())});
                             finish();
                             return;
                         }
                         showOrderPreview(rows, displayUnit);
                     });
     } catch (const std::exception& e) {
-        emit messageRequested(QStringLiteral("操作失败：") + QString::fromUtf8(e.what()), kMessageSeconds,
-                              kErrorColour);
+        emit messageRequested({Severity::Warning, kOperationFailedPrefix + std::string(e.what())});
         finish();
     }
 }
@@ -97,8 +94,7 @@ void OrderSheetFlow::showOrderPreview(const std::vector<RecordItem>& rows, const
         modal->open(payload, QString::fromLatin1(OrderPreviewWindow::kRoute), this,
                     [this](const std::optional<Json>&) { finish(); });
     } catch (const std::exception& e) {
-        emit messageRequested(QStringLiteral("打开预览窗口失败：") + QString::fromUtf8(e.what()),
-                              kMessageSeconds, kErrorColour);
+        emit messageRequested({Severity::Warning, "打开预览窗口失败：" + std::string(e.what())});
         finish();
     }
 }

@@ -3,8 +3,8 @@
 #include "core/local_time.h"
 #include "core/order_sheet.h"
 #include "core/record_item.h"
+#include "core/user_message.h"
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -30,9 +30,6 @@ class OrderSheetFlow : public QObject
 public:
     using Clock = std::function<std::int64_t()>;
 
-    static constexpr int kMessageSeconds = 2;
-    static inline const QColor kErrorColour{0xB5, 0x46, 0x46};
-
     // `service` null: the process's modal window service at the time of use.
     OrderSheetFlow(SettingsStore& settings, ModalWindowService* service, Clock clock, UtcOffset offset,
                    QObject* parent = nullptr);
@@ -53,7 +50,7 @@ public:
     bool running() const { return m_running; }
 
 signals:
-    void messageRequested(const QString& text, int seconds, const QColor& background);
+    void messageRequested(const welmora::UserMessage& message);
     // The generation has ended: stopped, cancelled, failed, or the preview window is gone.
     void finished();
 

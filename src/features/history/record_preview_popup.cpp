@@ -56,18 +56,16 @@ void connectRecordPreview(HistoryPage& page, AppDatabase& database, UtcOffset of
             } catch (const std::exception& error) {
                 // The record could not be read: no preview, and the page says why rather than
                 // leaving the click without an answer.
-                pagePointer->toast()->showMessage(QStringLiteral("操作失败：") +
-                                                      QString::fromStdString(error.what()),
-                                                  HistoryModel::kErrorSeconds, HistoryModel::kErrorColour);
+                pagePointer->toast()->showMessage(
+                    errorMessage(kOperationFailedPrefix + std::string(error.what())));
                 return;
             }
             if (!pagePointer->isVisible())
                 return;
             RecordPreviewPopup* popup = openRecordPreviewPopup(pagePointer, std::move(data));
-            QObject::connect(popup, &PreviewSheet::toastRequested, pagePointer,
-                             [pagePointer](const QString& text, int seconds, const QColor& colour) {
-                                 pagePointer->toast()->showMessage(text, seconds, colour);
-                             });
+            QObject::connect(
+                popup, &PreviewSheet::toastRequested, pagePointer,
+                [pagePointer](const UserMessage& message) { pagePointer->toast()->showMessage(message); });
         });
 }
 

@@ -4,6 +4,8 @@
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 #include "widgets/material_icons.h"
+#include "widgets/page_stack.h"
+#include "widgets/title_bar.h"
 #include "widgets/toast.h"
 
 #include <QDebug>
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMetaMethod>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -24,32 +25,14 @@ namespace welmora {
 
 namespace {
 
-constexpr char16_t kBackGlyph = 0xe5c4; // arrow_back
 // Open-book glyphs, newest name first: menu_book, import_contacts, book.
 constexpr char16_t kBookGlyphs[] = {0xea19, 0xe0e0, 0xe865};
 const QColor kIndigo(0x3F, 0x51, 0xB5);
-const QColor kTitleText(0x1B, 0x1B, 0x21);
 
 int px(double v)
 {
     return static_cast<int>(std::lround(v));
 }
-
-// The title bar of the shell and of the pages pushed over it: white, with a hairline below.
-class TitleBar : public QWidget
-{
-public:
-    explicit TitleBar(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setPen(QColor(0xE0, 0xDC, 0xDC));
-        p.drawLine(0, height() - 1, width(), height() - 1);
-    }
-};
 
 // The column at the right edge of the working area that holds the round buttons: white like the
 // pages' bottom bars, with a hairline towards the page.
@@ -78,42 +61,6 @@ QIcon bookIcon(int size)
     return {};
 }
 
-void styleTitle(QToolButton* back, QLabel* title, QWidget* bar, double s)
-{
-    bar->setFixedHeight(px(48 * s));
-    back->setIcon(MaterialIcons::icon(kBackGlyph, kTitleText, px(18 * s)));
-    back->setIconSize(QSize(px(18 * s), px(18 * s)));
-    back->setFixedSize(px(40 * s), px(40 * s));
-    back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; }"
-                                       "QToolButton:hover { background: #EEEEF4; }"
-                                       "QToolButton:pressed { background: #E0E0EA; }")
-                            .arg(px(20 * s)));
-    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
-                             .arg(px(16 * s))
-                             .arg(kTitleText.name()));
-    bar->layout()->setContentsMargins(px(6 * s), 0, px(12 * s), 0);
-}
-
-QWidget* buildTitleBar(QWidget* parent, const QString& text, QToolButton*& back, QLabel*& title)
-{
-    auto* bar = new TitleBar(parent);
-    auto* row = new QHBoxLayout(bar);
-    row->setSpacing(4);
-    back = new QToolButton(bar);
-    back->setAutoRaise(true);
-    back->setCursor(Qt::PointingHandCursor);
-    back->setToolTip(QStringLiteral("返回"));
-    title = new QLabel(text, bar);
-    row->addWidget(back);
-    row->addWidget(title, 1);
-    return bar;
-}
-
-QWidget* createManualPage()
-{
-    return new ManualPage;
-}
-
 } // namespace
 
 HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFactory historyFactory,
@@ -126,7 +73,9 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_titleBar = buildTitleBar(this, QStringLiteral("Welmora"), m_backButton, m_title);
+    m_titleBar = new TitleBar(QStringLiteral("Welmora"), this);
+    m_backButton = m_titleBar->backButton();
+    m_title = m_titleBar->titleLabel();
     column->addWidget(m_titleBar);
     // Below the title bar: the working page, and to its right the rail that holds the two round
     // buttons. They live in a column of their own, so no control of any page (a tick box, a scroll bar,
@@ -165,6 +114,7 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
 
     // The shell's own messages stand over the working page, clear of the rail.
     m_toast = new Toast(m_body);
+    m_stack = new PageStack(this);
     applyScale(scaleForWidth(width()));
 
     // The remembered page; when it cannot be read the calculator stays.
@@ -230,63 +180,29 @@ void HomeShell::goBack()
 
 void HomeShell::pushPage(QWidget* page, const QString& title)
 {
-    if (!page)
-        return;
-    pushFrame(page, wrapWithTitleBar(page, title));
+    if (m_stack->push(page, title))
+        m_toast->raise();
 }
 
 void HomeShell::pushBarePage(QWidget* page)
 {
-    if (!page)
-        return;
-    page->setParent(this);
-    pushFrame(page, page);
-}
-
-void HomeShell::pushFrame(QWidget* page, QWidget* shown)
-{
-    // Pages that can ask to go back themselves (the help pages) are popped by that request as well.
-    const int backSignal = page->metaObject()->indexOfSignal("backRequested()");
-    if (backSignal >= 0) {
-        const QMetaMethod slot = metaObject()->method(metaObject()->indexOfMethod("popPage()"));
-        connect(page, page->metaObject()->method(backSignal), this, slot);
-    }
-    shown->setAutoFillBackground(true);
-    shown->setGeometry(rect());
-    shown->show();
-    shown->raise();
-    m_toast->raise();
-    m_pushed.emplace_back(shown);
-}
-
-QWidget* HomeShell::wrapWithTitleBar(QWidget* page, const QString& title)
-{
-    auto* frame = new QWidget(this);
-    auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    QToolButton* back = nullptr;
-    QLabel* label = nullptr;
-    QWidget* bar = buildTitleBar(frame, title, back, label);
-    styleTitle(back, label, bar, m_scale);
-    column->addWidget(bar);
-    page->setParent(frame);
-    column->addWidget(page, 1);
-    connect(back, &QToolButton::clicked, this, [this] { popPage(); });
-    return frame;
+    if (m_stack->pushBare(page))
+        m_toast->raise();
 }
 
 bool HomeShell::popPage()
 {
-    while (!m_pushed.empty() && !m_pushed.back())
-        m_pushed.pop_back();
-    if (m_pushed.empty())
-        return false;
-    QPointer<QWidget> top = m_pushed.back();
-    m_pushed.pop_back();
-    top->hide();
-    top->deleteLater();
-    return true;
+    return m_stack->pop();
+}
+
+int HomeShell::pushedPageCount() const
+{
+    return m_stack->count();
+}
+
+QWidget* HomeShell::topPushedPage() const
+{
+    return m_stack->top();
 }
 
 void HomeShell::openManual()
@@ -300,8 +216,8 @@ void HomeShell::openCustomerService()
     const QPointer<HomeShell> alive(this);
     const bool opened = support::openCustomerServiceLink(m_linkOpener);
     if (!opened && alive)
-        m_toast->showMessage(QStringLiteral("无法打开客服链接：") +
-                             support::customerServiceLink().toString());
+        m_toast->showMessage(
+            {Severity::Info, "无法打开客服链接：" + support::customerServiceLink().toString().toStdString()});
 }
 
 void HomeShell::applyScale(double s)
@@ -309,7 +225,8 @@ void HomeShell::applyScale(double s)
     if (s == m_scale)
         return;
     m_scale = s;
-    styleTitle(m_backButton, m_title, m_titleBar, s);
+    m_titleBar->applyScale(s);
+    m_stack->setScale(s);
     const int diameter = px(46 * s);
     const int icon = px(24 * s);
     m_serviceButton->setIconSize(QSize(icon, icon));
@@ -339,10 +256,7 @@ void HomeShell::applyScale(double s)
 void HomeShell::placeFloatingButtons()
 {
     const double s = m_scale;
-    for (const auto& page : m_pushed) {
-        if (page)
-            page->raise();
-    }
+    m_stack->raiseAll();
     m_toast->setPlacement(s, px((m_showHistory ? 72 : 62) * s));
     m_toast->raise();
 }
@@ -351,16 +265,12 @@ void HomeShell::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     applyScale(scaleForWidth(event->size().width()));
-    for (const auto& page : m_pushed) {
-        if (page)
-            page->setGeometry(rect());
-    }
     placeFloatingButtons();
 }
 
 void HomeShell::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !m_pushed.empty()) {
+    if (event->key() == Qt::Key_Escape && pushedPageCount() > 0) {
         popPage();
         return;
     }

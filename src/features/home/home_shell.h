@@ -5,14 +5,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <vector>
 
 class QLabel;
 class QToolButton;
 
 namespace welmora {
 
+class PageStack;
 class SettingsStore;
+class TitleBar;
 class Toast;
 
 // The frame of the main window after login: a title bar, one working page (the calculator or the
@@ -44,21 +45,21 @@ public:
     // topmost pushed page closes.
     void goBack();
 
-    // Pushes a full page over the shell, under a title bar with `title` and a back arrow. A page with a
-    // backRequested() signal is also popped when it asks.
+    // Pushes a full page over the shell, under a title bar with `title` and a back arrow. A `StackPage`
+    // is also popped when it emits backRequested().
     void pushPage(QWidget* page, const QString& title = QString());
     // Pushes a page that draws its own title bar (the black image preview); otherwise as pushPage.
     void pushBarePage(QWidget* page);
     // Closes the topmost pushed page; false when there is none.
-    Q_INVOKABLE bool popPage();
-    int pushedPageCount() const { return static_cast<int>(m_pushed.size()); }
-    QWidget* topPushedPage() const { return m_pushed.empty() ? nullptr : m_pushed.back().data(); }
+    bool popPage();
+    int pushedPageCount() const;
+    QWidget* topPushedPage() const;
 
     void openManual();
     void openCustomerService();
 
     QWidget* currentPage() const { return m_page; }
-    QWidget* titleBar() const { return m_titleBar; }
+    TitleBar* titleBar() const { return m_titleBar; }
     QToolButton* backButton() const { return m_backButton; }
     QLabel* titleLabel() const { return m_title; }
     // The column at the right of the working page that holds the two round buttons.
@@ -82,8 +83,6 @@ private:
     void showPage(bool history);
     void applyScale(double s);
     void placeFloatingButtons();
-    QWidget* wrapWithTitleBar(QWidget* page, const QString& title);
-    void pushFrame(QWidget* page, QWidget* shown);
 
     SettingsStore& m_settings;
     PageFactory m_formulaFactory;
@@ -93,7 +92,7 @@ private:
     bool m_showHistory = false;
     double m_scale = 0;
 
-    QWidget* m_titleBar;
+    TitleBar* m_titleBar;
     QToolButton* m_backButton;
     QLabel* m_title;
     QWidget* m_body;
@@ -102,7 +101,7 @@ private:
     QToolButton* m_serviceButton;
     QToolButton* m_manualButton;
     Toast* m_toast;
-    std::vector<QPointer<QWidget>> m_pushed;
+    PageStack* m_stack;
 };
 
 } // namespace welmora

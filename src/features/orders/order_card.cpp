@@ -1,6 +1,6 @@
 #include "order_card.h"
 
-#include "elided_label.h"
+#include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 
 #include <QFileInfo>

@@ -14,9 +14,9 @@ namespace {
 
 const QString kOrderSheet = QStringLiteral("纸板订购单");
 
-QString errorText(const std::exception& e)
+std::string errorText(const std::exception& e)
 {
-    return QString::fromUtf8(e.what());
+    return e.what();
 }
 
 } // namespace
@@ -34,7 +34,7 @@ UtcOffset OrderHistoryModel::systemUtcOffset()
 
 void OrderHistoryModel::reload()
 {
-    Message failure;
+    UserMessage failure;
     try {
         RecordListing<OrderRecord> listing = OrderRecordStore(m_database).listing();
         m_records = std::move(listing.records);
@@ -42,11 +42,11 @@ void OrderHistoryModel::reload()
     } catch (const std::exception& e) {
         m_records.clear();
         m_unreadable.clear();
-        failure = {QStringLiteral("操作失败：") + errorText(e), true};
+        failure = {Severity::Warning, kOperationFailedPrefix + errorText(e)};
     }
     m_loading = false;
     emit changed();
-    if (!failure.text.isEmpty())
+    if (!failure.text.empty())
         emit messageRequested(failure);
 }
 
@@ -55,7 +55,7 @@ bool OrderHistoryModel::deleteRecord(const OrderRecord& record)
     try {
         OrderRecordStore(m_database).deleteById(record.id);
     } catch (const std::exception& e) {
-        emit messageRequested({QStringLiteral("操作失败：") + errorText(e), true});
+        emit messageRequested({Severity::Warning, kOperationFailedPrefix + errorText(e)});
         return false;
     }
     // The image belongs to the record; when it cannot be removed the record is gone all the same.
@@ -63,7 +63,7 @@ bool OrderHistoryModel::deleteRecord(const OrderRecord& record)
     if (!path.isEmpty() && QFileInfo(path).isFile())
         QFile::remove(path);
     reload();
-    emit messageRequested({QStringLiteral("已删除"), false});
+    emit messageRequested({Severity::Info, "已删除"});
     return true;
 }
 
@@ -82,32 +82,31 @@ bool OrderHistoryModel::deleteUnreadable()
     try {
         OrderRecordStore(m_database).deleteRows(rowids);
     } catch (const std::exception& e) {
-        emit messageRequested({QStringLiteral("操作失败：") + errorText(e), true});
+        emit messageRequested({Severity::Warning, kOperationFailedPrefix + errorText(e)});
         return false;
     }
     reload();
-    emit messageRequested({QStringLiteral("已删除"), false});
+    emit messageRequested({Severity::Info, "已删除"});
     return true;
 }
 
-OrderHistoryModel::Message OrderHistoryModel::saveImage(const QString& imagePath,
-                                                        const ImageSaveDialog& dialog,
-                                                        const MillisClock& clock)
+UserMessage OrderHistoryModel::saveImage(const QString& imagePath, const ImageSaveDialog& dialog,
+                                         const MillisClock& clock)
 {
     if (imagePath.isEmpty() || !QFileInfo(imagePath).isFile())
-        return {QStringLiteral("图片文件不存在"), true};
+        return {Severity::Warning, "图片文件不存在"};
     try {
         switch (saveImageToGallery(imagePath, dialog, clock)) {
         case GallerySaveResult::Saved:
-            return {QStringLiteral("已保存到相册"), false};
+            return {Severity::Info, "已保存到相册"};
         case GallerySaveResult::Cancelled:
             return {}; // the user changed their mind: nothing to say
         case GallerySaveResult::Failed:
             break;
         }
-        return {QStringLiteral("保存失败"), true};
+        return {Severity::Warning, "保存失败"};
     } catch (const std::exception& e) {
-        return {QStringLiteral("保存失败：") + errorText(e), true};
+        return {Severity::Warning, kSaveFailedPrefix + errorText(e)};
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/local_time.h"
+#include "core/user_message.h"
 #include "platform/image_gallery_saver.h"
 #include "storage/order_record.h"
 #include "storage/record_table.h"
@@ -22,13 +23,6 @@ class OrderHistoryModel : public QObject
     Q_OBJECT
 
 public:
-    // A message for the page's floating bar; error messages use the alert colour.
-    struct Message
-    {
-        QString text;
-        bool error = false;
-    };
-
     explicit OrderHistoryModel(AppDatabase& database, UtcOffset offset = systemUtcOffset(),
                                QObject* parent = nullptr);
 
@@ -51,8 +45,8 @@ public:
     bool deleteUnreadable();
 
     // "保存到相册" of an image: the message to show. A missing file says so without opening the dialog.
-    static Message saveImage(const QString& imagePath, const ImageSaveDialog& dialog,
-                             const MillisClock& clock = {});
+    static UserMessage saveImage(const QString& imagePath, const ImageSaveDialog& dialog,
+                                 const MillisClock& clock = {});
 
     // Texts of a card and of the image preview.
     static QString cardTitle(const OrderRecord& record);
@@ -64,7 +58,7 @@ public:
 
 signals:
     void changed();
-    void messageRequested(const welmora::OrderHistoryModel::Message& message);
+    void messageRequested(const welmora::UserMessage& message);
 
 private:
     AppDatabase& m_database;

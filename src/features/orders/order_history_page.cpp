@@ -2,8 +2,10 @@
 
 #include "order_card.h"
 #include "order_image_preview_page.h"
+#include "widgets/busy_indicator.h"
 #include "widgets/destructive_confirmation.h"
 #include "widgets/material_icons.h"
+#include "widgets/page_stack.h"
 #include "widgets/toast.h"
 
 #include <QHBoxLayout>
@@ -36,37 +38,6 @@ int px(double v)
     return static_cast<int>(std::lround(v));
 }
 
-// The turning arc shown while the list loads; it turns only while visible.
-class LoadingArc : public QWidget
-{
-public:
-    explicit LoadingArc(QWidget* parent) : QWidget(parent)
-    {
-        m_timer.setInterval(16);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 8) % 360;
-            update();
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double stroke = std::max(2.0, width() / 10.0);
-        const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-        p.setPen(QPen(kIndigo, stroke, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(box, -m_angle * 16, 270 * 16);
-    }
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
-};
-
 } // namespace
 
 OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOffset offset)
@@ -92,7 +63,8 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
 
     m_loading = new QWidget(m_stack);
     auto* loadingLayout = new QVBoxLayout(m_loading);
-    m_loadingArc = new LoadingArc(m_loading);
+    m_loadingArc = new BusyIndicator(36, m_loading);
+    m_loadingArc->setColour(kIndigo);
     loadingLayout->addWidget(m_loadingArc, 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
 
@@ -123,16 +95,11 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
 
     m_toast = new Toast(this);
 
-    m_pushPage = [this](QWidget* page) {
+    m_pushPage = [this, stack = new PageStack(this)](QWidget* page) {
         // Alone (without a shell around it) the preview covers this page.
-        page->setParent(this);
-        page->setGeometry(rect());
-        page->show();
-        page->raise();
+        stack->pushBare(page);
         page->setFocus();
         m_toast->raise();
-        if (auto* preview = qobject_cast<OrderImagePreviewPage*>(page))
-            connect(preview, &OrderImagePreviewPage::backRequested, preview, &QObject::deleteLater);
     };
     m_confirmDelete = [this] {
         return confirmDestructive(this, QStringLiteral("删除记录"),
@@ -238,9 +205,9 @@ void OrderHistoryPage::requestDelete(const OrderRecord& record)
     m_model->deleteRecord(record);
 }
 
-void OrderHistoryPage::onMessage(const OrderHistoryModel::Message& message)
+void OrderHistoryPage::onMessage(const UserMessage& message)
 {
-    m_toast->showMessage(message.text, Toast::kDefaultSeconds, message.error ? kAlertRed : QColor());
+    m_toast->showMessage(message);
 }
 
 void OrderHistoryPage::applyScale(double s)

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace welmora {
 
 class AppDatabase;
+class BusyIndicator;
 class OrderCard;
 class OrderImagePreviewPage;
 class Toast;
@@ -79,7 +80,7 @@ protected:
 
 private:
     void onModelChanged();
-    void onMessage(const OrderHistoryModel::Message& message);
+    void onMessage(const UserMessage& message);
     void rebuildCards();
     void applyScale(double s);
 
@@ -93,7 +94,7 @@ private:
 
     QStackedWidget* m_stack;
     QWidget* m_loading;
-    QWidget* m_loadingArc;
+    BusyIndicator* m_loadingArc;
     QWidget* m_empty;
     QLabel* m_emptyIcon;
     QLabel* m_emptyTitle;

@@ -1,7 +1,7 @@
 #include "order_image_preview_page.h"
 
-#include "elided_label.h"
 #include "order_image_view.h"
+#include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/toast.h"
 
@@ -23,7 +23,6 @@ namespace {
 constexpr char16_t kBackGlyph = 0xe5c4;        // arrow_back
 constexpr char16_t kSaveGlyph = 0xe2c4;        // file_download
 constexpr char16_t kBrokenImageGlyph = 0xe3ad; // broken_image
-const QColor kAlertRed(0xB5, 0x46, 0x46);
 const QColor kDimWhite(0xB8, 0xB8, 0xC0);
 
 int px(double v)
@@ -45,7 +44,7 @@ QImage readImage(const std::string& path)
 
 OrderImagePreviewPage::OrderImagePreviewPage(const OrderRecord& record, ImageSaveDialog saveDialog,
                                              QWidget* parent, MillisClock clock)
-    : QWidget(parent), m_record(record), m_saveDialog(std::move(saveDialog)), m_clock(std::move(clock))
+    : StackPage(parent), m_record(record), m_saveDialog(std::move(saveDialog)), m_clock(std::move(clock))
 {
     setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
@@ -95,11 +94,11 @@ OrderImagePreviewPage::OrderImagePreviewPage(const OrderRecord& record, ImageSav
 
 void OrderImagePreviewPage::saveToGallery()
 {
-    const OrderHistoryModel::Message message =
+    const UserMessage message =
         OrderHistoryModel::saveImage(QString::fromStdString(m_record.imagePath), m_saveDialog, m_clock);
-    if (message.text.isEmpty())
+    if (message.text.empty())
         return;
-    m_toast->showMessage(message.text, Toast::kDefaultSeconds, message.error ? kAlertRed : QColor());
+    m_toast->showMessage(message);
 }
 
 void OrderImagePreviewPage::applyScale(double s)

@@ -3,8 +3,7 @@
 #include "order_history_model.h"
 #include "platform/image_gallery_saver.h"
 #include "storage/order_record.h"
-
-#include <QWidget>
+#include "widgets/stack_page.h"
 
 class QLabel;
 class QToolButton;
@@ -17,8 +16,8 @@ class Toast;
 
 // The black page that shows one order sheet image whole, to zoom and pan, with the action "保存到相册".
 // When the file is gone it shows a broken-image symbol with "图片文件不存在" instead. It brings its own
-// title bar; its back arrow asks to be closed through backRequested().
-class OrderImagePreviewPage : public QWidget
+// title bar; its back arrow and Esc ask to be closed through backRequested().
+class OrderImagePreviewPage : public StackPage
 {
     Q_OBJECT
 
@@ -38,9 +37,6 @@ public:
     // The "图片文件不存在" text of the broken state, or null while the image is shown.
     QLabel* missingLabel() const { return m_missing; }
     Toast* toast() const { return m_toast; }
-
-signals:
-    void backRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

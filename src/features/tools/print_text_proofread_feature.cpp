@@ -1,7 +1,7 @@
 #include "print_text_proofread_feature.h"
 
-#include "busy_spinner.h"
 #include "image_box.h"
+#include "widgets/busy_indicator.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -80,7 +80,11 @@ PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) 
     auto* busyLayout = new QHBoxLayout(m_busyRow);
     busyLayout->setContentsMargins(0, 0, 0, 0);
     busyLayout->setSpacing(px(6 * s));
-    m_spinner = new BusySpinner(std::max(12, px(16 * s)), m_busyRow);
+    m_spinner = new BusyIndicator(std::max(12, px(16 * s)), m_busyRow);
+    // A short arc on a faint whole ring.
+    m_spinner->setStrokeShare(1.0 / 8);
+    m_spinner->setSpan(100);
+    m_spinner->setTrackColour(m_busyRow->palette().color(QPalette::Mid));
     busyLayout->addWidget(m_spinner);
     busyLayout->addWidget(makeLabel(QStringLiteral("识别中..."), 12));
     busyLayout->addStretch();

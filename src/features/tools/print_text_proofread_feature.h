@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace welmora {
 
-class BusySpinner;
+class BusyIndicator;
 class ImageBox;
 
 // "印刷文字校对": the user picks the approved artwork and a photo of the print; once both are there
@@ -66,7 +66,7 @@ private:
     QBoxLayout* m_controls = nullptr;
     QWidget* m_controlsBox = nullptr;
     bool m_stacked = false;
-    BusySpinner* m_spinner = nullptr;
+    BusyIndicator* m_spinner = nullptr;
     ImageBox* m_imageA = nullptr;
     ImageBox* m_imageB = nullptr;
     QWidget* m_resultArea = nullptr;

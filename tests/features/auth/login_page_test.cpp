@@ -3,7 +3,8 @@
 #include "features/auth/login_model.h"
 #include "features/auth/login_page.h"
 #include "features/auth/privacy_consent_dialog.h"
-#include "features/auth/snack_bar.h"
+#include "features/help/legal_pages.h"
+#include "widgets/toast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,11 +33,7 @@ protected:
         return page;
     }
 
-    static QString toast(LoginPage& page)
-    {
-        const SnackBar* bar = SnackBar::current(&page);
-        return bar ? bar->text() : QString();
-    }
+    static QString toast(LoginPage& page) { return page.toast()->currentText(); }
 
     std::vector<Json> m_sessions;
 };

@@ -46,9 +46,7 @@ protected:
             return true;
         });
         QObject::connect(&page->attachments(), &FormulaAttachments::toastRequested, page.get(),
-                         [this](const QString& text, int seconds, const QColor& background) {
-                             toasts.push_back({text, seconds, background});
-                         });
+                         [this](const UserMessage& message) { toasts.push_back(toastSeen(message)); });
         page->resize(420, 900);
         page->show();
         return *page;

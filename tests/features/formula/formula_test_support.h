@@ -7,6 +7,7 @@
 #include "storage/storage_error.h"
 #include "support/failing_preferences.h"
 #include "support/temp_database.h"
+#include "widgets/toast.h"
 
 #include <QColor>
 #include <QObject>
@@ -21,12 +22,22 @@ namespace welmora::test {
 inline constexpr std::int64_t kFixedNow = 1700000000000;
 inline constexpr std::uint32_t kFixedRandom = 4294967295u;
 
+// What the page's message bar shows for a message: its text, for how long, on which colour.
 struct ToastSeen
 {
     QString text;
     int seconds = 0;
     QColor background;
 };
+
+inline ToastSeen toastSeen(const UserMessage& message)
+{
+    return {QString::fromStdString(message.text), Toast::secondsFor(message.severity),
+            Toast::backgroundFor(message.severity)};
+}
+
+inline const QColor kToastAlertRed{0xB5, 0x46, 0x46};
+inline const QColor kToastDark{0x32, 0x32, 0x38};
 
 // A settings store in memory, a real database file in a temporary folder, a fixed clock and id.
 class WorkspaceFixture : public ::testing::Test
@@ -47,9 +58,7 @@ protected:
         });
         workspace->setRandomSource([] { return kFixedRandom; });
         QObject::connect(workspace.get(), &FormulaWorkspace::toastRequested, workspace.get(),
-                         [this](const QString& text, int seconds, const QColor& background) {
-                             toasts.push_back({text, seconds, background});
-                         });
+                         [this](const UserMessage& message) { toasts.push_back(toastSeen(message)); });
         return *workspace;
     }
 

@@ -345,10 +345,7 @@ TEST_F(WorkspaceTest, CalculateRejectsBadInputAndMachineLimits)
         }
         EXPECT_EQ(toasts[0].text, QString::fromUtf8(c.toast));
         EXPECT_EQ(toasts[0].seconds, c.seconds);
-        EXPECT_EQ(toasts[0].background.isValid(), c.red);
-        if (c.red) {
-            EXPECT_EQ(toasts[0].background, kToastAlertRed);
-        }
+        EXPECT_EQ(toasts[0].background, c.red ? kToastAlertRed : kToastDark);
         EXPECT_EQ(after, before);
     }
 }
@@ -468,8 +465,9 @@ TEST_F(WorkspaceTest, UnopenableDatabaseEndsInAToast)
     AppDatabase broken(blocker / "quendra.db");
     FormulaWorkspace ws(settings, broken);
     std::vector<QString> seen;
-    QObject::connect(&ws, &FormulaWorkspace::toastRequested, &ws,
-                     [&seen](const QString& text, int, const QColor&) { seen.push_back(text); });
+    QObject::connect(&ws, &FormulaWorkspace::toastRequested, &ws, [&seen](const UserMessage& message) {
+        seen.push_back(QString::fromStdString(message.text));
+    });
     ws.onCalculatePressed();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].startsWith(QStringLiteral("保存失败："))) << seen[0].toStdString();

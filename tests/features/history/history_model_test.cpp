@@ -2,7 +2,9 @@
 #include "features/history/history_model.h"
 #include "history_fixture.h"
 #include "storage/settings_keys.h"
+#include "widgets/toast.h"
 
+#include <QColor>
 #include <QSignalSpy>
 #include <SQLiteCpp/Statement.h>
 
@@ -231,7 +233,7 @@ TEST_F(HistoryModelTest, TabsShowDraftsAndClearTheSelection)
     EXPECT_TRUE(model->items().empty());
     EXPECT_TRUE(DraftRecordStore(*database).list().empty());
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages[0][0].toString(), QStringLiteral("草稿箱已清空"));
+    EXPECT_EQ(messages[0][0].value<UserMessage>().text, "草稿箱已清空");
 }
 
 // Every column of every row of calc_records as SQLite's quote() writes it, ordered by id.
@@ -297,8 +299,7 @@ TEST_F(HistoryModelTest, DeleteSaysHowManyRowsAreHiddenAndUndoPutsThemBackExactl
     QSignalSpy offered(model.get(), &HistoryModel::undoOffered);
     ASSERT_TRUE(model->deleteSelected());
     ASSERT_EQ(offered.count(), 1);
-    EXPECT_EQ(offered[0][0].toString(), QStringLiteral("已删除 2 条记录"));
-    EXPECT_EQ(offered[0][1].toInt(), HistoryModel::kUndoSeconds);
+    EXPECT_EQ(offered[0][0].value<UserMessage>().text, "已删除 2 条记录");
     EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 1u);
     EXPECT_TRUE(model->selectedIds().empty());
     EXPECT_DOUBLE_EQ(model->totals().all, 4);
@@ -402,12 +403,14 @@ TEST_F(HistoryModelTest, DatabaseFailuresKeepTheRowsAndSayWhy)
     EXPECT_FALSE(model->reload());
     EXPECT_FALSE(model->deleteSelected());
     ASSERT_EQ(messages.count(), 2);
-    for (const auto& message : messages) {
-        EXPECT_TRUE(message[0].toString().startsWith(QStringLiteral("操作失败：")))
-            << message[0].toString().toStdString();
-        EXPECT_GT(message[0].toString().size(), 5);
-        EXPECT_EQ(message[1].toInt(), 3);
-        EXPECT_EQ(message[2].value<QColor>(), QColor(0xB5, 0x46, 0x46));
+    for (const auto& signal : messages) {
+        const auto message = signal[0].value<UserMessage>();
+        const QString text = QString::fromStdString(message.text);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("操作失败："))) << message.text;
+        EXPECT_GT(text.size(), 5);
+        // Shown for 3 s on the alert red.
+        EXPECT_EQ(Toast::secondsFor(message.severity), 3);
+        EXPECT_EQ(Toast::backgroundFor(message.severity), QColor(0xB5, 0x46, 0x46));
     }
     EXPECT_EQ(ids(model->items()), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(model->selectedIds(), (std::set<std::string>{"a"}));

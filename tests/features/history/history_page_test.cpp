@@ -321,7 +321,7 @@ TEST_F(HistoryPageTest, DeleteAsksWithTheHiddenCountAndTheMessageOffersUndo)
     QPushButton* undo = page->toast()->actionButton();
     ASSERT_TRUE(undo->isVisible());
     EXPECT_EQ(undo->text(), QStringLiteral("撤销"));
-    EXPECT_EQ(page->toast()->currentSeconds(), HistoryModel::kUndoSeconds);
+    EXPECT_EQ(page->toast()->currentSeconds(), 6);
     QTest::mouseClick(undo, Qt::LeftButton);
     EXPECT_EQ(CalcRecordStore(*database).list(10).size(), 3u);
     EXPECT_EQ(toastText(*page), QStringLiteral("已恢复 2 条记录"));

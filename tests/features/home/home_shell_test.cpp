@@ -4,6 +4,8 @@
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 #include "storage/storage_error.h"
+#include "widgets/stack_page.h"
+#include "widgets/title_bar.h"
 #include "widgets/toast.h"
 
 #include <QLabel>
@@ -33,11 +35,9 @@ private:
 };
 
 // A pushed page with its own title bar and back signal, as the help pages have.
-class OwnBack : public QWidget
+class OwnBack : public StackPage
 {
     Q_OBJECT
-signals:
-    void backRequested();
 };
 
 class HomeShellTest : public ::testing::Test
@@ -174,7 +174,7 @@ TEST_F(HomeShellTest, FloatingButtonsLiveInARailBesideThePage)
         EXPECT_FALSE(shell->customerServiceButton()->icon().isNull());
         // The shell's own messages stand over the page, never over the rail.
         shell->toast()->showMessage(
-            QStringLiteral("一条很长的提示，一直写到窗口的右边缘，看它会不会压到按钮。"));
+            {Severity::Info, "一条很长的提示，一直写到窗口的右边缘，看它会不会压到按钮。"});
         EXPECT_FALSE(inShell(shell->toast()).intersects(rail));
     }
 }

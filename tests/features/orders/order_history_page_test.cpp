@@ -1,5 +1,4 @@
 #include "features/home/home_shell.h"
-#include "features/orders/elided_label.h"
 #include "features/orders/order_card.h"
 #include "features/orders/order_history_page.h"
 #include "features/orders/order_image_preview_page.h"
@@ -8,6 +7,7 @@
 #include "storage/memory_preferences_backend.h"
 #include "storage/order_record_store.h"
 #include "storage/settings_store.h"
+#include "widgets/elided_label.h"
 #include "widgets/toast.h"
 #include "widgets/view_transform.h"
 
@@ -32,6 +32,7 @@ namespace {
 constexpr std::int64_t kMarch7Ten = 1709776800000;
 constexpr std::int64_t kHourMs = 3'600'000;
 const QColor kAlertRed(0xB5, 0x46, 0x46);
+const QColor kDarkBar(0x32, 0x32, 0x38);
 
 // A real database file and image files in a fresh folder, and the page over them in UTC+8.
 class OrderHistoryTest : public ::testing::Test
@@ -108,10 +109,10 @@ protected:
                                                             std::function<void()> action)
     {
         std::vector<std::pair<QString, QColor>> said;
-        const auto connection = QObject::connect(&model, &OrderHistoryModel::messageRequested, &model,
-                                                 [&](const OrderHistoryModel::Message& m) {
-                                                     said.push_back({m.text, m.error ? kAlertRed : QColor()});
-                                                 });
+        const auto connection =
+            QObject::connect(&model, &OrderHistoryModel::messageRequested, &model, [&](const UserMessage& m) {
+                said.push_back({QString::fromStdString(m.text), Toast::backgroundFor(m.severity)});
+            });
         action();
         QObject::disconnect(connection);
         return said;
@@ -259,7 +260,7 @@ TEST_F(OrderHistoryTest, DeleteAsksFirstThenRemovesTheRecordAndItsImage)
     ASSERT_EQ(page->cards().size(), 1u);
     EXPECT_EQ(page->cards()[0]->record().id, older.id);
     EXPECT_EQ(page->toast()->currentText(), QStringLiteral("已删除"));
-    EXPECT_FALSE(page->toast()->currentBackground().isValid());
+    EXPECT_EQ(page->toast()->currentBackground(), kDarkBar);
 
     page->cards()[0]->deleteButton()->click();
     EXPECT_EQ(page->currentView(), page->emptyView());
@@ -276,8 +277,8 @@ TEST_F(OrderHistoryTest, FailingLoadShowsTheErrorAndAnEmptyListInsteadOfTurningF
     auto page = makePage();
     std::vector<std::pair<QString, QColor>> said;
     QObject::connect(&page->model(), &OrderHistoryModel::messageRequested, page.get(),
-                     [&](const OrderHistoryModel::Message& m) {
-                         said.push_back({m.text, m.error ? kAlertRed : QColor()});
+                     [&](const UserMessage& m) {
+                         said.push_back({QString::fromStdString(m.text), Toast::backgroundFor(m.severity)});
                      });
     load(*page);
 
@@ -374,7 +375,9 @@ TEST_F(OrderHistoryTest, SaveToGalleryCopiesTheImageUnderTheSuggestedName)
         EXPECT_EQ(dialogCalls[0].extension, QStringLiteral("png"));
         EXPECT_EQ(preview->toast()->currentText(), QString::fromUtf8(c.message));
         EXPECT_EQ(preview->toast()->isShowing(), !c.cancel);
-        EXPECT_EQ(preview->toast()->currentBackground(), c.error ? kAlertRed : QColor());
+        EXPECT_EQ(preview->toast()->currentBackground(), c.cancel  ? QColor()
+                                                         : c.error ? kAlertRed
+                                                                   : kDarkBar);
         if (!c.cancel) {
             QFile copy(target);
             QFile original(QString::fromStdString(record.imagePath));

@@ -169,8 +169,9 @@ TEST(FailingDiskTest, ARefusedSaveSaysSoAndKeepsEveryEarlierRecord)
     FormulaWorkspace& workspace = page.workspace();
     workspace.setSaveToRecord(true);
     std::vector<QString> toasts;
-    QObject::connect(&workspace, &FormulaWorkspace::toastRequested,
-                     [&](const QString& text, int, const QColor&) { toasts.push_back(text); });
+    QObject::connect(&workspace, &FormulaWorkspace::toastRequested, [&](const UserMessage& message) {
+        toasts.push_back(QString::fromStdString(message.text));
+    });
     for (int i = 0; i < 5; ++i) {
         workspace.setInput(FormulaInput::note, "早前-" + std::to_string(i));
         workspace.onCalculatePressed();

@@ -46,8 +46,8 @@ int burst(const std::string& file, int count)
     workspace.loadInitialSettings();
     workspace.setSaveToRecord(true);
     std::string note;
-    QObject::connect(&workspace, &FormulaWorkspace::toastRequested, [&](const QString& text, int, const QColor&) {
-        say(text == QStringLiteral("已保存到记录") ? "saved " + note : "toast " + text.toStdString());
+    QObject::connect(&workspace, &FormulaWorkspace::toastRequested, [&](const UserMessage& message) {
+        say(message.text == "已保存到记录" ? "saved " + note : "toast " + message.text);
     });
     for (int i = 0; i < count; ++i) {
         note = "burst-" + std::to_string(i);
