@@ -19,6 +19,8 @@ constexpr double kTextScale = 1.2;
 QLabel* LabeledInput::makeLabel(const QString& text, QWidget* parent)
 {
     auto* label = new ElidedLabel(text, parent);
+    // A fixed width: the label takes its place in the row like any other label instead of giving way.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     label->setFixedWidth(110);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = label->font();
