@@ -1,6 +1,6 @@
 #include "formula_page.h"
 
-#include "features/help/more_page.h"
+#include "features/tools/more_page.h"
 #include "formula_attachments.h"
 #include "formula_bottom_bar.h"
 #include "formula_input_column.h"
@@ -12,8 +12,8 @@
 #include "widgets/upload_section.h"
 
 #include <QBoxLayout>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "features/help/legal_pages.h"
 #include "features/help/manual_page.h"
-#include "features/help/more_page.h"
+#include "features/tools/more_page.h"
 #include "features/tools/print_text_proofread_feature.h"
 #include "features/tools/size_convert_feature.h"
 

@@ -1,7 +1,7 @@
 #include "more_page.h"
 
-#include "features/tools/print_text_proofread_feature.h"
-#include "features/tools/size_convert_feature.h"
+#include "print_text_proofread_feature.h"
+#include "size_convert_feature.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
