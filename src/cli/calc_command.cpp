@@ -200,7 +200,8 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         request.quantity = numberText(values, "--quantity", CalcField::quantity, "100");
         const GradeOptions grade = readGradeOptions(values);
         // A grade with prices gives the price per m² unless one is typed.
-        request.unitPrice = numberText(values, "--price", CalcField::unitPrice, gradePriceText(grade).value_or("1"));
+        request.unitPrice =
+            numberText(values, "--price", CalcField::unitPrice, gradePriceText(grade).value_or("1"));
         request.continuousCrease = crease;
         request.style = typeFromBoxType(styleText, crease);
         const std::string lengthLimit = limitText(values, "--length-limit");
