@@ -4,6 +4,7 @@
 #include "features/auth/login_page.h"
 #include "features/auth/privacy_consent_dialog.h"
 #include "features/help/legal_pages.h"
+#include "widgets/title_bar.h"
 #include "widgets/toast.h"
 
 #include <QApplication>
@@ -11,8 +12,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace welmora {
 namespace {
@@ -183,6 +186,14 @@ TEST_F(LoginPageTest, SupportAndManualWithoutLoggingIn)
     EXPECT_EQ(manual->title(), "使用手册");
     EXPECT_TRUE(manual->isVisible());
     EXPECT_EQ(manual->geometry(), page->window()->geometry());
+    // The page sits under the one title bar; its arrow closes the window over the login.
+    auto* bar = manual->findChild<TitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->titleLabel()->text(), "使用手册");
+    const QPointer<FullPage> closing(manual);
+    QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !closing || !closing->isVisible(); }, 5000));
+    EXPECT_TRUE(page->isVisible());
 }
 
 // Renders the page and the consent dialog as a person sees them at a usual window size, and checks that

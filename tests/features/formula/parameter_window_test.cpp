@@ -8,6 +8,7 @@
 #include "services/modal_window_service.h"
 #include "storage/settings_keys.h"
 #include "support/child_channel_fixture.h"
+#include "widgets/elided_label.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,6 +50,27 @@ TEST(ParameterFormTest, StartsFromTheValueWithItsDefaults)
     form.onBoxTypePicked(QStringLiteral("天地盖"));
     EXPECT_EQ(form.currentValue().boxType, "天地盖");
     EXPECT_EQ(form.input(Field::userName)->lineEdit()->placeholderText(), QStringLiteral("下单时用到"));
+}
+
+// Each field's name stands in its own place left of its field, at any window width.
+TEST(ParameterFormTest, NamesStandLeftOfTheirFields)
+{
+    for (const int width : {420, 900, 1280}) {
+        ParameterFormContent form(sampleValue(), {}, {});
+        form.resize(width, 820);
+        form.show();
+        QApplication::processEvents();
+        for (const Field field : {Field::totalLengthLimit, Field::totalWidthLimit, Field::ear, Field::waste,
+                                  Field::userName, Field::spareParam}) {
+            LabeledInput* input = form.input(field);
+            const auto* name = input->findChild<ElidedLabel*>();
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->width(), 110) << width;
+            EXPECT_LT(name->geometry().right(), input->lineEdit()->geometry().left())
+                << width << " " << name->fullText().toStdString();
+            EXPECT_EQ(name->text(), name->fullText()) << "the name is shown whole";
+        }
+    }
 }
 
 // The spare allowance is a length and converts with the unit like the ear and the edge; the joint
