@@ -99,7 +99,7 @@ void checkAttachments(const std::string& payloadText)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input(data, size);
-    static const std::vector<std::string> kColumns = BoxRecord{}.toMap().names();
+    static const std::vector<std::string> kColumns = recordRow(RecordValues{}).names();
     const std::uint8_t steer = input.byte();
     if (steer % 4 == 0) {
         // The payload text alone.

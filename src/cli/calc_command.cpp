@@ -88,7 +88,7 @@ std::string limitText(const std::map<std::string, std::string>& values, const st
 {
     const auto it = values.find(name);
     if (it == values.end())
-        return "250";
+        return kDefaultMachineLimit;
     if (trimView(it->second).empty())
         return it->second;
     const auto number = parseUserNumber(it->second);
@@ -204,15 +204,13 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             numberText(values, "--price", CalcField::unitPrice, gradePriceText(grade).value_or("1"));
         request.continuousCrease = crease;
         request.style = typeFromBoxType(styleText, crease);
-        const std::string lengthLimit = limitText(values, "--length-limit");
-        const std::string widthLimit = limitText(values, "--width-limit");
+        request.lengthLimit = limitText(values, "--length-limit");
+        request.widthLimit = limitText(values, "--width-limit");
 
-        const CalcOutcome outcome = runCalculation(request);
+        const CalcOutcome outcome = calculate(request);
         const auto& message = outcome.message;
+        const auto& limitMessage = outcome.limitMessage;
         const BoxMetrics& metrics = outcome.metrics;
-        std::optional<std::string> limitMessage;
-        if (!message)
-            limitMessage = checkMachineLimits(unit, metrics, crease, lengthLimit, widthLimit);
 
         // A rejected calculation has no results: only its message, never a number that is not finite.
         const auto number = [&](double v) { return message ? Json(nullptr) : Json(v); };
@@ -237,7 +235,7 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             box = CalculatedBox{outcome.input.length, outcome.input.width, outcome.input.height,
                                 metrics.expandSize,   metrics.cutSize,     outcome.quantity};
         appendGradeMembers(out, grade, box);
-        return {message || limitMessage ? kExitMessage : kExitOk, out.dump(2) + "\n", ""};
+        return {outcome.accepted() ? kExitOk : kExitMessage, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
     } catch (const GradeUsageError& e) {

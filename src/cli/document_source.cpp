@@ -4,7 +4,6 @@
 #include "core/units.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
-#include "storage/record_conversion.h"
 #include "storage/storage_error.h"
 
 #include <SQLiteCpp/Database.h>
@@ -118,7 +117,7 @@ std::vector<RecordItem> loadRecords(AppDatabase& database, const std::vector<std
     std::vector<std::string> missing;
     for (const std::string& id : ids) {
         if (const std::optional<CalcRecord> record = store.getById(id))
-            rows.emplace_back(toRecordValues(*record), unit, true);
+            rows.emplace_back(RecordValues(*record), unit, true);
         else
             missing.push_back(id);
     }

@@ -1,6 +1,7 @@
 #include "calculation.h"
 
 #include "decimal.h"
+#include "limit_check.h"
 #include "text_utils.h"
 #include "units.h"
 
@@ -70,7 +71,7 @@ std::optional<double> readCalcNumber(CalcField field, std::string_view text)
     return parseUserNumber(text, field == CalcField::quantity);
 }
 
-CalcOutcome runCalculation(const CalcRequest& request)
+CalcOutcome calculate(const CalcRequest& request)
 {
     CalcOutcome out;
     const std::array<std::pair<CalcField, const std::string*>, 8> texts{{
@@ -125,7 +126,25 @@ CalcOutcome runCalculation(const CalcRequest& request)
         out.message = "计算结果无效：展开尺寸必须为正数，请检查备用参数";
     else if (m.area <= 0 || m.volume <= 0 || m.total < 0)
         out.message = "计算结果无效：面积和体积必须为正数";
+
+    if (out.message) {
+        out.severity = startsWith(*out.message, kDataErrorPrefix) ? Severity::Error : Severity::Info;
+        return out;
+    }
+    out.limitMessage = checkMachineLimits(request.unit, m, request.continuousCrease, request.lengthLimit,
+                                          request.widthLimit);
+    if (out.limitMessage)
+        out.severity = Severity::Warning;
     return out;
+}
+
+std::optional<UserMessage> CalcOutcome::notice() const
+{
+    if (message)
+        return UserMessage{severity, *message};
+    if (limitMessage)
+        return UserMessage{severity, *limitMessage};
+    return std::nullopt;
 }
 
 std::string formatResultNumber(double value, int decimals)

@@ -2,6 +2,8 @@
 
 #include "box_metrics.h"
 #include "paper_box_type.h"
+#include "parameter_form_value.h"
+#include "user_message.h"
 
 #include <optional>
 #include <string>
@@ -55,6 +57,9 @@ struct CalcRequest
     std::string unitPrice;
     bool continuousCrease = true;
     PaperBoxType style = PaperBoxType::type2;
+    // The machine limits as typed, in the display unit; a text that is not a number above 0 means none.
+    std::string lengthLimit = kDefaultMachineLimit;
+    std::string widthLimit = kDefaultMachineLimit;
 };
 
 struct CalcOutcome
@@ -70,14 +75,27 @@ struct CalcOutcome
     std::optional<CalcField> notANumber;
     // Computed for a rejected request too, from what could be read, since the page shows live values.
     BoxMetrics metrics;
+    // Set when the request is accepted but the blank is beyond the machine limits; it is then not stored.
+    std::optional<std::string> limitMessage;
+    // How much the message that applies matters (the validation message, else the limit message):
+    // a message about data that contradicts itself ("数据错误…") is an error, a limit is a warning, any
+    // other validation message a note on what to type; Success when the results may be stored.
+    Severity severity = Severity::Success;
+
+    // The results may be shown and stored: no validation message and within the machine limits.
+    bool accepted() const { return !message && !limitMessage; }
+    // The message for the user, or none for an accepted calculation.
+    std::optional<UserMessage> notice() const;
 };
 
-// Reads, checks and computes. A length typed in m or inch counts as the cm length it converts back to
-// (3.15 inch as 8.0 cm), so that switching units never changes what is computed and stored. The checks, in order: every text is a number; the size checks of
-// validateBoxMetricInput; every input finite and in its range (edge up to 60 cm, spare ±60 cm,
+// Reads, checks and computes; the one calculation behind the calculator page and `welmora calc`. A length
+// typed in m or inch counts as the cm length it converts back to (3.15 inch as 8.0 cm), so that switching
+// units never changes what is computed and stored. The checks, in order: every text is a number; the size
+// checks of validateBoxMetricInput; every input finite and in its range (edge up to 60 cm, spare ±60 cm,
 // quantity above 0 and up to 10⁹, unit price 0 … 10⁹); then the results: sizes, area and volume
-// finite and above 0, the total finite and not negative.
-CalcOutcome runCalculation(const CalcRequest& request);
+// finite and above 0, the total finite and not negative. An accepted request is then checked against
+// the machine limits (checkMachineLimits).
+CalcOutcome calculate(const CalcRequest& request);
 
 // A result number for the screen: fixed decimals, or "—" for a value that is not finite or too large
 // to be a result of accepted inputs.

@@ -13,6 +13,17 @@ namespace welmora {
 inline constexpr int kBoardTab = 0;
 inline constexpr int kCartonTab = 1;
 
+// The tabs' titles, as the tab bar shows them and as a saved record's top_tab stores them.
+inline constexpr const char* kBoardTabTitle = "纸板公式";
+inline constexpr const char* kCartonTabTitle = "纸箱公式";
+inline constexpr const char* tabTitle(int tab)
+{
+    return tab == kCartonTab ? kCartonTabTitle : kBoardTabTitle;
+}
+
+// The machine limits (expanded length and cut width) a tab starts with, in cm, as the text typed.
+inline constexpr const char* kDefaultMachineLimit = "250";
+
 // The parameter settings of a calculator tab: machine limits, allowances, continuous crease, style
 // word, display unit, customer and the save-to-history switch. Lengths are texts in the value's own
 // display unit, exactly as typed. It travels as the parameter window's payload (toJson/fromJson),

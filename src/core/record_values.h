@@ -6,9 +6,10 @@
 
 namespace welmora {
 
-// A saved calculation or draft as the screens read it: one field per column of calc_records (and
-// draft_records), lengths in centimetres. The storage layer's records map onto it field by field; it
-// lives here so that the history rows, the CSV table and the order sheet texts stay pure.
+// A saved calculation or draft: one field per column of calc_records (and draft_records), lengths in
+// centimetres. The one record type of the program: core builds it (saved_record.h), the history rows,
+// the CSV table and the order sheet texts read it, and storage maps it onto table rows
+// (storage/record_row.h), its CalcRecord and DraftRecord adding only the row conversions.
 struct RecordValues
 {
     std::string id;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "box_record.h"
+#include "record_row.h"
 
 namespace welmora {
 
@@ -10,14 +10,15 @@ namespace welmora {
 // crease, else 0.0. totalWidthLimit: 0 when the field was empty. payloadJson: the calculation's inputs as
 // a JSON object text (readers accept it missing, empty or not an object). uploadedImagePath: the first
 // attached image, "" when no attachment is an image.
-struct CalcRecord : BoxRecord
+struct CalcRecord : RecordValues
 {
     static CalcRecord fromMap(const SqlRow& row)
     {
         CalcRecord record;
-        readFields(row, record);
+        readRecordRow(row, record);
         return record;
     }
+    SqlRow toMap() const { return recordRow(*this); }
     bool operator==(const CalcRecord&) const = default;
 };
 

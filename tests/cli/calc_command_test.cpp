@@ -1,5 +1,7 @@
-#include "core/json.h"
 #include "cli/process_runner.h"
+#include "core/calculation.h"
+#include "core/json.h"
+#include "core/limit_check.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,96 @@ TEST(CalcCommand, UnknownUnitOrStyleIsAUsageErrorListingTheChoices)
     for (const char* style : {"有底无盖", "有盖无底", "天地盖"}) {
         const auto r = calc({"--length", "60", "--width", "40", "--height", "30", "--style", style});
         EXPECT_EQ(r.exitCode, 0) << style << r.err;
+    }
+}
+
+// The program prints what core's calculate() gives for the same request: the calculator page stores
+// and shows the outcome of that same function, so the two cannot disagree.
+TEST(CalcCommand, PrintsTheOutcomeOfTheCoreCalculation)
+{
+    const struct
+    {
+        const char* unit;
+        const char* tab;
+        const char* style;
+        bool crease;
+        const char* length;
+        const char* width;
+        const char* height;
+        const char* ear;
+        const char* edge;
+        const char* spare;
+        const char* quantity;
+        const char* price;
+        const char* lengthLimit;
+        const char* widthLimit;
+    } cases[] = {
+        {"cm", "board", "普通", true, "60", "40", "30", "4", "0.4", "0", "100", "1", "250", "250"},
+        {"inch", "carton", "半包", false, "23.62", "15.75", "11.81", "3.15", "1.57", "0", "1,500", "２.5",
+         "98.43", ""},
+        {"m", "board", "全包", true, "0.452", "0.31", "0.205", "0.035", "0.006", "0.05", "12", "3.75", "3",
+         "2.2"},
+        {"cm", "carton", "天地盖", true, "50.5", "30.25", "12", "8", "4", "-1.5", "7", "0", "250", "250"},
+        {"cm", "board", "有底无盖", false, "33", "22", "11", "5", "1", "2", "1", "8.8", "", "0"},
+        {"cm", "board", "其他", true, "60", "40", "30", "4", "0.4", "0", "100", "1", "250", "250"},
+        {"cm", "board", "普通", true, "40", "60", "30", "4", "0.4", "0", "100", "1", "250", "250"},
+        {"cm", "carton", "全包", true, "40", "30", "0", "8", "4", "0", "100", "1", "250", "250"},
+        {"inch", "board", "普通", true, "23.62", "15.75", "11.81", "1.57", "0.16", "0", "0", "1", "98.43",
+         "98.43"},
+        {"cm", "carton", "半包", true, "60", "40", "30", "8", "4", "-61", "100", "1", "250", "250"},
+        {"m", "board", "普通", true, "0.6", "0.4", "0.3", "0.04", "0.004", "0", "100", "1", "2", "2.5"},
+        {"inch", "carton", "全包", true, "23.62", "15.75", "11.81", "3.15", "1.57", "0", "100", "1", "50",
+         "20"},
+        {"cm", "board", "普通", false, "100", "80", "30", "4", "0.4", "0", "100", "1", "100", "60"},
+        {"cm", "board", "普通", true, "60", "40", "30", "4", "0.4", "0", "1e400", "1", "250", "250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.tab + " " + c.style + " " + c.length + "×" + c.width +
+                     "×" + c.height + " spare " + c.spare + " quantity " + c.quantity);
+        const auto r = calc({"--unit",         c.unit,        "--tab",         c.tab,
+                             "--style",        c.style,       "--crease",      c.crease ? "on" : "off",
+                             "--length",       c.length,      "--width",       c.width,
+                             "--height",       c.height,      "--ear",         c.ear,
+                             "--edge",         c.edge,        "--spare",       c.spare,
+                             "--quantity",     c.quantity,    "--price",       c.price,
+                             "--length-limit", c.lengthLimit, "--width-limit", c.widthLimit});
+        CalcRequest request;
+        request.unit = c.unit;
+        request.length = c.length;
+        request.width = c.width;
+        request.height = c.height;
+        request.ear = c.ear;
+        request.edge = c.edge;
+        request.spare = c.spare;
+        request.quantity = c.quantity;
+        request.unitPrice = c.price;
+        request.continuousCrease = c.crease;
+        request.style = typeFromBoxType(c.style, c.crease);
+        request.lengthLimit = c.lengthLimit;
+        request.widthLimit = c.widthLimit;
+        const CalcOutcome outcome = calculate(request);
+
+        ASSERT_EQ(r.exitCode, outcome.accepted() ? 0 : 1) << r.out << r.err;
+        const Json j = Json::parse(r.out);
+        const auto text = [](const std::optional<std::string>& t) { return t ? Json(*t) : Json(nullptr); };
+        EXPECT_EQ(j["message"], text(outcome.message));
+        EXPECT_EQ(j["limitMessage"], text(outcome.limitMessage));
+        EXPECT_EQ(j["style"], title(request.style));
+        EXPECT_EQ(j["typeIndex"], position(request.style));
+        if (outcome.message) {
+            EXPECT_TRUE(j["area"].is_null());
+            continue;
+        }
+        const BoxMetrics& m = outcome.metrics;
+        EXPECT_EQ(j["area"], m.area);
+        EXPECT_EQ(j["total"], m.total);
+        EXPECT_EQ(j["expandSize"], m.expandSize);
+        EXPECT_EQ(j["cutSize"], m.cutSize);
+        EXPECT_EQ(j["volume"], m.volume);
+        EXPECT_EQ(j["edge"], m.edge);
+        EXPECT_EQ(j["formulaText"], m.formulaText);
+        EXPECT_EQ(j["sizeText"], buildSizeText(c.unit, m.expandSize, m.cutSize));
+        EXPECT_EQ(j["orderSizeText"], buildOrderSizeText(c.unit, m.cutSize, m.expandSize));
     }
 }
 

@@ -10,7 +10,6 @@
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/order_number_store.h"
-#include "storage/record_conversion.h"
 
 #include <SQLiteCpp/Database.h>
 #include <filesystem>
@@ -116,7 +115,7 @@ TEST_F(OrderCommandTest, PrintsTheSheetPayloadWithAnOrderNumber)
     long long total = 0;
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const RecordValues record = toRecordValues(records[order[i]]);
+        const RecordValues record = RecordValues(records[order[i]]);
         const OrderRow expected = orderRow(record, "m");
         const Json& row = j["rows"][i];
         EXPECT_EQ(row["cells"].get<std::vector<std::string>>(), expected.cells);
@@ -227,8 +226,8 @@ TEST_F(OrderCommandTest, ExportWritesTheHistoryPagesCsv)
     std::ifstream in(csv, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
-    const std::vector<RecordItem> rows = {RecordItem(toRecordValues(records[2]), "inch", true),
-                                          RecordItem(toRecordValues(records[0]), "inch", true)};
+    const std::vector<RecordItem> rows = {RecordItem(RecordValues(records[2]), "inch", true),
+                                          RecordItem(RecordValues(records[0]), "inch", true)};
     EXPECT_EQ(content.str(), recordsCsvFileContent(rows, fixedUtcOffset(0)));
     EXPECT_EQ(content.str().rfind("\xEF\xBB\xBF", 0), 0u);
 }

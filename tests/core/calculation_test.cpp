@@ -105,7 +105,7 @@ TEST(RunCalculation, RulesInOrder)
         }
         r.*c.field = c.text;
         SCOPED_TRACE(std::string(c.unit) + " " + c.text);
-        const CalcOutcome out = runCalculation(r);
+        const CalcOutcome out = calculate(r);
         if (c.message) {
             EXPECT_EQ(out.message.value_or("<none>"), c.message);
         } else {
@@ -124,7 +124,7 @@ TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
     tiny.length = tiny.width = tiny.height = "1";
     tiny.ear = "0";
     tiny.spare = "-60";
-    EXPECT_EQ(runCalculation(tiny).message.value_or(""), "计算结果无效：展开尺寸必须为正数，请检查备用参数");
+    EXPECT_EQ(calculate(tiny).message.value_or(""), "计算结果无效：展开尺寸必须为正数，请检查备用参数");
 
     // Each input at the top of its range: the results stay finite and are accepted.
     CalcRequest large = request();
@@ -132,7 +132,7 @@ TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
     large.height = "200";
     large.ear = large.edge = large.spare = "60";
     large.quantity = large.unitPrice = "1e9";
-    const CalcOutcome out = runCalculation(large);
+    const CalcOutcome out = calculate(large);
     EXPECT_FALSE(out.message.has_value());
     EXPECT_TRUE(std::isfinite(out.metrics.total));
 
@@ -141,7 +141,7 @@ TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
     inch.length = "10";
     inch.width = "10";
     inch.height = "10";
-    const CalcOutcome inchOut = runCalculation(inch);
+    const CalcOutcome inchOut = calculate(inch);
     EXPECT_EQ(inchOut.input.length, 25.4);
     EXPECT_EQ(inchOut.quantity, 100);
     // Lengths shown in inch after a switch from cm compute as the cm lengths they came from.
@@ -149,7 +149,7 @@ TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
     inch.ear = "3.15";
     inch.edge = "1.57";
     inch.spare = "0.492";
-    const CalcOutcome switched = runCalculation(inch);
+    const CalcOutcome switched = calculate(inch);
     EXPECT_EQ(switched.input.length, 60);
     EXPECT_EQ(switched.input.ear, 8);
     EXPECT_EQ(switched.edgeCm, 4);

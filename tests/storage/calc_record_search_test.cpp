@@ -346,7 +346,7 @@ TEST_F(CalcRecordSearchTest, DraftAndOrderListingsSkipDamagedRowsToo)
     DraftRecordStore drafts(m_database);
     for (int i = 0; i < 3; ++i) {
         DraftRecord draft;
-        static_cast<BoxRecord&>(draft) = seeded(i);
+        static_cast<RecordValues&>(draft) = seeded(i);
         drafts.insert(draft);
     }
     OrderRecordStore orders(m_database);

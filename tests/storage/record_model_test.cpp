@@ -42,7 +42,7 @@ CalcRecord sampleRecord()
     return r;
 }
 
-TEST(BoxRecordMapTest, ToMapWritesAllColumnsInTableOrderAndReadsBackTheSameRecord)
+TEST(RecordRowTest, ToMapWritesAllColumnsInTableOrderAndReadsBackTheSameRecord)
 {
     const CalcRecord record = sampleRecord();
     const SqlRow row = record.toMap();
@@ -76,8 +76,8 @@ TEST(BoxRecordMapTest, ToMapWritesAllColumnsInTableOrderAndReadsBackTheSameRecor
     EXPECT_EQ(*row.find("customer"), sqlNull());
     EXPECT_EQ(*row.find("note"), SqlValue(std::string())); // empty text is not NULL
     EXPECT_EQ(CalcRecord::fromMap(row), record);
-    EXPECT_EQ(static_cast<const BoxRecord&>(DraftRecord::fromMap(row)),
-              static_cast<const BoxRecord&>(record));
+    EXPECT_EQ(static_cast<const RecordValues&>(DraftRecord::fromMap(row)),
+              static_cast<const RecordValues&>(record));
 }
 
 struct RowCase
@@ -89,11 +89,11 @@ struct RowCase
     std::function<void(const CalcRecord&)> check;
 };
 
-class BoxRecordRowRules : public ::testing::TestWithParam<RowCase>
+class RecordRowRules : public ::testing::TestWithParam<RowCase>
 {
 };
 
-TEST_P(BoxRecordRowRules, FromMapAppliesTheColumnRules)
+TEST_P(RecordRowRules, FromMapAppliesTheColumnRules)
 {
     const RowCase& c = GetParam();
     SqlRow row = sampleRecord().toMap();
@@ -124,7 +124,7 @@ const auto kText = [](const char* s) { return SqlValue(std::string(s)); };
 const auto kInt = [](std::int64_t v) { return SqlValue(v); };
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, BoxRecordRowRules,
+    Rows, RecordRowRules,
     ::testing::Values(RowCase{"CreaseTwoReadsFalse", "continuous_crease", kInt(2), true,
                               [](const CalcRecord& r) { EXPECT_FALSE(r.continuousCrease); }},
                       RowCase{"CreaseOneReadsTrue", "continuous_crease", kInt(1), true,

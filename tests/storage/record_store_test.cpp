@@ -49,7 +49,7 @@ CalcRecord makeRecord(const std::string& id, std::int64_t createdAt, double tota
 template <class Record> Record as(const CalcRecord& r)
 {
     Record out;
-    static_cast<BoxRecord&>(out) = r;
+    static_cast<RecordValues&>(out) = r;
     return out;
 }
 

@@ -215,7 +215,7 @@ void FormulaInputColumn::setScale(double s)
     m_parameters->setStyleSheet(buttonStyle);
 }
 
-void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const LiveResult& live)
+void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& live)
 {
     ensureInputLimits();
     const int tab = ws.currentTab();

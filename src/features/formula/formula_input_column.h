@@ -23,7 +23,7 @@ class FormulaInputColumn : public QWidget
 public:
     explicit FormulaInputColumn(QWidget* parent = nullptr);
 
-    void refresh(const FormulaWorkspace& workspace, const LiveResult& live);
+    void refresh(const FormulaWorkspace& workspace, const CalcOutcome& live);
     void setScale(double s);
 
     NumberField* field(FormulaInput which) const { return m_fields[static_cast<std::size_t>(which)]; }

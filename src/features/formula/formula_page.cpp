@@ -186,7 +186,7 @@ void FormulaPage::refresh()
         m_morePage->hide();
     if (!m_body->isVisibleTo(this))
         m_body->show();
-    const LiveResult live = ws.liveResult();
+    const CalcOutcome live = ws.liveResult();
     m_inputColumn->refresh(ws, live);
     m_previewColumn->refresh(ws, live, m_scale);
 }

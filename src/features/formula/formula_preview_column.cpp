@@ -51,7 +51,7 @@ FormulaPreviewColumn::FormulaPreviewColumn(QWidget* parent)
     connect(m_previewButton, &QPushButton::clicked, this, &FormulaPreviewColumn::previewClicked);
 }
 
-BoxPreviewInputs FormulaPreviewColumn::previewInputs(const FormulaWorkspace& ws, const LiveResult& live,
+BoxPreviewInputs FormulaPreviewColumn::previewInputs(const FormulaWorkspace& ws, const CalcOutcome& live,
                                                      double s)
 {
     BoxPreviewInputs inputs;
@@ -106,7 +106,7 @@ void FormulaPreviewColumn::applyCardStyle(bool card, double s)
                                      card ? px(8 * s) : 0);
 }
 
-void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const LiveResult& live, double s)
+void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& live, double s)
 {
     const int tab = ws.currentTab();
     const bool plainSheet = ws.style() == PaperBoxType::type6;

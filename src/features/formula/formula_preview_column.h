@@ -28,7 +28,7 @@ class FormulaPreviewColumn : public QWidget
 public:
     explicit FormulaPreviewColumn(QWidget* parent = nullptr);
 
-    void refresh(const FormulaWorkspace& workspace, const LiveResult& live, double s);
+    void refresh(const FormulaWorkspace& workspace, const CalcOutcome& live, double s);
 
     QPushButton* previewButton() const { return m_previewButton; }
     QFrame* emptyCard() const { return m_emptyCard; }
@@ -38,7 +38,7 @@ public:
     PreviewDetailTableWidget* detailTable() const { return m_detailTable; }
     UploadSection* uploadSection() const { return m_uploadSection; }
 
-    static BoxPreviewInputs previewInputs(const FormulaWorkspace& workspace, const LiveResult& live,
+    static BoxPreviewInputs previewInputs(const FormulaWorkspace& workspace, const CalcOutcome& live,
                                           double s);
 
 signals:

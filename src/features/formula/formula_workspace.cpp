@@ -2,9 +2,10 @@
 
 #include "core/calculation.h"
 #include "core/decimal.h"
-#include "core/limit_check.h"
+#include "core/saved_record.h"
 #include "core/text_utils.h"
 #include "core/units.h"
+#include "core/user_message.h"
 #include "services/modal_window_service.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
@@ -40,11 +41,6 @@ private:
 };
 
 namespace {
-
-const char* topTabTitle(int tab)
-{
-    return tab == kCartonTab ? "纸箱公式" : "纸板公式";
-}
 
 const char* draftKey(int tab)
 {
@@ -101,7 +97,7 @@ void FormulaWorkspace::writeJson(const char* key, const Json& object)
     try {
         m_settings.setJson(key, object);
     } catch (const std::exception& e) {
-        toast(std::string("保存失败：") + e.what());
+        toast(kSaveFailedPrefix + std::string(e.what()));
     }
 }
 
@@ -110,7 +106,7 @@ void FormulaWorkspace::writeBool(const char* key, bool value)
     try {
         m_settings.setBool(key, value);
     } catch (const std::exception& e) {
-        toast(std::string("保存失败：") + e.what());
+        toast(kSaveFailedPrefix + std::string(e.what()));
     }
 }
 
@@ -441,7 +437,7 @@ void FormulaWorkspace::setSaveToRecord(bool on)
     }
 }
 
-LiveResult FormulaWorkspace::liveResult() const
+CalcRequest FormulaWorkspace::calcRequest() const
 {
     CalcRequest request;
     request.unit = normalizeDisplayUnit(m_displayUnit);
@@ -455,16 +451,14 @@ LiveResult FormulaWorkspace::liveResult() const
     request.unitPrice = input(FormulaInput::unitPrice);
     request.continuousCrease = m_continuousCrease;
     request.style = m_style;
-    const CalcOutcome outcome = runCalculation(request);
-    LiveResult live;
-    live.input = outcome.input;
-    live.edgeCm = outcome.edgeCm;
-    live.spareCm = outcome.spareCm;
-    live.quantity = outcome.quantity;
-    live.unitPrice = outcome.unitPrice;
-    live.message = outcome.message;
-    live.metrics = outcome.metrics;
-    return live;
+    request.lengthLimit = m_totalLengthLimit;
+    request.widthLimit = m_totalWidthLimit;
+    return request;
+}
+
+CalcOutcome FormulaWorkspace::liveResult() const
+{
+    return calculate(calcRequest());
 }
 
 void FormulaWorkspace::onCalculatePressed()
@@ -473,116 +467,57 @@ void FormulaWorkspace::onCalculatePressed()
         Update update(*this);
         return;
     }
-    const LiveResult live = liveResult();
+    const CalcOutcome live = liveResult();
     {
         Update update(*this);
     }
-    if (live.message) {
-        if (startsWith(*live.message, kDataErrorPrefix))
-            toast(*live.message, Severity::Error);
-        else
-            toast(*live.message);
-        return;
-    }
-    const std::string unit = normalizeDisplayUnit(m_displayUnit);
-    if (const auto over = checkMachineLimits(unit, live.metrics, m_continuousCrease, m_totalLengthLimit,
-                                             m_totalWidthLimit)) {
-        toast(*over, Severity::Error);
+    if (const std::optional<UserMessage> notice = live.notice()) {
+        toast(notice->text, notice->severity);
         return;
     }
     saveRecord(live);
 }
 
-void FormulaWorkspace::saveRecord(const LiveResult& live)
+SavedRecordInputs FormulaWorkspace::savedRecordInputs() const
 {
-    const std::string unit = normalizeDisplayUnit(m_displayUnit);
-    const double per = cmPerUnit(unit);
-    const BoxMetrics& metrics = live.metrics;
+    SavedRecordInputs inputs;
+    inputs.tab = m_currentTab;
+    inputs.request = calcRequest();
+    inputs.ear = m_ear;
+    inputs.edge = m_edge;
+    inputs.material = input(FormulaInput::material);
+    inputs.note = input(FormulaInput::note);
+    inputs.customer = m_userName;
+    inputs.saveToRecord = m_saveToRecord;
+    inputs.uploadedFiles = m_uploadedFiles;
+    return inputs;
+}
+
+void FormulaWorkspace::saveRecord(const CalcOutcome& live)
+{
     try {
-        const std::string orderSize = buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize);
-        const std::string topTab = topTabTitle(m_currentTab);
-        const std::string boxType = title(m_style);
-
-        Json files = Json::array();
-        std::string imagePath;
-        for (const UploadedFile& file : m_uploadedFiles) {
-            const std::string path = trim(file.path);
-            if (path.empty())
-                continue;
-            if (imagePath.empty() && file.type == "image")
-                imagePath = path;
-            files.push_back(Json{{"path", file.path}, {"name", file.name}, {"type", file.type}});
-        }
-        Json payload = Json::object();
-        payload["topTab"] = topTab;
-        payload["boxType"] = boxType;
-        payload["length"] = trim(input(FormulaInput::length));
-        payload["width"] = trim(input(FormulaInput::width));
-        payload["height"] = trim(input(FormulaInput::height));
-        payload["quantity"] = trim(input(FormulaInput::quantity));
-        payload["unitPrice"] = trim(input(FormulaInput::unitPrice));
-        payload["material"] = trim(input(FormulaInput::material));
-        payload["customer"] = trim(m_userName);
-        payload["note"] = trim(input(FormulaInput::note));
-        payload["ear"] = m_ear;
-        payload["edge"] = m_edge;
-        payload["totalLengthLimit"] = m_totalLengthLimit;
-        payload["totalWidthLimit"] = m_totalWidthLimit;
-        payload["continuousCrease"] = m_continuousCrease;
-        payload["saveToRecord"] = m_saveToRecord;
-        payload["orderSizeText"] = orderSize;
-        payload["uploadedFiles"] = files;
-        const std::string payloadText = payload.dump();
-
-        BoxRecord record;
-        record.createdAt = m_clock();
-        record.id = std::to_string(record.createdAt) + "-" + std::to_string(m_random());
-        record.topTab = topTab;
-        record.boxType = boxType;
-        record.length = live.input.length;
-        record.width = live.input.width;
-        record.height = live.input.height;
-        record.quantity = live.quantity;
-        record.unitPrice = live.unitPrice;
-        record.material = trim(input(FormulaInput::material));
-        record.ear = live.input.ear;
-        record.edge = live.edgeCm;
-        record.connection = m_continuousCrease ? 1.0 : 0.0;
-        record.totalWidthLimit = parseDecimal(m_totalWidthLimit).value_or(0.0) * per;
-        record.continuousCrease = m_continuousCrease;
-        record.expandSize = metrics.expandSize;
-        record.cutSize = metrics.cutSize;
-        record.area = metrics.area;
-        record.total = metrics.total;
-        record.volume = metrics.volume;
-        record.formulaText = metrics.formulaText;
-        record.orderSizeText = orderSize;
-        if (const std::string customer = trim(m_userName); !customer.empty())
-            record.customer = customer;
-        if (const std::string note = trim(input(FormulaInput::note)); !note.empty())
-            record.note = note;
-        record.payloadJson = payloadText;
-        record.uploadedImagePath = imagePath;
-
+        const std::int64_t createdAt = m_clock();
+        const RecordValues record = buildSavedRecord(savedRecordInputs(), live, createdAt, m_random());
         // The row is written first and completed by id, as the attachment section completes it later.
-        const SqlRow completion{{"payload_json", payloadText}, {"uploaded_image_path", imagePath}};
+        const SqlRow completion{{"payload_json", sqlText(record.payloadJson)},
+                                {"uploaded_image_path", sqlText(record.uploadedImagePath)}};
         if (m_saveToRecord) {
             CalcRecord calc;
-            static_cast<BoxRecord&>(calc) = record;
+            static_cast<RecordValues&>(calc) = record;
             const CalcRecordStore store(m_database);
             store.insert(calc);
             store.updateById(calc.id, completion);
             toast("已保存到记录");
         } else {
             DraftRecord draft;
-            static_cast<BoxRecord&>(draft) = record;
+            static_cast<RecordValues&>(draft) = record;
             const DraftRecordStore store(m_database);
             store.insert(draft);
             store.updateById(draft.id, completion);
             toast("已保存到草稿箱");
         }
     } catch (const std::exception& e) {
-        toast(std::string("保存失败：") + e.what());
+        toast(kSaveFailedPrefix + std::string(e.what()));
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/box_metrics.h"
+#include "core/calculation.h"
 #include "core/json.h"
 #include "core/paper_box_type.h"
 #include "core/parameter_form_value.h"
+#include "core/saved_record.h"
 #include "core/uploaded_file.h"
 #include "core/user_message.h"
 #include "formula_draft.h"
@@ -43,19 +45,6 @@ enum class FormulaInput
     note,
 };
 inline constexpr int kFormulaInputCount = 7;
-
-// What the page shows live for the current inputs (lengths in cm), read and checked by the one
-// calculation the command line runs too; computed for rejected input as well.
-struct LiveResult
-{
-    BoxLayoutInput input;
-    double edgeCm = 0;
-    double spareCm = 0;
-    double quantity = 0;
-    double unitPrice = 0;
-    std::optional<std::string> message;
-    BoxMetrics metrics;
-};
 
 // The calculator's state and operations, without widgets.
 // Data flow: the page forwards edits (setInput, tabs, switches) → the workspace updates its state, emits
@@ -127,7 +116,10 @@ public:
     // The save-to-history check box.
     void setSaveToRecord(bool on);
 
-    LiveResult liveResult() const;
+    // The calculation of the current inputs (lengths in cm), as the page shows it live and "计算" stores
+    // it; computed for rejected input as well.
+    CalcRequest calcRequest() const;
+    CalcOutcome liveResult() const;
     void onCalculatePressed();
 
     // The parameter window's payload; upgrades the page's legacy 150 × 150 limits to 250 × 250 first.
@@ -156,7 +148,8 @@ private:
     void writeJson(const char* key, const Json& object);
     void writeBool(const char* key, bool value);
     void clearAttachments();
-    void saveRecord(const LiveResult& live);
+    SavedRecordInputs savedRecordInputs() const;
+    void saveRecord(const CalcOutcome& live);
     std::optional<Json> readJson(const char* key) const;
 
     SettingsStore& m_settings;

@@ -7,7 +7,7 @@
 
 namespace welmora {
 
-PreviewDetailInputs previewDetailInputs(const FormulaWorkspace& ws, const LiveResult& live)
+PreviewDetailInputs previewDetailInputs(const FormulaWorkspace& ws, const CalcOutcome& live)
 {
     PreviewDetailInputs in;
     in.unit = ws.displayUnit();
@@ -27,7 +27,7 @@ PreviewDetailInputs previewDetailInputs(const FormulaWorkspace& ws, const LiveRe
 
 PreviewPopupData previewPopupData(const FormulaWorkspace& ws, double s)
 {
-    const LiveResult live = ws.liveResult();
+    const CalcOutcome live = ws.liveResult();
     PreviewPopupData data;
     data.isCarton = ws.currentTab() == 1;
     data.preview = FormulaPreviewColumn::previewInputs(ws, live, s);

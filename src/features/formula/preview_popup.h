@@ -20,7 +20,7 @@ struct PreviewPopupData
 };
 
 // The detail table's inputs for the workspace as it is now, dated today in the local zone.
-PreviewDetailInputs previewDetailInputs(const FormulaWorkspace& workspace, const LiveResult& live);
+PreviewDetailInputs previewDetailInputs(const FormulaWorkspace& workspace, const CalcOutcome& live);
 PreviewPopupData previewPopupData(const FormulaWorkspace& workspace, double s);
 
 // The calculator's preview popup: a dialog over the dimmed window titled "预览" with the box panel,

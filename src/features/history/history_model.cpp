@@ -5,7 +5,6 @@
 #include "core/units.h"
 #include "storage/calc_record_store.h"
 #include "storage/draft_record_store.h"
-#include "storage/record_conversion.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 
@@ -142,7 +141,7 @@ bool HistoryModel::readRows(std::int64_t offset, std::int64_t limit, bool append
         if (m_showDrafts) {
             RecordListing<DraftRecord> listing = DraftRecordStore(m_database).listing();
             for (const auto& draft : listing.records)
-                records.push_back(toRecordValues(draft));
+                records.push_back(RecordValues(draft));
             unreadable = std::move(listing.unreadable);
             rowsRead = static_cast<std::int64_t>(records.size() + unreadable.size());
             total = rowsRead;
@@ -159,7 +158,7 @@ bool HistoryModel::readRows(std::int64_t offset, std::int64_t limit, bool append
                 query.toCreatedAt = midnight(m_dateRange.to->addDays(1));
             CalcRecordPage page = store.findPage(query, offset, limit);
             for (const auto& record : page.records)
-                records.push_back(toRecordValues(record));
+                records.push_back(RecordValues(record));
             unreadable = std::move(page.unreadable);
             rowsRead = page.rowsRead;
             total = page.total;

@@ -5,7 +5,6 @@
 #include "core/text_utils.h"
 #include "core/uploaded_file_ref.h"
 #include "storage/calc_record_store.h"
-#include "storage/record_conversion.h"
 
 namespace welmora {
 
@@ -48,7 +47,7 @@ RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& dat
 {
     RecordPreviewData data;
     const std::optional<CalcRecord> stored = CalcRecordStore(database).getById(row.id);
-    data.record = stored ? toRecordValues(*stored) : row;
+    data.record = stored ? RecordValues(*stored) : row;
     data.files = recordAttachments(data.record);
 
     const RecordValues& r = data.record;

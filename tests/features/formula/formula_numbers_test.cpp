@@ -66,7 +66,7 @@ TEST_F(FormulaNumbersTest, RefusedNumbersSaveNothingAndSayWhy)
         FormulaWorkspace& ws = loaded();
         setSpare(ws, c.spare);
         ws.setInput(c.input, c.text);
-        const LiveResult live = ws.liveResult();
+        const CalcOutcome live = ws.liveResult();
         EXPECT_EQ(live.message.value_or(""), c.message);
         const std::size_t before = savedRows();
         toasts.clear();
@@ -87,7 +87,7 @@ TEST_F(FormulaNumbersTest, FullWidthDigitsAndGroupedQuantityAreRead)
     ws.setInput(Input::length, "６０");
     ws.setInput(Input::width, "４０．０");
     ws.setInput(Input::quantity, "1,500");
-    const LiveResult live = ws.liveResult();
+    const CalcOutcome live = ws.liveResult();
     ASSERT_FALSE(live.message) << *live.message;
     EXPECT_NEAR(live.metrics.area, 143.616 * 15, 1e-9);
     ws.onCalculatePressed();
@@ -145,7 +145,7 @@ TEST_F(FormulaNumbersTest, UnitRoundTripsKeepEveryLength)
         SCOPED_TRACE(unit);
         switchUnit(ws, unit);
         // Shown rounded in m or inch, computed as the cm lengths they came from.
-        const LiveResult live = ws.liveResult();
+        const CalcOutcome live = ws.liveResult();
         EXPECT_EQ(live.input.ear, 8.0);
         EXPECT_EQ(live.edgeCm, 4.0);
         EXPECT_EQ(live.spareCm, 1.5);

@@ -477,7 +477,7 @@ TEST_F(WorkspaceTest, LiveResultsFollowTheUnit)
 {
     settings.setJson(keys::kGlobal, Json::parse(R"({"displayUnit":"inch"})"));
     FormulaWorkspace& ws = loaded();
-    const LiveResult live = ws.liveResult();
+    const CalcOutcome live = ws.liveResult();
     EXPECT_FALSE(live.message);
     EXPECT_NEAR(live.metrics.expandSize, 204, 0.05);
     EXPECT_EQ(ws.input(Input::length), "23.62");

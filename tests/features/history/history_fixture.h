@@ -57,7 +57,7 @@ protected:
     void insertDraft(const CalcRecord& record)
     {
         DraftRecord draft;
-        static_cast<BoxRecord&>(draft) = record;
+        static_cast<RecordValues&>(draft) = record;
         DraftRecordStore(*database).insert(draft);
     }
     // Another connection to the same file, as a second process would have.

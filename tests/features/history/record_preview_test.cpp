@@ -3,7 +3,6 @@
 #include "core/uploaded_file_ref.h"
 #include "features/history/history_page.h"
 #include "features/history/history_table_model.h"
-#include "storage/record_conversion.h"
 #include "features/history/record_preview.h"
 #include "features/history/record_preview_popup.h"
 #include "history_fixture.h"
@@ -38,7 +37,7 @@ protected:
     CalcRecord stored(const std::string& id) const { return *CalcRecordStore(*database).getById(id); }
     RecordPreviewData prepare(const std::string& id, const std::string& unit = "cm")
     {
-        return prepareRecordPreview(toRecordValues(stored(id)), *database, unit, offset(), 1.0);
+        return prepareRecordPreview(RecordValues(stored(id)), *database, unit, offset(), 1.0);
     }
     QString writeImage(const QString& name)
     {
@@ -134,7 +133,7 @@ TEST_F(RecordPreviewTest, ViewingARecordLeavesItAsItWas)
 TEST_F(RecordPreviewTest, DeletedRecordOrDraftOpensFromTheRowsCopy)
 {
     settings.setJson("settings.uploadedPreviewImage", Json{{"path", "/u/x.png"}, {"updatedAt", 1}});
-    RecordValues row = toRecordValues(makeRecord("gone", kMarch7, 10));
+    RecordValues row = RecordValues(makeRecord("gone", kMarch7, 10));
     row.quantity = 0;
     const RecordPreviewData data = prepareRecordPreview(row, *database, "cm", offset(), 1.0);
     EXPECT_EQ(data.record, row);

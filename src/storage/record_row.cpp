@@ -1,4 +1,4 @@
-#include "box_record.h"
+#include "record_row.h"
 
 #include "storage_error.h"
 
@@ -9,8 +9,8 @@ namespace welmora {
 
 namespace {
 
-using Member = std::variant<std::string BoxRecord::*, std::int64_t BoxRecord::*, double BoxRecord::*,
-                            bool BoxRecord::*, std::optional<std::string> BoxRecord::*>;
+using Member = std::variant<std::string RecordValues::*, std::int64_t RecordValues::*, double RecordValues::*,
+                            bool RecordValues::*, std::optional<std::string> RecordValues::*>;
 
 struct Field
 {
@@ -20,32 +20,32 @@ struct Field
 
 // Column ↔ field, in table order.
 const std::array<Field, 26> kFields{{
-    {"id", &BoxRecord::id},
-    {"created_at", &BoxRecord::createdAt},
-    {"top_tab", &BoxRecord::topTab},
-    {"box_type", &BoxRecord::boxType},
-    {"length", &BoxRecord::length},
-    {"width", &BoxRecord::width},
-    {"height", &BoxRecord::height},
-    {"quantity", &BoxRecord::quantity},
-    {"unit_price", &BoxRecord::unitPrice},
-    {"material", &BoxRecord::material},
-    {"ear", &BoxRecord::ear},
-    {"edge", &BoxRecord::edge},
-    {"connection", &BoxRecord::connection},
-    {"total_width_limit", &BoxRecord::totalWidthLimit},
-    {"continuous_crease", &BoxRecord::continuousCrease},
-    {"expand_size", &BoxRecord::expandSize},
-    {"cut_size", &BoxRecord::cutSize},
-    {"area", &BoxRecord::area},
-    {"total", &BoxRecord::total},
-    {"volume", &BoxRecord::volume},
-    {"formula_text", &BoxRecord::formulaText},
-    {"order_size_text", &BoxRecord::orderSizeText},
-    {"customer", &BoxRecord::customer},
-    {"note", &BoxRecord::note},
-    {"payload_json", &BoxRecord::payloadJson},
-    {"uploaded_image_path", &BoxRecord::uploadedImagePath},
+    {"id", &RecordValues::id},
+    {"created_at", &RecordValues::createdAt},
+    {"top_tab", &RecordValues::topTab},
+    {"box_type", &RecordValues::boxType},
+    {"length", &RecordValues::length},
+    {"width", &RecordValues::width},
+    {"height", &RecordValues::height},
+    {"quantity", &RecordValues::quantity},
+    {"unit_price", &RecordValues::unitPrice},
+    {"material", &RecordValues::material},
+    {"ear", &RecordValues::ear},
+    {"edge", &RecordValues::edge},
+    {"connection", &RecordValues::connection},
+    {"total_width_limit", &RecordValues::totalWidthLimit},
+    {"continuous_crease", &RecordValues::continuousCrease},
+    {"expand_size", &RecordValues::expandSize},
+    {"cut_size", &RecordValues::cutSize},
+    {"area", &RecordValues::area},
+    {"total", &RecordValues::total},
+    {"volume", &RecordValues::volume},
+    {"formula_text", &RecordValues::formulaText},
+    {"order_size_text", &RecordValues::orderSizeText},
+    {"customer", &RecordValues::customer},
+    {"note", &RecordValues::note},
+    {"payload_json", &RecordValues::payloadJson},
+    {"uploaded_image_path", &RecordValues::uploadedImagePath},
 }};
 
 [[noreturn]] void fail(const char* column, const std::string& problem)
@@ -60,7 +60,7 @@ const std::array<Field, 26> kFields{{
 
 } // namespace
 
-void BoxRecord::readFields(const SqlRow& row, BoxRecord& into)
+void readRecordRow(const SqlRow& row, RecordValues& into)
 {
     for (const auto& field : kFields) {
         // Rows read by the stores come in table order, so the column is usually at the field's own place.
@@ -114,14 +114,14 @@ void BoxRecord::readFields(const SqlRow& row, BoxRecord& into)
     }
 }
 
-SqlRow BoxRecord::toMap() const
+SqlRow recordRow(const RecordValues& record)
 {
     SqlRow row;
     for (const auto& field : kFields) {
         std::visit(
             [&](auto member) {
-                using T = std::remove_cvref_t<decltype(this->*member)>;
-                const auto& value = this->*member;
+                using T = std::remove_cvref_t<decltype(record.*member)>;
+                const auto& value = record.*member;
                 if constexpr (std::is_same_v<T, std::optional<std::string>>)
                     row.set(field.column, sqlText(value));
                 else if constexpr (std::is_same_v<T, bool>)
