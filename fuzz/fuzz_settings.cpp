@@ -5,7 +5,7 @@
 #include "core/parameter_form_value.h"
 #include "core/uploaded_file.h"
 #include "core/window_bounds.h"
-#include "features/formula/formula_draft.h"
+#include "core/formula_draft.h"
 #include "fuzz_input.h"
 #include "platform/qsettings_backend.h"
 #include "storage/settings_keys.h"

@@ -134,7 +134,7 @@ CalcOutcome calculate(const CalcRequest& request)
     out.limitMessage = checkMachineLimits(request.unit, m, request.continuousCrease, request.lengthLimit,
                                           request.widthLimit);
     if (out.limitMessage)
-        out.severity = Severity::Warning;
+        out.severity = Severity::Error;
     return out;
 }
 

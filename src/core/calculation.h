@@ -78,8 +78,8 @@ struct CalcOutcome
     // Set when the request is accepted but the blank is beyond the machine limits; it is then not stored.
     std::optional<std::string> limitMessage;
     // How much the message that applies matters (the validation message, else the limit message):
-    // a message about data that contradicts itself ("数据错误…") is an error, a limit is a warning, any
-    // other validation message a note on what to type; Success when the results may be stored.
+    // data that contradicts itself ("数据错误…") and a machine limit passed are errors, any other
+    // validation message is a note on what to type; Success when the results may be stored.
     Severity severity = Severity::Success;
 
     // The results may be shown and stored: no validation message and within the machine limits.

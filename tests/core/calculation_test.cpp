@@ -157,6 +157,48 @@ TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
     EXPECT_EQ(switched.metrics.formulaText, "(( 1.3 + 长 + 宽 )*2+8) × (宽 + 高 + 4) / 10000 × 数量");
 }
 
+// The machine limits are checked only for a request that passes every rule; the message that applies
+// carries its severity.
+TEST(Calculate, MachineLimitsAndTheSeverityOfTheMessage)
+{
+    const struct
+    {
+        const char* name;
+        const char* length;
+        const char* width;
+        const char* lengthLimit;
+        const char* widthLimit;
+        const char* message;      // validation message, or nullptr
+        const char* limitMessage; // or nullptr
+        Severity severity;
+    } cases[] = {
+        {"accepted", "60", "40", "250", "250", nullptr, nullptr, Severity::Success},
+        {"no limits", "100", "80", "", "0", nullptr, nullptr, Severity::Success},
+        {"length over", "100", "80", "250", "250", nullptr,
+         "长度超限：当前展开长度 364.0 cm，限制 250.0 cm，请查看纸箱尺寸。", Severity::Error},
+        {"data error wins over the limit", "40", "60", "10", "10", "数据错误：长不能小于宽", nullptr,
+         Severity::Error},
+        {"a note wins over the limit", "abc", "40", "10", "10", "请输入数字：长", nullptr, Severity::Info},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalcRequest r = request();
+        r.length = c.length;
+        r.width = c.width;
+        r.lengthLimit = c.lengthLimit;
+        r.widthLimit = c.widthLimit;
+        const CalcOutcome out = calculate(r);
+        EXPECT_EQ(out.message, c.message ? std::optional<std::string>(c.message) : std::nullopt);
+        EXPECT_EQ(out.limitMessage,
+                  c.limitMessage ? std::optional<std::string>(c.limitMessage) : std::nullopt);
+        EXPECT_EQ(out.severity, c.severity);
+        EXPECT_EQ(out.accepted(), !c.message && !c.limitMessage);
+        const char* shown = c.message ? c.message : c.limitMessage;
+        EXPECT_EQ(out.notice(),
+                  shown ? std::optional<UserMessage>(UserMessage{c.severity, shown}) : std::nullopt);
+    }
+}
+
 TEST(FormatResultNumber, DashForWhatNoAcceptedInputGives)
 {
     EXPECT_EQ(formatResultNumber(143.616, 2), "143.62");

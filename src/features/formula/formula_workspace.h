@@ -2,13 +2,13 @@
 
 #include "core/box_metrics.h"
 #include "core/calculation.h"
+#include "core/formula_draft.h"
 #include "core/json.h"
 #include "core/paper_box_type.h"
 #include "core/parameter_form_value.h"
 #include "core/saved_record.h"
 #include "core/uploaded_file.h"
 #include "core/user_message.h"
-#include "formula_draft.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json.h"
-#include "core/paper_box_type.h"
+#include "json.h"
+#include "paper_box_type.h"
 
 #include <cstdint>
 #include <string>

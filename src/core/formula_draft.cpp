@@ -1,10 +1,10 @@
 #include "formula_draft.h"
 
-#include "core/decimal.h"
-#include "core/json_text.h"
-#include "core/parameter_form_value.h"
-#include "core/text_utils.h"
-#include "core/units.h"
+#include "decimal.h"
+#include "json_text.h"
+#include "parameter_form_value.h"
+#include "text_utils.h"
+#include "units.h"
 
 namespace welmora {
 
