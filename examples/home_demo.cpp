@@ -1,6 +1,7 @@
 // The home shell with the real history page over a sample database, rendered to PNGs (and shown in a
 // window unless --png-only is given), to look at both at the narrow and the wide window size.
 //   home_demo <output folder> [--png-only]
+#include "core/parameter_form_value.h"
 #include "features/history/history_page.h"
 #include "features/home/home_shell.h"
 #include "storage/app_database.h"
@@ -32,7 +33,7 @@ void fillSamples(AppDatabase& database)
         CalcRecord r;
         r.createdAt = now - i * 3'600'000LL * 7;
         r.id = std::to_string(r.createdAt) + "-" + std::to_string(i);
-        r.topTab = i % 3 ? "纸板公式" : "纸箱公式";
+        r.topTab = tabTitle(i % 3 ? kBoardTab : kCartonTab);
         r.boxType = i % 4 ? "普通/平包箱型1" : "全包箱型";
         r.length = 30 + i % 5 * 10;
         r.width = 20 + i % 3 * 5;

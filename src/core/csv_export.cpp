@@ -1,13 +1,12 @@
 #include "csv_export.h"
 
 #include "decimal.h"
+#include "parameter_form_value.h"
 
 namespace welmora {
 
 namespace {
 
-constexpr std::string_view kBoardTab = "纸板公式";
-constexpr std::string_view kCartonTab = "纸箱公式";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Cell
@@ -70,8 +69,8 @@ std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset&
                            {row.size()},
                            {r.material},
                            number(formatFixed(r.quantity, 0)),
-                           number(r.topTab == kBoardTab ? price : std::string()),
-                           number(r.topTab == kCartonTab ? price : std::string()),
+                           number(r.topTab == kBoardTabTitle ? price : std::string()),
+                           number(r.topTab == kCartonTabTitle ? price : std::string()),
                            number(formatFixed(r.total, 2)),
                        });
     }

@@ -82,8 +82,8 @@ FormulaDraft draftFromJson(const Json& json, int tab, std::string_view unit)
     draft.ear = numberOr(object, "ear", defaultEarCm(tab));
     draft.edge = numberOr(object, "edge", defaultEdgeCm(tab));
     draft.isContinuousCrease = creaseFrom(object);
-    draft.totalLengthLimit = textOr(object, "totalLengthLimit", "250");
-    draft.totalWidthLimit = textOr(object, "totalWidthLimit", "250");
+    draft.totalLengthLimit = textOr(object, "totalLengthLimit", kDefaultMachineLimit);
+    draft.totalWidthLimit = textOr(object, "totalWidthLimit", kDefaultMachineLimit);
     draft.doubleOneMainOneSideArea = textOr(object, "doubleOneMainOneSideArea", "2");
     draft = normalizeDraftDefaultsForTab(draft, tab);
     const std::string from = normalizeDisplayUnit(textOr(object, "displayUnit", "cm"));
@@ -116,19 +116,13 @@ Json draftToJson(const FormulaDraft& draft, PaperBoxType style, std::string_view
 FormulaDraft normalizeDraftDefaultsForTab(const FormulaDraft& draft, int tab)
 {
     const bool legacyAllowances = isPaperLegacyDefaultCombo(tab, draft.ear, draft.edge);
-    const bool legacyLimits = isLegacyLimitDefault(draft.totalLengthLimit, draft.totalWidthLimit);
-    if (!legacyAllowances && !legacyLimits)
-        return draft;
     FormulaDraft out = draft;
     if (legacyAllowances) {
-        out.ear = 4.0;
-        out.edge = 0.4;
+        out.ear = defaultEarCm(kBoardTab);
+        out.edge = defaultEdgeCm(kBoardTab);
         out.isContinuousCrease = true;
     }
-    if (legacyLimits) {
-        out.totalLengthLimit = "250";
-        out.totalWidthLimit = "250";
-    }
+    upgradeLegacyLimits(out.totalLengthLimit, out.totalWidthLimit);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "json.h"
 #include "paper_box_type.h"
+#include "parameter_form_value.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,8 @@ struct FormulaDraft
     double ear = 4.0;
     double edge = 0.4;
     bool isContinuousCrease = true;
-    std::string totalLengthLimit = "250";
-    std::string totalWidthLimit = "250";
+    std::string totalLengthLimit = kDefaultMachineLimit;
+    std::string totalWidthLimit = kDefaultMachineLimit;
     std::string doubleOneMainOneSideArea = "2";
 
     bool operator==(const FormulaDraft&) const = default;

@@ -160,13 +160,13 @@ ParameterFormValue ParameterFormValue::valueFromJson(const Json& json, bool save
         v.continuousCrease = true;
     }
 
-    v.totalLengthLimit = textOr("totalLengthLimit", "250");
+    v.totalLengthLimit = textOr("totalLengthLimit", kDefaultMachineLimit);
     v.length = textOr("length", "");
     v.width = textOr("width", "");
     v.height = textOr("height", "");
     v.ear = textOr("ear", "");
     v.waste = textOr("waste", "");
-    v.totalWidthLimit = textOr("totalWidthLimit", "250");
+    v.totalWidthLimit = textOr("totalWidthLimit", kDefaultMachineLimit);
     v.jointType = textOr("jointType", "0");
     v.userName = textOr("userName", "");
     v.displayUnit = normalizeDisplayUnit(textOr("displayUnit", "cm"));
@@ -189,8 +189,8 @@ ParameterFormValue defaultParameterValue(int tab, std::string_view displayUnit)
 {
     const std::string unit = normalizeDisplayUnit(displayUnit);
     ParameterFormValue v;
-    v.totalLengthLimit = "250";
-    v.totalWidthLimit = "250";
+    v.totalLengthLimit = kDefaultMachineLimit;
+    v.totalWidthLimit = kDefaultMachineLimit;
     v.ear = formatShortest(convertLength(defaultEarCm(tab), "cm", unit));
     v.waste = formatShortest(convertLength(defaultEdgeCm(tab), "cm", unit));
     v.continuousCrease = true;
@@ -215,26 +215,29 @@ bool isLegacyLimitDefault(std::string_view lengthLimit, std::string_view widthLi
     return trimView(lengthLimit) == "150" && trimView(widthLimit) == "150";
 }
 
+bool upgradeLegacyLimits(std::string& lengthLimit, std::string& widthLimit)
+{
+    if (!isLegacyLimitDefault(lengthLimit, widthLimit))
+        return false;
+    lengthLimit = kDefaultMachineLimit;
+    widthLimit = kDefaultMachineLimit;
+    return true;
+}
+
 ParameterFormValue normalizeParameterDefaultsForTab(const ParameterFormValue& value, int tab)
 {
     const auto ear = value.ear ? parseDecimal(*value.ear) : std::nullopt;
     const auto waste = value.waste ? parseDecimal(*value.waste) : std::nullopt;
     const bool legacyAllowances = ear && waste && isPaperLegacyDefaultCombo(tab, *ear, *waste);
-    const bool legacyLimits =
-        isLegacyLimitDefault(value.totalLengthLimit.value_or(""), value.totalWidthLimit.value_or(""));
-    if (!legacyAllowances && !legacyLimits)
-        return value;
     ParameterFormValue out = value;
     if (legacyAllowances) {
-        out.ear = formatShortest(4.0);
-        out.waste = formatShortest(0.4);
+        out.ear = formatShortest(defaultEarCm(kBoardTab));
+        out.waste = formatShortest(defaultEdgeCm(kBoardTab));
         if (!out.continuousCrease)
             out.continuousCrease = true;
     }
-    if (legacyLimits) {
-        out.totalLengthLimit = "250";
-        out.totalWidthLimit = "250";
-    }
+    if (out.totalLengthLimit && out.totalWidthLimit)
+        upgradeLegacyLimits(*out.totalLengthLimit, *out.totalWidthLimit);
     return out;
 }
 

@@ -74,6 +74,9 @@ double defaultEdgeCm(int tab);
 ParameterFormValue normalizeParameterDefaultsForTab(const ParameterFormValue& value, int tab);
 bool isPaperLegacyDefaultCombo(int tab, double ear, double edge);
 bool isLegacyLimitDefault(std::string_view lengthLimit, std::string_view widthLimit);
+// Earlier releases started both machine limits at 150: a pair still at that default becomes the
+// current default, kDefaultMachineLimit twice. True when it did.
+bool upgradeLegacyLimits(std::string& lengthLimit, std::string& widthLimit);
 ParameterFormValue convertParameterValueUnit(const ParameterFormValue& value, std::string_view fromUnit,
                                              std::string_view toUnit);
 

@@ -26,7 +26,7 @@ FormulaTabBar::FormulaTabBar(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(1, 1, 1, 1);
     row->setSpacing(1);
-    const char* labels[] = {"纸板公式", "纸箱公式", "更多功能"};
+    const char* labels[] = {kBoardTabTitle, kCartonTabTitle, "更多功能"};
     for (int tab = 0; tab < 3; ++tab) {
         m_tabs[tab] = new QPushButton(QString::fromUtf8(labels[tab]), this);
         m_tabs[tab]->setFlat(true);

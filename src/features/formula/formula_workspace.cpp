@@ -319,8 +319,8 @@ void FormulaWorkspace::onTopTabChanged(int tab)
         tab == kCartonTab ? m_cartonParameters : m_paperParameters;
     if (!value) {
         m_continuousCrease = true;
-        m_totalLengthLimit = "250";
-        m_totalWidthLimit = "250";
+        m_totalLengthLimit = kDefaultMachineLimit;
+        m_totalWidthLimit = kDefaultMachineLimit;
         m_ear = convertLength(defaultEarCm(tab), "cm", m_displayUnit);
         m_edge = convertLength(defaultEdgeCm(tab), "cm", m_displayUnit);
         // A tab without parameters of its own starts from the defaults, not from the other tab's style
@@ -365,8 +365,8 @@ void FormulaWorkspace::setParameters(const ParameterFormValue& value, bool persi
     const PaperBoxType newStyle = typeFromBoxType(value.boxType, crease);
 
     ParameterFormValue copy = value;
-    copy.totalLengthLimit = value.totalLengthLimit.value_or("250");
-    copy.totalWidthLimit = value.totalWidthLimit.value_or("250");
+    copy.totalLengthLimit = value.totalLengthLimit.value_or(kDefaultMachineLimit);
+    copy.totalWidthLimit = value.totalWidthLimit.value_or(kDefaultMachineLimit);
     for (auto field : {&ParameterFormValue::length, &ParameterFormValue::width, &ParameterFormValue::height,
                        &ParameterFormValue::ear, &ParameterFormValue::waste, &ParameterFormValue::userName})
         copy.*field = (value.*field).value_or("");
@@ -525,8 +525,7 @@ ParameterFormValue FormulaWorkspace::parameterDialogValue()
 {
     if (isLegacyLimitDefault(m_totalLengthLimit, m_totalWidthLimit)) {
         Update update(*this);
-        m_totalLengthLimit = "250";
-        m_totalWidthLimit = "250";
+        upgradeLegacyLimits(m_totalLengthLimit, m_totalWidthLimit);
     }
     ParameterFormValue value;
     value.totalLengthLimit = m_totalLengthLimit;

@@ -160,8 +160,8 @@ private:
     int m_currentTab = 0;
     PaperBoxType m_style = kInitialStyle;
     bool m_continuousCrease = true;
-    std::string m_totalLengthLimit = "250";
-    std::string m_totalWidthLimit = "250";
+    std::string m_totalLengthLimit = kDefaultMachineLimit;
+    std::string m_totalWidthLimit = kDefaultMachineLimit;
     std::string m_doubleOneMainOneSideArea = "2";
     std::optional<std::string> m_moreTool;
     std::string m_userName;

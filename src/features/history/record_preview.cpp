@@ -1,6 +1,7 @@
 #include "record_preview.h"
 
 #include "core/paper_box_type.h"
+#include "core/parameter_form_value.h"
 #include "core/record_detail_table.h"
 #include "core/text_utils.h"
 #include "core/uploaded_file_ref.h"
@@ -52,7 +53,7 @@ RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& dat
 
     const RecordValues& r = data.record;
     PreviewContentData& content = data.content;
-    content.isCarton = r.topTab == "纸箱公式";
+    content.isCarton = r.topTab == kCartonTabTitle;
     content.preview.style = typeByTitle(r.boxType);
     content.preview.length = r.length;
     content.preview.width = r.width;
