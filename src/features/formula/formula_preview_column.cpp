@@ -2,7 +2,7 @@
 
 #include "core/box_metrics.h"
 #include "core/units.h"
-#include "preview_popup.h"
+#include "formula_preview_inputs.h"
 #include "widgets/box_preview.h"
 #include "widgets/preview_detail_table_widget.h"
 #include "widgets/preview_toolbar.h"
@@ -49,25 +49,6 @@ FormulaPreviewColumn::FormulaPreviewColumn(QWidget* parent)
     m_card->setObjectName(QStringLiteral("previewCard"));
     m_emptyCard->hide();
     connect(m_previewButton, &QPushButton::clicked, this, &FormulaPreviewColumn::previewClicked);
-}
-
-BoxPreviewInputs FormulaPreviewColumn::previewInputs(const FormulaWorkspace& ws, const CalcOutcome& live,
-                                                     double s)
-{
-    BoxPreviewInputs inputs;
-    inputs.style = ws.style();
-    inputs.length = live.input.length;
-    inputs.width = live.input.width;
-    inputs.height = live.input.height;
-    inputs.ear = live.input.ear;
-    inputs.connection = ws.continuousCrease() ? 1.0 : 0.0;
-    inputs.s = s;
-    // The drawing depends on the box alone: a message about the quantity or the price (shown while one
-    // is retyped) does not redraw it.
-    inputs.compact = !validateBoxMetricInput(live.input, live.edgeCm).has_value();
-    inputs.showToolbar = true;
-    inputs.unit = normalizeDisplayUnit(ws.displayUnit());
-    return inputs;
 }
 
 BoxPreview* FormulaPreviewColumn::currentPreview() const
@@ -140,7 +121,7 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome
     if (m_detailTable->isVisibleTo(this) != tableShown)
         m_detailTable->setVisible(tableShown);
     if (tableShown) {
-        const PreviewDetailTable table = buildPreviewDetailTable(previewDetailInputs(ws, live));
+        const PreviewDetailTable table = buildPreviewDetailTable(formulaDetailInputs(ws, live));
         if (table.rows != m_lastRows || s != m_tableScale) {
             m_lastRows = table.rows;
             m_tableScale = s;
@@ -155,7 +136,7 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome
     applyCardStyle(!live.message, s);
     m_scale = s;
 
-    const BoxPreviewInputs inputs = previewInputs(ws, live, s);
+    const BoxPreviewInputs inputs = formulaPreviewInputs(ws, live, s);
     BoxPreview* preview = previewFor(tab, inputs);
     if (!m_lastInputs[tab] || !sameInputs(*m_lastInputs[tab], inputs)) {
         m_lastInputs[tab] = inputs;

@@ -38,9 +38,6 @@ public:
     PreviewDetailTableWidget* detailTable() const { return m_detailTable; }
     UploadSection* uploadSection() const { return m_uploadSection; }
 
-    static BoxPreviewInputs previewInputs(const FormulaWorkspace& workspace, const CalcOutcome& live,
-                                          double s);
-
 signals:
     void previewClicked();
     void toastRequested(const welmora::UserMessage& message);

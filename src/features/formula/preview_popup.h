@@ -19,8 +19,6 @@ struct PreviewPopupData
     double s = 1;
 };
 
-// The detail table's inputs for the workspace as it is now, dated today in the local zone.
-PreviewDetailInputs previewDetailInputs(const FormulaWorkspace& workspace, const CalcOutcome& live);
 PreviewPopupData previewPopupData(const FormulaWorkspace& workspace, double s);
 
 // The calculator's preview popup: a dialog over the dimmed window titled "预览" with the box panel,
