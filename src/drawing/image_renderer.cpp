@@ -44,6 +44,8 @@ QImage ImageRenderer::renderFolded(const FoldedPainter& folded, QSizeF size, dou
 
 QByteArray ImageRenderer::encodePng(const QImage& image)
 {
+    if (image.isNull())
+        return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

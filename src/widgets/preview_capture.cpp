@@ -1,5 +1,7 @@
 #include "preview_capture.h"
 
+#include "drawing/image_renderer.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QPointer>
@@ -32,7 +34,7 @@ QByteArray attempt(const CaptureRun& run)
     if (layer.isNull())
         return {};
     if (!run.options.whiteCanvas)
-        return encodePng(layer);
+        return ImageRenderer::encodePng(layer);
     QImage canvas(std::max(1, static_cast<int>(std::ceil(boundary->width() * ratio))),
                   std::max(1, static_cast<int>(std::ceil(boundary->height() * ratio))),
                   QImage::Format_ARGB32_Premultiplied);
@@ -44,7 +46,7 @@ QByteArray attempt(const CaptureRun& run)
         painter.drawImage(QPoint(0, 0), unscaled);
     }
     canvas.setDevicePixelRatio(ratio);
-    return encodePng(canvas);
+    return ImageRenderer::encodePng(canvas);
 }
 
 void schedule(std::shared_ptr<CaptureRun> run, int index)
@@ -104,18 +106,6 @@ QImage grabWidgetImage(QWidget* boundary, double pixelRatio)
     image.fill(Qt::transparent);
     boundary->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
-}
-
-QByteArray encodePng(const QImage& image)
-{
-    if (image.isNull())
-        return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return bytes;
 }
 
 void capturePreviewPng(QWidget* boundary, PreviewCaptureOptions options, QObject* context,

@@ -29,7 +29,6 @@ int previewCaptureDelayMs(int attempt);
 double clampPreviewPixelRatio(double ratio);
 
 QImage grabWidgetImage(QWidget* boundary, double pixelRatio);
-QByteArray encodePng(const QImage& image);
 
 // The fallback when the content cannot be rendered off screen: captures the laid-out widget on screen.
 // Each attempt waits for the current frame to end and then its pause, and needs the widget alive with

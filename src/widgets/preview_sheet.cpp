@@ -1,6 +1,8 @@
 #include "preview_sheet.h"
 
+#include "drawing/image_renderer.h"
 #include "material_icons.h"
+#include "platform/file_write.h"
 #include "platform/standard_folders.h"
 #include "toast.h"
 #include "upload_section.h"
@@ -45,18 +47,6 @@ std::optional<QString> nativeSaveDialog(QWidget* parent, const QString& suggeste
     return QFileDialog::getSaveFileName(parent, QStringLiteral("导出"),
                                         QDir(StandardFolders::documentsDir()).filePath(suggestedName),
                                         QStringLiteral("PNG (*.png)"));
-}
-
-// Writes the bytes completely or reports why not.
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    file.close();
-    return {};
 }
 
 } // namespace
@@ -277,7 +267,7 @@ QString PreviewSheet::shareOrExport(bool exportMode)
     const double ratio = clampPreviewPixelRatio(screen ? screen->devicePixelRatio() : 1.0);
     QByteArray png;
     try {
-        png = encodePng(m_renderer ? m_renderer(ratio) : renderContentImage(ratio));
+        png = ImageRenderer::encodePng(m_renderer ? m_renderer(ratio) : renderContentImage(ratio));
     } catch (...) {
         png.clear();
     }
@@ -328,7 +318,7 @@ QString PreviewSheet::finish(bool exportMode, const QByteArray& png, const QStri
             path = QDir(folder).filePath(name);
         }
         if (error.isEmpty())
-            error = writeFile(*path, png);
+            error = writeWholeFile(*path, png).value_or(QString());
         if (error.isEmpty() && !exportMode)
             error = m_handOff ? m_handOff(*path, this) : QString();
         if (!self)

@@ -1,6 +1,7 @@
 #include "csv_exporter.h"
 
 #include "core/csv_export.h"
+#include "platform/file_write.h"
 #include "platform/standard_folders.h"
 
 #include <QFile>
@@ -12,20 +13,6 @@
 namespace welmora {
 
 namespace {
-
-// Writes the bytes and flushes them; the error text on failure.
-std::optional<QString> writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -61,7 +48,7 @@ CsvExporter::Result CsvExporter::exportRows(const std::vector<RecordItem>& rows)
         const QString name = QString::fromStdString(csvExportFileName(m_clock()));
 
         const QString tempPath = StandardFolders::join(StandardFolders::tempDir(), name);
-        if (const auto error = writeFile(tempPath, bytes)) {
+        if (const auto error = writeWholeFile(tempPath, bytes)) {
             result.error = *error;
             return result;
         }
@@ -72,7 +59,7 @@ CsvExporter::Result CsvExporter::exportRows(const std::vector<RecordItem>& rows)
             result.kind = Result::Kind::Cancelled;
             return result;
         }
-        if (const auto error = writeFile(chosen, bytes)) {
+        if (const auto error = writeWholeFile(chosen, bytes)) {
             result.error = *error;
             return result;
         }

@@ -2,6 +2,7 @@
 
 #include "core/order_preview_geometry.h"
 #include "order_sheet_view.h"
+#include "platform/file_write.h"
 #include "platform/standard_folders.h"
 #include "services/modal_window_service.h"
 #include "storage/app_database.h"
@@ -51,19 +52,6 @@ std::vector<DisplayArea> currentDisplays()
         displays.push_back(area);
     }
     return displays;
-}
-
-// Writes the bytes completely and hands them to the disk, or throws with the reason.
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(file.errorString().toStdString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(file.errorString().toStdString());
 }
 
 } // namespace
@@ -297,7 +285,8 @@ void OrderPreviewWindow::save()
                 const QString name = QStringLiteral("纸板订购单_%1.png").arg(m_clock());
                 const QString path = m_saveDialog(QDir(StandardFolders::documentsDir()).filePath(name));
                 if (!path.isEmpty()) {
-                    writeFile(path, *png);
+                    if (const std::optional<QString> error = writeWholeFile(path, *png))
+                        throw std::runtime_error(error->toStdString());
                     showMessage(QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
                 }
             }
