@@ -130,24 +130,6 @@ std::vector<RecordItem> loadRecords(AppDatabase& database, const std::vector<std
     return rows;
 }
 
-UtcOffset systemUtcOffset()
-{
-    return [](std::int64_t utcMillis) -> std::int64_t {
-        const std::int64_t seconds = utcMillis >= 0 ? utcMillis / 1000 : -((-utcMillis + 999) / 1000);
-        const std::time_t at = static_cast<std::time_t>(seconds);
-        std::tm local{};
-#ifdef _WIN32
-        if (localtime_s(&local, &at) != 0)
-            return 0;
-        return static_cast<std::int64_t>(_mkgmtime(&local)) - seconds;
-#else
-        if (!localtime_r(&at, &local))
-            return 0;
-        return static_cast<std::int64_t>(timegm(&local)) - seconds;
-#endif
-    };
-}
-
 std::int64_t nowMillis()
 {
     using namespace std::chrono;

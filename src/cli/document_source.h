@@ -54,8 +54,6 @@ void requireDatabaseFile(const std::filesystem::path& file);
 std::vector<RecordItem> loadRecords(AppDatabase& database, const std::vector<std::string>& ids,
                                     const std::string& unit);
 
-// The system's local time zone, as the screens use it.
-UtcOffset systemUtcOffset();
 std::int64_t nowMillis();
 
 // Writes the bytes to the file, replacing it; a DocumentFailure naming the file when that fails.

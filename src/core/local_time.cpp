@@ -1,6 +1,7 @@
 #include "local_time.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace welmora {
 
@@ -42,6 +43,24 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 UtcOffset fixedUtcOffset(std::int64_t secondsEast)
 {
     return [secondsEast](std::int64_t) { return secondsEast; };
+}
+
+UtcOffset systemUtcOffset()
+{
+    return [](std::int64_t utcMillis) -> std::int64_t {
+        const std::int64_t seconds = utcMillis >= 0 ? utcMillis / 1000 : -((-utcMillis + 999) / 1000);
+        const std::time_t at = static_cast<std::time_t>(seconds);
+        std::tm local{};
+#ifdef _WIN32
+        if (localtime_s(&local, &at) != 0)
+            return 0;
+        return static_cast<std::int64_t>(_mkgmtime(&local)) - seconds;
+#else
+        if (!localtime_r(&at, &local))
+            return 0;
+        return static_cast<std::int64_t>(timegm(&local)) - seconds;
+#endif
+    };
 }
 
 LocalDateTime toLocalDateTime(std::int64_t utcMillis, const UtcOffset& offset)

@@ -12,6 +12,9 @@ using UtcOffset = std::function<std::int64_t(std::int64_t utcMillis)>;
 
 // A fixed offset, for tests and for zones without daylight saving.
 UtcOffset fixedUtcOffset(std::int64_t secondsEast);
+// The zone the process runs in (TZ, else the system's), read by the C library at each instant asked.
+// The screens and the command line pass it; everything else in core takes the offset as a parameter.
+UtcOffset systemUtcOffset();
 
 struct LocalDateTime
 {

@@ -20,17 +20,6 @@ std::string effectiveWord(std::string_view styleWord)
     return word.empty() ? std::string("普通") : word;
 }
 
-std::string sizeText(std::string_view unit, std::initializer_list<double> values)
-{
-    std::string text;
-    for (double value : values) {
-        if (!text.empty())
-            text += "*";
-        text += trimTrailingZeros(formatLength(unit, value));
-    }
-    return text + std::string(unit);
-}
-
 } // namespace
 
 std::string previewNumber(std::string_view unit, double value)
@@ -65,6 +54,17 @@ std::string previewBoxTypeText(std::string_view styleWord, bool continuousCrease
     return label + "-" + middle + "-" + (continuousCrease ? "连做" : "不连做");
 }
 
+std::string previewSizeText(std::string_view unit, std::initializer_list<double> values)
+{
+    std::string text;
+    for (double value : values) {
+        if (!text.empty())
+            text += "*";
+        text += trimTrailingZeros(formatLength(unit, value));
+    }
+    return text + unitLabel(unit);
+}
+
 std::string previewDateText(const LocalDateTime& date)
 {
     return std::to_string(date.year) + "年" + std::to_string(date.month) + "月" + std::to_string(date.day) +
@@ -88,8 +88,9 @@ PreviewDetailTable buildPreviewDetailTable(const PreviewDetailInputs& in)
         displayCreaseParts(style, creaseParts(style, in.input.width, in.input.height, in.metrics.cutSize),
                            in.metrics.cutSize, unit);
 
-    const std::string boxSize = sizeText(unit, {L, W, H});
-    const std::string boardSize = sizeText(unit, {in.metrics.expandSize / per, in.metrics.cutSize / per});
+    const std::string boxSize = previewSizeText(unit, {L, W, H});
+    const std::string boardSize =
+        previewSizeText(unit, {in.metrics.expandSize / per, in.metrics.cutSize / per});
     table.rows = {
         {"客户名称", orDash(in.userName), "数量", orDash(in.quantity)},
         {"纸箱类型", previewBoxTypeText(word, in.continuousCrease), "材质", orDash(in.material)},

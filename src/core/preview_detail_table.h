@@ -3,6 +3,7 @@
 #include "box_metrics.h"
 #include "local_time.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ std::string previewNumberList(std::string_view unit, const std::vector<double>& 
 
 // "普通箱型-平包-连做" and the like.
 std::string previewBoxTypeText(std::string_view styleWord, bool continuousCrease);
+
+// "60*40*30cm": lengths in the display unit joined with "*", each in the unit's decimals without
+// trailing zeros, then the unit.
+std::string previewSizeText(std::string_view unit, std::initializer_list<double> values);
 
 // "2024年3月7号": numbers without leading zeros.
 std::string previewDateText(const LocalDateTime& date);

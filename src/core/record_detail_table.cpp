@@ -17,17 +17,6 @@ std::string orDash(const std::optional<std::string>& text)
     return trimmed.empty() ? std::string("-") : trimmed;
 }
 
-std::string sizeText(std::string_view unit, std::initializer_list<double> values)
-{
-    std::string text;
-    for (double value : values) {
-        if (!text.empty())
-            text += "*";
-        text += trimTrailingZeros(formatLength(unit, value));
-    }
-    return text + unitLabel(unit);
-}
-
 } // namespace
 
 std::string recordStyleWord(std::string_view boxType)
@@ -69,8 +58,8 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
         {"客户名称", orDash(record.customer), "数量", quantity},
         {"纸箱类型", recordBoxTypeText(word, record.continuousCrease), "材质",
          material.empty() ? "-" : material},
-        {"纸箱规格", sizeText(unit, {L, W, H}), "日期", previewDateText(date)},
-        {"纸板规格", sizeText(unit, {record.expandSize / per, record.cutSize / per}), "", ""},
+        {"纸箱规格", previewSizeText(unit, {L, W, H}), "日期", previewDateText(date)},
+        {"纸板规格", previewSizeText(unit, {record.expandSize / per, record.cutSize / per}), "", ""},
         {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},
         {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
         {"备注", orDash(record.note), "", ""},

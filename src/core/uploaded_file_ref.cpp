@@ -6,16 +6,10 @@ namespace welmora {
 
 std::optional<UploadedFile> tryUploadedFileRefFromJson(const Json& value)
 {
-    if (!value.is_object())
-        return std::nullopt;
-    const std::string path = trim(attachmentFieldText(value.value("path", Json())));
-    if (path.empty())
-        return std::nullopt;
-    std::string name = trim(attachmentFieldText(value.value("name", Json())));
-    if (name.empty())
-        name = attachmentNameFromPath(path);
-    std::string type = value.contains("type") ? trim(attachmentFieldText(value["type"])) : std::string("file");
-    return UploadedFile{path, std::move(name), std::move(type)};
+    std::optional<UploadedFile> ref = tryUploadedFileFromJson(value);
+    if (ref)
+        ref->type = value.contains("type") ? trim(attachmentFieldText(value["type"])) : std::string("file");
+    return ref;
 }
 
 std::vector<UploadedFile> uploadedFileRefsFromJson(const Json& items)

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -57,13 +56,6 @@ HistoryModel::HistoryModel(SettingsStore& settings, AppDatabase& database, Clock
 HistoryModel::Clock HistoryModel::systemClock()
 {
     return [] { return QDateTime::currentMSecsSinceEpoch(); };
-}
-
-UtcOffset HistoryModel::systemUtcOffset()
-{
-    return [](std::int64_t utcMillis) -> std::int64_t {
-        return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMillis, Qt::UTC));
-    };
 }
 
 template <class F> bool HistoryModel::guarded(F&& action)

@@ -137,7 +137,6 @@ public:
     bool clearDrafts();
 
     static Clock systemClock();
-    static UtcOffset systemUtcOffset();
 
 signals:
     // The rows, the visible rows or the totals changed.

@@ -36,7 +36,7 @@ class HistoryPage : public QWidget
 public:
     HistoryPage(SettingsStore& settings, AppDatabase& database, std::function<void()> onShowCalculator,
                 QWidget* parent = nullptr, HistoryModel::Clock clock = HistoryModel::systemClock(),
-                UtcOffset offset = HistoryModel::systemUtcOffset());
+                UtcOffset offset = systemUtcOffset());
     ~HistoryPage() override;
 
     // Runs the model's start once; showing the page does it too.

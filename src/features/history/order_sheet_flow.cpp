@@ -20,8 +20,7 @@ OrderSheetFlow::OrderSheetFlow(SettingsStore& settings, ModalWindowService* serv
 
 OrderSheetFlow* OrderSheetFlow::attach(HistoryPage& page, SettingsStore& settings)
 {
-    auto* flow = new OrderSheetFlow(settings, nullptr, HistoryModel::systemClock(),
-                                    HistoryModel::systemUtcOffset(), &page);
+    auto* flow = new OrderSheetFlow(settings, nullptr, HistoryModel::systemClock(), systemUtcOffset(), &page);
     connect(&page, &HistoryPage::orderSheetRequested, flow,
             [flow, &page](const std::vector<RecordItem>& rows) {
                 flow->generatePaperOrder(rows, page.model().displayUnit());

@@ -28,7 +28,6 @@ private:
 RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData data);
 
 // A click on a row of the page opens the record's preview; its messages go to the page's bar.
-void connectRecordPreview(HistoryPage& page, AppDatabase& database,
-                          UtcOffset offset = HistoryModel::systemUtcOffset());
+void connectRecordPreview(HistoryPage& page, AppDatabase& database, UtcOffset offset = systemUtcOffset());
 
 } // namespace welmora

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimeZone>
 #include <exception>
 
 namespace welmora {
@@ -24,13 +23,6 @@ std::string errorText(const std::exception& e)
 OrderHistoryModel::OrderHistoryModel(AppDatabase& database, UtcOffset offset, QObject* parent)
     : QObject(parent), m_database(database), m_offset(std::move(offset))
 {}
-
-UtcOffset OrderHistoryModel::systemUtcOffset()
-{
-    return [](std::int64_t utcMillis) -> std::int64_t {
-        return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMillis, Qt::UTC));
-    };
-}
 
 void OrderHistoryModel::reload()
 {

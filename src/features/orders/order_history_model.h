@@ -54,8 +54,6 @@ public:
     QString infoLine(const OrderRecord& record) const;
     static QString previewTitle(const OrderRecord& record);
 
-    static UtcOffset systemUtcOffset();
-
 signals:
     void changed();
     void messageRequested(const welmora::UserMessage& message);

@@ -37,7 +37,7 @@ public:
     static QString title() { return QStringLiteral("订单记录"); }
 
     explicit OrderHistoryPage(AppDatabase& database, QWidget* parent = nullptr,
-                              UtcOffset offset = OrderHistoryModel::systemUtcOffset());
+                              UtcOffset offset = systemUtcOffset());
     ~OrderHistoryPage() override;
 
     // Starts the first load (once); showing the page does it too.
