@@ -1,5 +1,6 @@
 #include "preview_sheet.h"
 
+#include "core/user_message.h"
 #include "drawing/image_renderer.h"
 #include "material_icons.h"
 #include "platform/file_write.h"
@@ -328,7 +329,7 @@ QString PreviewSheet::finish(bool exportMode, const QByteArray& png, const QStri
     }
 
     if (!error.isEmpty()) {
-        m_errorLabel->setText(QStringLiteral("操作失败：") + error);
+        m_errorLabel->setText(QString::fromUtf8(kOperationFailedPrefix) + error);
         m_errorLabel->show();
         placeDialog();
         emit toastRequested({Severity::Info, kOperationFailedPrefix + error.toStdString()});

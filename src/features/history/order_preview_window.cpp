@@ -1,6 +1,7 @@
 #include "order_preview_window.h"
 
 #include "core/order_preview_geometry.h"
+#include "core/user_message.h"
 #include "order_sheet_view.h"
 #include "platform/file_write.h"
 #include "platform/standard_folders.h"
@@ -291,7 +292,7 @@ void OrderPreviewWindow::save()
                 }
             }
         } catch (const std::exception& e) {
-            showMessage(QStringLiteral("保存失败：") + QString::fromUtf8(e.what()));
+            showMessage(QString::fromUtf8(kSaveFailedPrefix) + QString::fromUtf8(e.what()));
         }
         m_saving = false;
         refreshButton();
