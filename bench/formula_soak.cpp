@@ -13,10 +13,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -66,12 +66,13 @@ int main(int argc, char** argv)
 
     int saved = 0;
     int failed = 0;
-    QObject::connect(&workspace, &FormulaWorkspace::toastRequested, [&](const QString& text, int, const QColor&) {
-        if (text == QStringLiteral("已保存到记录"))
-            ++saved;
-        else
-            ++failed, std::fprintf(stderr, "toast: %s\n", text.toUtf8().constData());
-    });
+    QObject::connect(&workspace, &FormulaWorkspace::toastRequested,
+                     [&](const QString& text, int, const QColor&) {
+                         if (text == QStringLiteral("已保存到记录"))
+                             ++saved;
+                         else
+                             ++failed, std::fprintf(stderr, "toast: %s\n", text.toUtf8().constData());
+                     });
 
     auto cycle = [&](int i) {
         workspace.setInput(FormulaInput::length, std::to_string(40 + i % 30));
@@ -109,8 +110,8 @@ int main(int argc, char** argv)
         listOk = items[k].note() == "soak-" + std::to_string(kWarmUp + cycles - 1 - static_cast<int>(k));
 
     const double growth = 100.0 * static_cast<double>(endKiB - startKiB) / static_cast<double>(startKiB);
-    std::printf("cycles %d (after %d warm-up), saved %d, failed %d, %.2f ms per cycle\n", cycles, kWarmUp, saved,
-                failed, static_cast<double>(elapsed) / cycles);
+    std::printf("cycles %d (after %d warm-up), saved %d, failed %d, %.2f ms per cycle\n", cycles, kWarmUp,
+                saved, failed, static_cast<double>(elapsed) / cycles);
     std::printf("RSS start %ld KiB, end %ld KiB, growth %+.2f %%\n", startKiB, endKiB, growth);
     // SQLite's page cache fills up to its bounded size while the table grows; it is part of the growth above.
     std::printf("SQLite heap start %lld KiB, end %lld KiB; RSS growth without it %+.2f %%\n", startSqliteKiB,

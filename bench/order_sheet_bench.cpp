@@ -87,7 +87,8 @@ void BM_OrderSheetRenderOnly(benchmark::State& state)
     const double ratio = static_cast<double>(state.range(0));
     const std::vector<RecordItem> rows = tickedRows();
     for (auto _ : state) {
-        const Json payload = buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记", ""}, "2024-03-07 09:05");
+        const Json payload =
+            buildOrderPreviewPayload(rows, "cm", {"宏达纸业", "王记", ""}, "2024-03-07 09:05");
         const OrderSheetPainter painter(orderSheetFromPayload(payload));
         benchmark::DoNotOptimize(painter.renderPng(ratio));
     }

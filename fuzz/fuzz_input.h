@@ -12,16 +12,12 @@ namespace welmora::fuzz {
 class FuzzInput
 {
 public:
-    FuzzInput(const std::uint8_t* data, std::size_t size)
-        : m_data(reinterpret_cast<const char*>(data), size)
+    FuzzInput(const std::uint8_t* data, std::size_t size) : m_data(reinterpret_cast<const char*>(data), size)
     {}
 
     bool empty() const { return m_pos >= m_data.size(); }
 
-    std::uint8_t byte()
-    {
-        return empty() ? 0 : static_cast<std::uint8_t>(m_data[m_pos++]);
-    }
+    std::uint8_t byte() { return empty() ? 0 : static_cast<std::uint8_t>(m_data[m_pos++]); }
 
     // Up to the next NUL byte (consumed) or the end.
     std::string_view text()

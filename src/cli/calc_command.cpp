@@ -185,15 +185,16 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         const bool crease = creaseText == "on";
         const std::string styleText = trim(text("--style", kDefaultStyleWord));
         if (!isStyleWord(styleText))
-            throw UsageError{"选项 --style 只能是 " + acceptedStyles() + " / --style must be one of them: " +
-                             styleText};
+            throw UsageError{"选项 --style 只能是 " + acceptedStyles() +
+                             " / --style must be one of them: " + styleText};
 
         CalcRequest request;
         request.unit = unit;
         request.length = numberText(values, "--length", CalcField::length, std::nullopt);
         request.width = numberText(values, "--width", CalcField::width, std::nullopt);
         request.height = numberText(values, "--height", CalcField::height, std::nullopt);
-        request.ear = numberText(values, "--ear", CalcField::ear, formatShortest(fromCm(defaultEarCm(tab), unit)));
+        request.ear =
+            numberText(values, "--ear", CalcField::ear, formatShortest(fromCm(defaultEarCm(tab), unit)));
         request.edge =
             numberText(values, "--edge", CalcField::edge, formatShortest(fromCm(defaultEdgeCm(tab), unit)));
         request.spare = numberText(values, "--spare", CalcField::spare, "0");

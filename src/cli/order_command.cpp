@@ -104,7 +104,8 @@ CommandOutput runOrder(const std::vector<std::string>& args)
         };
         const std::optional<std::string> delivery = normalizeDeliveryDate(text("--delivery"));
         if (!delivery)
-            throw DocumentUsageError{"交货日期无法识别 / cannot read the delivery date: " + text("--delivery")};
+            throw DocumentUsageError{"交货日期无法识别 / cannot read the delivery date: " +
+                                     text("--delivery")};
         std::optional<std::filesystem::path> png;
         if (options.count("--png"))
             png = pathArgument(requiredOption(options, "--png"));

@@ -45,13 +45,14 @@ std::string renderOrderSheetPng(const std::string& payloadJson, const fs::path& 
     const fs::path module = programFolder() / WELMORA_SHEET_RENDERER_FILE;
 #ifdef _WIN32
     HMODULE handle = LoadLibraryW(module.c_str());
-    const auto render = handle ? reinterpret_cast<WelmoraRenderOrderSheetPng>(
-                                     reinterpret_cast<void*>(GetProcAddress(handle, kWelmoraRenderOrderSheetPng)))
+    const auto render = handle ? reinterpret_cast<WelmoraRenderOrderSheetPng>(reinterpret_cast<void*>(
+                                     GetProcAddress(handle, kWelmoraRenderOrderSheetPng)))
                                : nullptr;
 #else
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto render =
-        handle ? reinterpret_cast<WelmoraRenderOrderSheetPng>(dlsym(handle, kWelmoraRenderOrderSheetPng)) : nullptr;
+        handle ? reinterpret_cast<WelmoraRenderOrderSheetPng>(dlsym(handle, kWelmoraRenderOrderSheetPng))
+               : nullptr;
 #endif
     if (!render) {
 #ifdef _WIN32

@@ -1,9 +1,8 @@
 // The sheet renderer module: loaded by `welmora order --png` only, it brings Qt Gui and the order sheet
 // painter into the process for one picture.
-#include "sheet_renderer_api.h"
-
 #include "core/order_sheet.h"
 #include "drawing/order_sheet_painter.h"
+#include "sheet_renderer_api.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -70,8 +69,8 @@ WELMORA_RENDERER_EXPORT int welmora_render_order_sheet_png(const char* payloadJs
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
             !file.flush()) {
             setMessage(message, messageSize,
-                       "无法写入图片 / cannot write the picture " + std::string(pngPath ? pngPath : "") + ": " +
-                           file.errorString().toStdString());
+                       "无法写入图片 / cannot write the picture " + std::string(pngPath ? pngPath : "") +
+                           ": " + file.errorString().toStdString());
             return 1;
         }
         return 0;

@@ -146,13 +146,13 @@ std::string maskTokens(std::string_view text)
             break;
         const std::string_view name = text.substr(open + 1, close - open - 1);
         std::size_t next = close + 1;
-        while (next < text.size() && (text[next] == ' ' || text[next] == '\n' || text[next] == '\t' ||
-                                      text[next] == '\r'))
+        while (next < text.size() &&
+               (text[next] == ' ' || text[next] == '\n' || text[next] == '\t' || text[next] == '\r'))
             ++next;
         if (next < text.size() && text[next] == ':' && isTokenName(name)) {
             ++next;
-            while (next < text.size() && (text[next] == ' ' || text[next] == '\n' || text[next] == '\t' ||
-                                          text[next] == '\r'))
+            while (next < text.size() &&
+                   (text[next] == ' ' || text[next] == '\n' || text[next] == '\t' || text[next] == '\r'))
                 ++next;
             if (next < text.size() && text[next] == '"') {
                 std::size_t valueEnd = next + 1;

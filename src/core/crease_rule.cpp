@@ -134,8 +134,7 @@ std::string creaseText(const std::vector<double>& displayParts, std::string_view
     return text;
 }
 
-std::vector<double> lengthCreases(PaperBoxType style, bool halves, double length, double width,
-                                  double height)
+std::vector<double> lengthCreases(PaperBoxType style, bool halves, double length, double width, double height)
 {
     if (style == PaperBoxType::type6)
         return {};

@@ -8,8 +8,8 @@
 namespace welmora {
 
 // How one start of the application library reads its arguments: the main window, or a child window
-// ("multi_window", its id and, when started by hand, the argument text {"route", "data"}). Malformed child arguments never stop a
-// child from starting: they give an empty route and empty data.
+// ("multi_window", its id and, when started by hand, the argument text {"route", "data"}). Malformed child
+// arguments never stop a child from starting: they give an empty route and empty data.
 struct EntryArguments
 {
     bool childMode = false;

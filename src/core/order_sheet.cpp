@@ -279,7 +279,8 @@ OrderSheet orderSheetFromPayload(const Json& payload)
         if (rows.is_array()) {
             // A row is its list of cells, or an object holding that list under "cells".
             for (const Json& row : rows)
-                sheet.rows.push_back(cellsOf(row.is_object() && row.contains("cells") ? row.at("cells") : row));
+                sheet.rows.push_back(
+                    cellsOf(row.is_object() && row.contains("cells") ? row.at("cells") : row));
         }
     }
     return sheet;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <string>
 #include <numeric>
+#include <string>
 
 namespace welmora {
 
@@ -196,7 +196,7 @@ QStringList OrderSheetLayout::wrapText(const QString& text, FontKind kind, doubl
     QStringList lines;
     QString line;
     bool open = false; // a line has been started (it may still be empty after a line break)
-    QString space; // the blanks before the next word; dropped where a line ends
+    QString space;     // the blanks before the next word; dropped where a line ends
     for (const Piece& piece : splitPieces(text)) {
         if (piece.kind == Piece::newline) {
             lines << line;
@@ -262,7 +262,8 @@ std::vector<double> OrderSheetLayout::columnWidths(double available, double& nee
     std::vector<double> most(count, chrome);
     for (std::size_t c = 0; c < m_sheet.header.size(); ++c) {
         // Column titles stay on one line.
-        const double width = naturalWidth(QString::fromStdString(m_sheet.header[c]), FontKind::header) + chrome;
+        const double width =
+            naturalWidth(QString::fromStdString(m_sheet.header[c]), FontKind::header) + chrome;
         least[c] = std::max(least[c], width);
         most[c] = std::max(most[c], width);
     }
@@ -304,7 +305,8 @@ void OrderSheetLayout::layout(double width)
     double y = kPadding;
 
     // Title, centred; a title wider than the card wraps.
-    const QStringList titleLines = wrapText(QString::fromStdString(m_sheet.title), FontKind::title, contentWidth);
+    const QStringList titleLines =
+        wrapText(QString::fromStdString(m_sheet.title), FontKind::title, contentWidth);
     for (const QString& line : titleLines) {
         m_texts.push_back(
             {line, {kPadding + (contentWidth - textWidth(FontKind::title, line)) / 2, y}, FontKind::title});
@@ -332,7 +334,8 @@ void OrderSheetLayout::layout(double width)
         const double rightWidth = textWidth(FontKind::info, rightText);
         const bool together = textWidth(FontKind::info, leftText) + kInfoSpacing + rightWidth <= contentWidth;
         for (const QString& line :
-             wrapText(leftText, FontKind::info, together ? contentWidth - rightWidth - kInfoSpacing : contentWidth)) {
+             wrapText(leftText, FontKind::info,
+                      together ? contentWidth - rightWidth - kInfoSpacing : contentWidth)) {
             m_texts.push_back({line, {kPadding, y}, FontKind::info});
             y += infoLine;
         }
@@ -361,7 +364,8 @@ void OrderSheetLayout::layout(double width)
             const double cellWidth = m_columnWidths[c];
             cell.rect = QRectF(x, y, cellWidth - kHairline, 0);
             if (c < texts.size())
-                cell.lines = wrapText(QString::fromStdString(texts[c]), kind, cellWidth - 2 * kCellPaddingX - kHairline);
+                cell.lines = wrapText(QString::fromStdString(texts[c]), kind,
+                                      cellWidth - 2 * kCellPaddingX - kHairline);
             most = std::max<std::size_t>(most, static_cast<std::size_t>(cell.lines.size()));
             row.cells.push_back(std::move(cell));
             x += cellWidth;

@@ -20,11 +20,12 @@ namespace welmora {
 // delivery date at the right), the table and the totals line. The table gives each column the width its
 // content needs: every column at least as wide as its widest unbreakable part, the room left shared in
 // proportion to what each column would need on one line; when even the unbreakable parts do not fit the
-// card grows wider. A short cell (kShortCell) counts as one unbreakable part. A cell wraps only where its parts meet — after a "*" or "-" between numbers, at a
-// space or between Chinese characters (punctuation staying with its neighbour) — never inside a number
-// or a word, and is never cut: its row grows instead. The sheet breaks its lines itself rather than
-// through the text engine, whose line breaking splits "1.999m" after the point. A single unbroken run
-// longer than kLongestRun (a link pasted into a note) is the one thing broken wherever it must.
+// card grows wider. A short cell (kShortCell) counts as one unbreakable part. A cell wraps only where its
+// parts meet — after a "*" or "-" between numbers, at a space or between Chinese characters (punctuation
+// staying with its neighbour) — never inside a number or a word, and is never cut: its row grows instead. The
+// sheet breaks its lines itself rather than through the text engine, whose line breaking splits "1.999m"
+// after the point. A single unbroken run longer than kLongestRun (a link pasted into a note) is the one thing
+// broken wherever it must.
 class OrderSheetLayout
 {
 public:

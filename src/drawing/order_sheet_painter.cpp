@@ -50,7 +50,9 @@ void OrderSheetPainter::paint(QPainter& painter) const
         const auto kind = static_cast<FontKind>(i);
         fonts[i] = drawingFont(painter, OrderSheetLayout::pixelSize(kind), OrderSheetLayout::weight(kind));
     }
-    const auto fontOf = [&fonts](FontKind kind) -> const QFont& { return fonts[static_cast<std::size_t>(kind)]; };
+    const auto fontOf = [&fonts](FontKind kind) -> const QFont& {
+        return fonts[static_cast<std::size_t>(kind)];
+    };
 
     QPainterPath card;
     card.addRoundedRect(QRectF(QPointF(0, 0), size()), OrderSheetLayout::kCornerRadius,
@@ -76,7 +78,8 @@ void OrderSheetPainter::paint(QPainter& painter) const
             painter.setPen(kInk);
             for (const QString& line : cell.lines) {
                 const double width = OrderSheetLayout::textWidth(kind, line);
-                drawTextAt(painter, fontOf(kind), line, {cell.rect.left() + (cell.rect.width() - width) / 2, top});
+                drawTextAt(painter, fontOf(kind), line,
+                           {cell.rect.left() + (cell.rect.width() - width) / 2, top});
                 top += lineHeight;
             }
             if (c + 1 < row.cells.size()) {

@@ -78,7 +78,8 @@ Expected<std::string> ChildChannel::fetchArguments(const QString& windowId, int 
                 m_socket->waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 200)));
             received += m_socket->readAll();
         }
-        const Json answer = Json::parse(received.constBegin(), received.constBegin() + newline, nullptr, false);
+        const Json answer =
+            Json::parse(received.constBegin(), received.constBegin() + newline, nullptr, false);
         if (!answer.is_object())
             return Result::failure("窗口参数无法读取");
         if (const auto error = answer.find("error"); error != answer.end() && error->is_string())

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVariant>
 #include <QtDebug>
@@ -73,13 +73,16 @@ int ProcessWindowFacility::removeStaleChannelSockets(const QString& folder)
     int removed = 0;
 #ifndef Q_OS_WIN
     static const QRegularExpression pattern(QStringLiteral("^welmora-(\\d+)-[0-9a-f]+$"));
-    const QStringList names = QDir(folder).entryList({QStringLiteral("welmora-*")}, QDir::System | QDir::Files);
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral("welmora-*")}, QDir::System | QDir::Files);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = pattern.match(name);
         if (!match.hasMatch())
             continue;
         const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(path.constData(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
             continue;
         bool ok = false;

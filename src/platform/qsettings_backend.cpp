@@ -96,8 +96,8 @@ void QSettingsBackend::restrictAccess() const
     // The settings hold the login session: only the user may read them.
     const QFileInfo info(m_settings->fileName());
     if (info.exists())
-        QFile::setPermissions(info.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                   QFile::WriteUser);
+        QFile::setPermissions(info.filePath(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     const QString folder = info.absolutePath();
     // The folder only when it is the program's own (the native store's "Welmora" folder); a folder that
     // was given is the caller's.

@@ -3,11 +3,10 @@
 #include "windows_share.h"
 
 // windows.h first: the shell headers rely on its definitions.
-#include <windows.h>
-
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windows.h>
 
 namespace welmora {
 

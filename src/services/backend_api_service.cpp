@@ -209,7 +209,8 @@ void BackendApiService::send(Exchange exchange, QNetworkReply* reply)
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer); // never before the deadline; a coarse timer may be 5 % early
-    connect(timer, &QTimer::timeout, this, [this, reply, shared] { finish(reply, shared, Ending::TimedOut); });
+    connect(timer, &QTimer::timeout, this,
+            [this, reply, shared] { finish(reply, shared, Ending::TimedOut); });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, shared] { finish(reply, shared, Ending::Finished); });
     // Qt stops reading from the socket once its buffer holds one byte more than the limit, and the first

@@ -72,7 +72,12 @@ private:
 
     QUrl resolve(const std::string& path) const;
     void send(Exchange exchange, QNetworkReply* reply);
-    enum class Ending { Finished, TimedOut, TooLarge };
+    enum class Ending
+    {
+        Finished,
+        TimedOut,
+        TooLarge
+    };
     void finish(QNetworkReply* reply, const std::shared_ptr<Exchange>& exchange, Ending ending);
 
     QUrl m_baseUrl;

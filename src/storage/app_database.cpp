@@ -100,9 +100,9 @@ std::unique_ptr<SQLite::Database> AppDatabase::open() const
         // is readable by the user only. A file someone else made and named is left as it is.
         if (!m_file || !existed) {
             std::error_code ignored;
-            std::filesystem::permissions(file,
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                         std::filesystem::perm_options::replace, ignored);
+            std::filesystem::permissions(
+                file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                std::filesystem::perm_options::replace, ignored);
         }
         return connection;
     } catch (const SQLite::Exception& e) {

@@ -50,7 +50,8 @@ std::string OrderNumberStore::reserve(const std::string& day, std::int64_t creat
     return runStatement("分配订单编号", [&] {
         // IMMEDIATE takes the write lock before the read, so the next number is still free when written.
         SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement last(connection, "SELECT COALESCE(MAX(sequence), 0) FROM order_numbers WHERE day = ?");
+        SQLite::Statement last(connection,
+                               "SELECT COALESCE(MAX(sequence), 0) FROM order_numbers WHERE day = ?");
         last.bind(1, day);
         last.executeStep();
         const std::int64_t sequence = last.getColumn(0).getInt64() + 1;

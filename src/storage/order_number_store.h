@@ -15,8 +15,8 @@ class AppDatabase;
 // One order number handed out, with what became of it.
 struct OrderNumberEntry
 {
-    std::string number;  // "20261214-001"
-    std::string day;     // "20261214"
+    std::string number; // "20261214-001"
+    std::string day;    // "20261214"
     std::int64_t sequence = 0;
     std::int64_t createdAt = 0; // milliseconds since the epoch
     std::string orderId;        // the stored order sheet (order_records.id), "" until it is stored
@@ -41,7 +41,8 @@ public:
     // Ties a number to the order sheet stored with it ("" when the sheet was made without storing an
     // order, as the command line does), and keeps the sheet's texts (delivery date, totals, rows) that
     // order_records has no column for.
-    void attachOrder(const std::string& number, const std::string& orderId, const std::string& sheetJson) const;
+    void attachOrder(const std::string& number, const std::string& orderId,
+                     const std::string& sheetJson) const;
     std::optional<OrderNumberEntry> find(const std::string& number) const;
     std::optional<OrderNumberEntry> findByOrder(const std::string& orderId) const;
 

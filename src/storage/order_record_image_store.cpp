@@ -7,7 +7,6 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,7 +85,8 @@ OrderRecordImageStore::Clock OrderRecordImageStore::systemClock()
 OrderRecordImageStore::OrderRecordImageStore(FolderProvider documentsFolder, AppDatabase& database)
     : OrderRecordImageStore(
           std::move(documentsFolder),
-          [&database](const OrderRecord& record) { OrderRecordStore(database).insert(record); }, systemClock(),
+          [&database](const OrderRecord& record) { OrderRecordStore(database).insert(record); },
+          systemClock(),
           [&database](const std::string& id) {
               try {
                   SQLite::Statement query(OrderRecordStore(database).getDb(),
@@ -116,7 +116,8 @@ int OrderRecordImageStore::recoverInterruptedSaves() const
     const std::filesystem::path folder = m_documentsFolder();
     std::error_code error;
     std::vector<std::pair<std::filesystem::path, std::string>> partials;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = utf8(it->path().filename());
         if (const std::optional<std::string> id = partialSheetId(name))
             partials.emplace_back(it->path(), *id);

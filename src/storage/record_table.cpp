@@ -7,8 +7,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <algorithm>
-#include <unordered_map>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace welmora {
 

@@ -213,8 +213,9 @@ std::optional<std::string> SchemaMigrator::foreignReason(SQLite::Database& db, b
         return "数据库版本 " + std::to_string(version) + " 不是本程序能读取的版本（最高 " +
                std::to_string(db_schema::kVersion) + "）";
     std::vector<std::string> foreign;
-    SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-                                 "ORDER BY name");
+    SQLite::Statement tables(db,
+                             "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                             "ORDER BY name");
     while (tables.executeStep()) {
         const std::string name = tables.getColumn(0).getString();
         if (!isOwnTable(name))

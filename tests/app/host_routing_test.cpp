@@ -27,9 +27,7 @@ testing::ProcessResult runHost(const std::vector<std::string>& args, const std::
     // The probe quits the main window after its first frame; a child is told that its main window is
     // gone (an unreachable channel), which makes it report its route and close.
     std::vector<std::string> command = {
-        "-i",
-        "PATH=/usr/bin:/bin",
-        "QT_QPA_PLATFORM=offscreen",
+        "-i", "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
         "WELMORA_DATA_ROOT=" + std::string(std::getenv("WELMORA_DATA_ROOT") ? std::getenv("WELMORA_DATA_ROOT")
                                                                             : "/tmp/welmora-host-test"),
         env};
@@ -80,10 +78,16 @@ TEST(HostRouting, ProbeWaitsForTheCalculatorThenTimesTheParameterWindow)
            "\\\"deviceNo\\\":\\\"D1\\\",\\\"loggedInAt\\\":1709773500000}\"\n"
            "settings.privacy.agreed=true\n";
     // Bounded: a probe that never sees its frame would keep the window open.
-    std::vector<std::string> command = {
-        "60", "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen",
-        "WELMORA_DATA_ROOT=" + root, "XDG_RUNTIME_DIR=" + root, "WELMORA_BACKEND_URL=http://127.0.0.1:9",
-        "WELMORA_STARTUP_PROBE=formulaPage", "WELMORA_CHILD_PROBE=parameter_settings"};
+    std::vector<std::string> command = {"60",
+                                        "/usr/bin/env",
+                                        "-i",
+                                        "PATH=/usr/bin:/bin",
+                                        "QT_QPA_PLATFORM=offscreen",
+                                        "WELMORA_DATA_ROOT=" + root,
+                                        "XDG_RUNTIME_DIR=" + root,
+                                        "WELMORA_BACKEND_URL=http://127.0.0.1:9",
+                                        "WELMORA_STARTUP_PROBE=formulaPage",
+                                        "WELMORA_CHILD_PROBE=parameter_settings"};
     const auto options = sanitizerOptions();
     command.insert(command.end(), options.begin(), options.end());
     command.push_back(WELMORA_HOST_PATH);

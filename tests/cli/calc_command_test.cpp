@@ -168,7 +168,8 @@ TEST(CalcCommand, RefusedNumbersAreMessagesWithoutResults)
 TEST(CalcCommand, FullWidthDigitsAndGroupedQuantity)
 {
     const auto plain = calc({"--length", "60", "--width", "40", "--height", "30", "--quantity", "1500"});
-    const auto typed = calc({"--length", "６０", "--width", "４０", "--height", "３０．０", "--quantity", "1,500"});
+    const auto typed =
+        calc({"--length", "６０", "--width", "４０", "--height", "３０．０", "--quantity", "1,500"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     ASSERT_EQ(typed.exitCode, 0) << typed.err;
     EXPECT_EQ(typed.out, plain.out);

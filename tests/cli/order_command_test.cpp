@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CalcRecord calculated(const std::string& id, const char* boxType, bool continuous, double length, double width,
-                      double height, double quantity)
+CalcRecord calculated(const std::string& id, const char* boxType, bool continuous, double length,
+                      double width, double height, double quantity)
 {
     CalcRecord r;
     r.id = id;
@@ -94,9 +94,9 @@ protected:
 
 TEST_F(OrderCommandTest, PrintsTheSheetPayloadWithAnOrderNumber)
 {
-    const auto r = run({"order", "--db", db.string(), "--ids",
-                        "1765711800000-22, 1765711800000-1,1765711800000-333", "--supplier", "宏达纸业",
-                        "--customer", "王记", "--unit", "m", "--delivery", "2026/12/20"});
+    const auto r =
+        run({"order", "--db", db.string(), "--ids", "1765711800000-22, 1765711800000-1,1765711800000-333",
+             "--supplier", "宏达纸业", "--customer", "王记", "--unit", "m", "--delivery", "2026/12/20"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const Json j = Json::parse(r.out);
@@ -177,7 +177,9 @@ TEST_F(OrderCommandTest, ExitCodesAndMessages)
     // A wrong path is never turned into a new database, and a refused order takes no number.
     EXPECT_FALSE(fs::exists(missing));
     AppDatabase database(db);
-    EXPECT_EQ(database.db().execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'order_numbers'").getInt(), 0);
+    EXPECT_EQ(
+        database.db().execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'order_numbers'").getInt(),
+        0);
     const auto help = run({"order", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--png"), std::string::npos);
@@ -188,8 +190,8 @@ TEST_F(OrderCommandTest, ExitCodesAndMessages)
 TEST_F(OrderCommandTest, WritesThePictureAsTheProgramStoresIt)
 {
     const fs::path png = folder / "订购单.png";
-    const auto r = run({"order", "--db", db.string(), "--ids", "1765711800000-1,1765711800000-22", "--unit", "inch",
-                        "--png", png.string()});
+    const auto r = run({"order", "--db", db.string(), "--ids", "1765711800000-1,1765711800000-22", "--unit",
+                        "inch", "--png", png.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     png_image image{};

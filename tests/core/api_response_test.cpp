@@ -70,10 +70,10 @@ TEST(FormatRawBody, EmptyJsonAndText)
 TEST(DecodeBody, RefusesDeepNestingAndOversizedBodies)
 {
     const std::string deep = std::string(15000, '[') + std::string(15000, ']');
-    const std::string atLimit = "{\"a\":" + std::string(kMaxAnswerNesting - 1, '[') +
-                                std::string(kMaxAnswerNesting - 1, ']') + "}";
-    const std::string pastLimit = "{\"a\":" + std::string(kMaxAnswerNesting, '[') +
-                                  std::string(kMaxAnswerNesting, ']') + "}";
+    const std::string atLimit =
+        "{\"a\":" + std::string(kMaxAnswerNesting - 1, '[') + std::string(kMaxAnswerNesting - 1, ']') + "}";
+    const std::string pastLimit =
+        "{\"a\":" + std::string(kMaxAnswerNesting, '[') + std::string(kMaxAnswerNesting, ']') + "}";
     // Brackets inside strings, escaped quotes included, are text, not nesting.
     const std::string bracketsInText = R"({"msg":"\")" + std::string(500, '[') + R"("})";
     EXPECT_FALSE(decodeBody(deep).ok());
@@ -105,7 +105,8 @@ TEST(FormatRawBody, CutsLongAndDeepBodiesWithoutReindenting)
     EXPECT_EQ(shownChinese.rfind(std::string(chinese, 0, 1365 * 3) + "…", 0), 0u);
 
     // A short deep-but-allowed body is re-indented; past the nesting limit it is shown as it came.
-    const std::string pastLimit = std::string(kMaxAnswerNesting + 1, '[') + std::string(kMaxAnswerNesting + 1, ']');
+    const std::string pastLimit =
+        std::string(kMaxAnswerNesting + 1, '[') + std::string(kMaxAnswerNesting + 1, ']');
     EXPECT_EQ(formatRawBody(pastLimit), pastLimit);
 }
 

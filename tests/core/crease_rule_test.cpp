@@ -5,9 +5,8 @@
 #include "core/decimal.h"
 #include "core/units.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numeric>
 
 namespace welmora {
@@ -27,8 +26,9 @@ TEST(CreaseRule, PartsAddUpToTheCutWidthForEveryStyleAndCrease)
         PaperBoxType style;
         std::size_t parts; // 0: a flat sheet has no crease
     } styles[] = {
-        {PaperBoxType::type1, 3}, {PaperBoxType::type2, 3}, {PaperBoxType::type3, 3}, {PaperBoxType::type4, 3},
-        {PaperBoxType::type5, 2}, {PaperBoxType::type6, 0}, {PaperBoxType::type7, 3},
+        {PaperBoxType::type1, 3}, {PaperBoxType::type2, 3}, {PaperBoxType::type3, 3},
+        {PaperBoxType::type4, 3}, {PaperBoxType::type5, 2}, {PaperBoxType::type6, 0},
+        {PaperBoxType::type7, 3},
     };
     // Boxes with awkward sizes, so that the allowance and the rounding both matter.
     const struct
@@ -40,8 +40,8 @@ TEST(CreaseRule, PartsAddUpToTheCutWidthForEveryStyleAndCrease)
             for (const auto& b : boxes) {
                 SCOPED_TRACE(testing::Message() << title(s.style) << (continuous ? " 连做 " : " 不连做 ")
                                                 << b.width << "×" << b.height << " edge " << b.edge);
-                const BoxMetrics metrics =
-                    calculateBoxMetrics({b.length, b.width, b.height, 4}, continuous, s.style, b.edge, 100, 0, 1);
+                const BoxMetrics metrics = calculateBoxMetrics({b.length, b.width, b.height, 4}, continuous,
+                                                               s.style, b.edge, 100, 0, 1);
                 const std::vector<double> parts = creaseParts(s.style, b.width, b.height, metrics.cutSize);
                 ASSERT_EQ(parts.size(), s.parts);
                 if (parts.empty())
@@ -52,7 +52,8 @@ TEST(CreaseRule, PartsAddUpToTheCutWidthForEveryStyleAndCrease)
                 EXPECT_EQ(recordCutWidth(s.style, b.width, b.height, b.edge, 12.5), 12.5);
                 for (const char* unit : {"cm", "m", "inch"}) {
                     SCOPED_TRACE(unit);
-                    const std::vector<double> shown = displayCreaseParts(s.style, parts, metrics.cutSize, unit);
+                    const std::vector<double> shown =
+                        displayCreaseParts(s.style, parts, metrics.cutSize, unit);
                     ASSERT_EQ(shown.size(), parts.size());
                     long long sum = 0;
                     for (const double part : shown)
@@ -103,7 +104,8 @@ TEST(CreaseRule, FlapsCarryTheEdgeAllowance)
     };
     for (const auto& p : printed) {
         SCOPED_TRACE(testing::Message() << title(p.style) << " " << p.unit);
-        EXPECT_EQ(creaseText(displayCreaseParts(p.style, creaseParts(p.style, p.width, p.height, p.cut), p.cut, p.unit),
+        EXPECT_EQ(creaseText(displayCreaseParts(p.style, creaseParts(p.style, p.width, p.height, p.cut),
+                                                p.cut, p.unit),
                              p.unit),
                   p.text);
     }
@@ -121,10 +123,14 @@ TEST(CreaseRule, RecordStylesAndPieces)
         PaperBoxType style;
         bool halves;
     } cases[] = {
-        {"普通/平包箱型1", false, PaperBoxType::type1, true}, {"普通/平包箱型2", true, PaperBoxType::type2, false},
-        {"全包箱型", false, PaperBoxType::type3, true},       {"半包箱型", true, PaperBoxType::type4, false},
-        {"有底无盖", false, PaperBoxType::type5, true},       {"有盖无底", false, PaperBoxType::type5, true},
-        {"其他", false, PaperBoxType::type6, false},          {" 天地盖 ", false, PaperBoxType::type7, false},
+        {"普通/平包箱型1", false, PaperBoxType::type1, true},
+        {"普通/平包箱型2", true, PaperBoxType::type2, false},
+        {"全包箱型", false, PaperBoxType::type3, true},
+        {"半包箱型", true, PaperBoxType::type4, false},
+        {"有底无盖", false, PaperBoxType::type5, true},
+        {"有盖无底", false, PaperBoxType::type5, true},
+        {"其他", false, PaperBoxType::type6, false},
+        {" 天地盖 ", false, PaperBoxType::type7, false},
         {"", true, PaperBoxType::type2, false},
     };
     for (const auto& c : cases) {
@@ -138,7 +144,8 @@ TEST(CreaseRule, RecordStylesAndPieces)
     EXPECT_EQ(orderPieces(PaperBoxType::type1, false, 1e300), 2'000'000'000'000'000);
 
     EXPECT_EQ(lengthCreases(PaperBoxType::type1, true, 30, 20, 10), (std::vector<double>{0, 30, 20}));
-    EXPECT_EQ(lengthCreases(PaperBoxType::type3, false, 30, 20, 10), (std::vector<double>{0, 30, 20, 30, 20}));
+    EXPECT_EQ(lengthCreases(PaperBoxType::type3, false, 30, 20, 10),
+              (std::vector<double>{0, 30, 20, 30, 20}));
     EXPECT_EQ(lengthCreases(PaperBoxType::type7, true, 30, 20, 5), (std::vector<double>{0, 5, 30, 5}));
     EXPECT_TRUE(lengthCreases(PaperBoxType::type6, true, 30, 20, 5).empty());
 }

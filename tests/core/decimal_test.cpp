@@ -200,7 +200,9 @@ TEST(ParseInteger, OneOptionalSignThenDigits)
         {"200", 200},
         {" +7 ", 7},
         {"-8", -8},
-        {"\u3000" "42\u3000", 42},
+        {"\u3000"
+         "42\u3000",
+         42},
         {"9223372036854775807", 9223372036854775807LL},
         {"9223372036854775808", std::nullopt},
         {"+-8", std::nullopt},
@@ -224,13 +226,27 @@ TEST(ParseUserNumber, FullWidthAndGrouping)
         bool grouping;
         std::optional<double> value;
     } cases[] = {
-        {"６０", false, 60},          {"１２．５", false, 12.5},      {"＋３", false, 3},
-        {"－３", false, -3},          {"−3", false, -3},              {"１ｅ３", false, 1000},
-        {"1。5", false, 1.5},         {"\u3000６０\u3000", false, 60}, {"1,500", false, std::nullopt},
-        {"1,500", true, 1500},        {"-1,500.25", true, -1500.25},  {"１，５００", true, 1500},
-        {"1,5", true, std::nullopt},  {"15,00", true, std::nullopt},  {"1,5000", true, std::nullopt},
-        {",150", true, std::nullopt}, {"1,,500", true, std::nullopt}, {"1.500,5", true, std::nullopt},
-        {"６O", false, std::nullopt}, {"Ａ", false, std::nullopt},     {"", true, std::nullopt},
+        {"６０", false, 60},
+        {"１２．５", false, 12.5},
+        {"＋３", false, 3},
+        {"－３", false, -3},
+        {"−3", false, -3},
+        {"１ｅ３", false, 1000},
+        {"1。5", false, 1.5},
+        {"\u3000６０\u3000", false, 60},
+        {"1,500", false, std::nullopt},
+        {"1,500", true, 1500},
+        {"-1,500.25", true, -1500.25},
+        {"１，５００", true, 1500},
+        {"1,5", true, std::nullopt},
+        {"15,00", true, std::nullopt},
+        {"1,5000", true, std::nullopt},
+        {",150", true, std::nullopt},
+        {"1,,500", true, std::nullopt},
+        {"1.500,5", true, std::nullopt},
+        {"６O", false, std::nullopt},
+        {"Ａ", false, std::nullopt},
+        {"", true, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseUserNumber(c.text, c.grouping), c.value) << c.text << " " << c.grouping;

@@ -50,7 +50,8 @@ TEST(OrderSheet, VerticalCreaseAddsUpToTheCutWidthInEachUnit)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.boxType) + " " + c.unit);
-        EXPECT_EQ(computeVerticalCrease(carton(c.boxType, c.width, c.height, c.edge, c.cut), c.unit), c.expected);
+        EXPECT_EQ(computeVerticalCrease(carton(c.boxType, c.width, c.height, c.edge, c.cut), c.unit),
+                  c.expected);
     }
 }
 
@@ -103,10 +104,14 @@ TEST(OrderSheet, PiecesToOrderFollowHowTheBoxIsMade)
         const char* made;
         long long pieces;
     } cases[] = {
-        {"普通/平包箱型1", false, 300, "不连做", 600}, {"普通/平包箱型2", true, 300, "连做", 300},
-        {"全包箱型", false, 300, "不连做", 600},       {"半包箱型", false, 99.6, "不连做", 200},
-        {"有底无盖", false, 300, "不连做", 600},       {"有底无盖", true, 300, "连做", 300},
-        {"其他", false, 300, "连做", 300},             {"天地盖", false, 300, "连做", 300},
+        {"普通/平包箱型1", false, 300, "不连做", 600},
+        {"普通/平包箱型2", true, 300, "连做", 300},
+        {"全包箱型", false, 300, "不连做", 600},
+        {"半包箱型", false, 99.6, "不连做", 200},
+        {"有底无盖", false, 300, "不连做", 600},
+        {"有底无盖", true, 300, "连做", 300},
+        {"其他", false, 300, "连做", 300},
+        {"天地盖", false, 300, "连做", 300},
         {"天地盖", true, 300, "连做", 300},
     };
     for (const auto& c : cases) {
@@ -228,7 +233,8 @@ TEST(OrderSheet, NamesInTheirStoredAndWindowForms)
     } cases[] = {
         {R"({})", {"", "", ""}, {"", "", ""}},
         {R"({"supplierName":null})", {"", "", ""}, {"", "", ""}},
-        {R"({"supplierName":12,"displayName":"李","deliveryDate":"2026-12-20"})", {"12", "李", ""},
+        {R"({"supplierName":12,"displayName":"李","deliveryDate":"2026-12-20"})",
+         {"12", "李", ""},
          {"", "李", "2026-12-20"}},
         {R"([1,2])", {"", "", ""}, {"", "", ""}},
     };
@@ -316,17 +322,20 @@ TEST(OrderSheet, PlainTextForAChat)
     sheet.now = "2026-12-14 19:50";
     sheet.orderNumber = "20261214-001";
     sheet.deliveryDate = "2026-12-20";
-    sheet.rows = {{"30cm*20cm*10cm", "52.4cm*40.4cm", "10.2-10-20.2", "10cm", "K=K", "不连做", "600", "加急\n轻放"},
-                  {"40cm*20cm*10cm", "", "10-10.4", "10cm", "", "连做", "5", ""}};
+    sheet.rows = {
+        {"30cm*20cm*10cm", "52.4cm*40.4cm", "10.2-10-20.2", "10cm", "K=K", "不连做", "600", "加急\n轻放"},
+        {"40cm*20cm*10cm", "", "10-10.4", "10cm", "", "连做", "5", ""}};
     sheet.totalPieces = 605;
     sheet.totalArea = 127.12;
-    EXPECT_EQ(orderSheetPlainText(sheet),
-              "王记纸板订购单\n"
-              "订单编号：20261214-001，供应商：宏达纸业，订购时间：2026-12-14 19:50，交货日期：2026-12-20，纸板单位：cm\n"
-              "1. 纸箱尺寸：30cm*20cm*10cm，纸板尺寸：52.4cm*40.4cm，压线：10.2-10-20.2，中高：10cm，材质：K=K，"
-              "做法：不连做，数量（片）：600，备注：加急 轻放\n"
-              "2. 纸箱尺寸：40cm*20cm*10cm，压线：10-10.4，中高：10cm，做法：连做，数量（片）：5\n"
-              "合计：605 片\u3000总面积：127.12 ㎡");
+    EXPECT_EQ(
+        orderSheetPlainText(sheet),
+        "王记纸板订购单\n"
+        "订单编号：20261214-001，供应商：宏达纸业，订购时间：2026-12-14 "
+        "19:50，交货日期：2026-12-20，纸板单位：cm\n"
+        "1. 纸箱尺寸：30cm*20cm*10cm，纸板尺寸：52.4cm*40.4cm，压线：10.2-10-20.2，中高：10cm，材质：K=K，"
+        "做法：不连做，数量（片）：600，备注：加急 轻放\n"
+        "2. 纸箱尺寸：40cm*20cm*10cm，压线：10-10.4，中高：10cm，做法：连做，数量（片）：5\n"
+        "合计：605 片\u3000总面积：127.12 ㎡");
     EXPECT_EQ(orderSheetPlainText(OrderSheet{}), "纸板订购单\n供应商：XXX，纸板单位：cm");
 }
 

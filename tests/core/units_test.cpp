@@ -1,11 +1,9 @@
+#include "core/decimal.h"
 #include "core/units.h"
 
-#include "core/decimal.h"
-
 #include <cmath>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace welmora {
 namespace {
@@ -107,9 +105,9 @@ TEST(Units, UnitRoundTripsAreExact)
     // typed with more decimals than its unit shows can come back from inch as a neighbour: while the
     // parameter window is open it keeps what was typed, so switching there is exact for every length.)
     const std::vector<std::vector<const char*>> paths = {
-        {"cm", "m", "cm"},          {"cm", "inch", "cm"},       {"m", "inch", "m"},
-        {"m", "cm", "m"},           {"inch", "cm", "inch"},     {"inch", "m", "inch"},
-        {"cm", "m", "inch", "cm"},  {"cm", "inch", "m", "cm"},  {"m", "cm", "inch", "m"},
+        {"cm", "m", "cm"},         {"cm", "inch", "cm"},      {"m", "inch", "m"},
+        {"m", "cm", "m"},          {"inch", "cm", "inch"},    {"inch", "m", "inch"},
+        {"cm", "m", "inch", "cm"}, {"cm", "inch", "m", "cm"}, {"m", "cm", "inch", "m"},
         {"m", "inch", "cm", "m"},
     };
     struct Range
@@ -119,8 +117,11 @@ TEST(Units, UnitRoundTripsAreExact)
         int count; // texts 1 … count units of the last decimal
         int step;
     };
-    const Range ranges[] = {{"cm", 1, 3000, 1}, {"m", 3, 3000, 1}, {"inch", 2, 12000, 1},
-                            {"cm", 3, 300000, 7}, {"m", 5, 300000, 7}};
+    const Range ranges[] = {{"cm", 1, 3000, 1},
+                            {"m", 3, 3000, 1},
+                            {"inch", 2, 12000, 1},
+                            {"cm", 3, 300000, 7},
+                            {"m", 5, 300000, 7}};
     int checked = 0;
     for (const Range& range : ranges) {
         const bool extraDecimals = range.decimals != unitDecimals(range.unit);

@@ -59,7 +59,8 @@ void expectUnbrokenNumbers(const Layout& layout, const std::string& context)
             EXPECT_FALSE(lines.join(QString()).contains(QChar(0x2026)));
             for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
                 EXPECT_TRUE(lines[i].endsWith(QLatin1Char('*')) || lines[i].endsWith(QLatin1Char('-')));
-                EXPECT_FALSE(lines[i + 1].startsWith(QLatin1Char('*')) || lines[i + 1].startsWith(QLatin1Char('-')));
+                EXPECT_FALSE(lines[i + 1].startsWith(QLatin1Char('*')) ||
+                             lines[i + 1].startsWith(QLatin1Char('-')));
             }
             // Every line fits in its column.
             for (const QString& line : lines)
@@ -94,8 +95,10 @@ TEST(OrderSheetLayout, NumbersAreNeverBrokenInAnyUnit)
             }
         }
         if (const QByteArray out = qgetenv("WELMORA_RENDER_DIR"); !out.isEmpty()) {
-            OrderSheetPainter(sheet).render(OrderSheetPainter::kStoredPixelRatio)
-                .save(QString::fromUtf8(out) + QStringLiteral("/order_sheet_%1.png").arg(QLatin1String(unit)));
+            OrderSheetPainter(sheet)
+                .render(OrderSheetPainter::kStoredPixelRatio)
+                .save(QString::fromUtf8(out) +
+                      QStringLiteral("/order_sheet_%1.png").arg(QLatin1String(unit)));
         }
     }
 }
@@ -195,7 +198,8 @@ TEST(OrderSheetPainter, LongNamesStayOnTheCard)
     EXPECT_EQ(painter.size().width(), Layout::kWidth);
     for (const Layout::Text& text : painter.layout().texts()) {
         const Layout::FontKind kind = text.font;
-        EXPECT_LE(text.topLeft.x() + Layout::textWidth(kind, text.text), Layout::kWidth - Layout::kPadding + 0.01)
+        EXPECT_LE(text.topLeft.x() + Layout::textWidth(kind, text.text),
+                  Layout::kWidth - Layout::kPadding + 0.01)
             << text.text.toStdString();
     }
     if (const QByteArray out = qgetenv("WELMORA_RENDER_DIR"); !out.isEmpty())
@@ -210,13 +214,15 @@ TEST(OrderSheetPainter, PngIsTheRenderedCard)
     for (const double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         const QImage image = painter.render(ratio);
-        EXPECT_EQ(image.size(), QSize(static_cast<int>(Layout::kWidth * ratio), static_cast<int>(Layout::kMinHeight * ratio)));
+        EXPECT_EQ(image.size(), QSize(static_cast<int>(Layout::kWidth * ratio),
+                                      static_cast<int>(Layout::kMinHeight * ratio)));
         QByteArray png = painter.renderPng(ratio);
         ASSERT_FALSE(png.isEmpty());
         QBuffer buffer(&png);
         QImageReader reader(&buffer, "png");
         const QImage decoded = reader.read();
-        EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_ARGB32),
+                  image.convertToFormat(QImage::Format_ARGB32));
 
         // White card, grey header strip, dark table border, transparent outside the rounded corner.
         const auto at = [&](double x, double y) {

@@ -38,8 +38,8 @@ TEST(KeychainSecretStoreTest, WithoutACredentialStoreTheTokenStaysInTheRestricte
         QElapsedTimer clock;
         clock.start();
         settings.setJson(settings_keys::kAuthSession, session);
-        std::cout << "[measured] credential store attempt took " << clock.elapsed() << " ms: "
-                  << secrets.lastError().toStdString() << "\n";
+        std::cout << "[measured] credential store attempt took " << clock.elapsed()
+                  << " ms: " << secrets.lastError().toStdString() << "\n";
         EXPECT_GE(secrets.attempts(), 1);
         EXPECT_FALSE(secrets.lastError().isEmpty());
         EXPECT_EQ(settings.getJson(settings_keys::kAuthSession), session);

@@ -162,8 +162,8 @@ TEST_F(QSettingsBackendTest, TheDataFolderAndTheSettingsFileAreReadableByTheUser
     backend.setText("auth.session", "{}");
     const auto mode = [](const QString& path) {
         return QFileInfo(path).permissions() &
-               (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                QFile::ExeOther | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+               (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                QFile::WriteOther | QFile::ExeOther | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     };
     EXPECT_EQ(mode(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(mode(backend.fileName()), QFile::ReadOwner | QFile::WriteOwner);

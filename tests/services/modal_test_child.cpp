@@ -57,10 +57,10 @@ int main(int argc, char** argv)
             noteBytes += row.value("note", std::string()).size();
         report["rows"] = rows.size();
         report["noteBytes"] = noteBytes;
-        report["sha256"] = QCryptographicHash::hash(QByteArray::fromStdString(entry.data.dump()),
-                                                    QCryptographicHash::Sha256)
-                               .toHex()
-                               .toStdString();
+        report["sha256"] =
+            QCryptographicHash::hash(QByteArray::fromStdString(entry.data.dump()), QCryptographicHash::Sha256)
+                .toHex()
+                .toStdString();
         QFile cmdline(QStringLiteral("/proc/self/cmdline"));
         Json commandLine = Json::array();
         if (cmdline.open(QIODevice::ReadOnly))

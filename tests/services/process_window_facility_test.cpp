@@ -5,15 +5,15 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <csignal>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace welmora {
 namespace {
@@ -103,7 +103,8 @@ TEST_F(ChildProcessTest, ThreeHundredLongRowsReachTheChildOverTheChannel)
         std::string note;
         for (int k = 0; k < 700; ++k)
             note += "瓦楞纸箱备注";
-        rows.push_back(Json{{"customer", "客户" + std::to_string(i)}, {"supplier", "供应商"}, {"note", note}});
+        rows.push_back(
+            Json{{"customer", "客户" + std::to_string(i)}, {"supplier", "供应商"}, {"note", note}});
     }
     const Json data{{"action", "echo"}, {"rows", rows}};
     open(data);
@@ -112,10 +113,10 @@ TEST_F(ChildProcessTest, ThreeHundredLongRowsReachTheChildOverTheChannel)
     const Json& report = *outcome.value;
     EXPECT_EQ(report["rows"], 300);
     EXPECT_EQ(report["noteBytes"], 300u * 700u * 18u);
-    EXPECT_EQ(report["sha256"], QCryptographicHash::hash(QByteArray::fromStdString(data.dump()),
-                                                         QCryptographicHash::Sha256)
-                                    .toHex()
-                                    .toStdString());
+    EXPECT_EQ(report["sha256"],
+              QCryptographicHash::hash(QByteArray::fromStdString(data.dump()), QCryptographicHash::Sha256)
+                  .toHex()
+                  .toStdString());
     ASSERT_EQ(report["commandLine"].size(), 3u) << report["commandLine"].dump();
     EXPECT_EQ(report["commandLine"][1], "multi_window");
     EXPECT_EQ(report["commandLine"][2].get<std::string>().rfind("window-", 0), 0u);
@@ -181,9 +182,8 @@ TEST(ChannelLimitsTest, ConnectionsLinesAndForgedMessagesAreBounded)
         ASSERT_TRUE(peers.back()->waitForConnected(2000));
     }
     const auto connected = [&] {
-        return std::count_if(peers.begin(), peers.end(), [](const auto& p) {
-            return p->state() == QLocalSocket::ConnectedState;
-        });
+        return std::count_if(peers.begin(), peers.end(),
+                             [](const auto& p) { return p->state() == QLocalSocket::ConnectedState; });
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return connected() == ProcessWindowFacility::kMaxConnections; }, 10000))
         << connected();
@@ -255,11 +255,11 @@ TEST(StaleChannelSocketsTest, OnlyThisUsersSocketsOfEndedProcessesAreRemoved)
         bool removed;
     };
     const Entry entries[] = {
-        {"welmora-" + gone + "-0a1b2c3d", true, true},      // killed main instance: removed
-        {"welmora-" + own + "-0a1b2c3d", true, false},      // a live instance (this one): kept
-        {"welmora-" + gone + "-notes", true, false},        // not a channel name: kept
-        {"welmora-" + gone + "-deadbeef", false, false},    // a plain file, not a socket: kept
-        {"otherapp-" + gone + "-0a1b2c3d", true, false},    // another program's: kept
+        {"welmora-" + gone + "-0a1b2c3d", true, true},   // killed main instance: removed
+        {"welmora-" + own + "-0a1b2c3d", true, false},   // a live instance (this one): kept
+        {"welmora-" + gone + "-notes", true, false},     // not a channel name: kept
+        {"welmora-" + gone + "-deadbeef", false, false}, // a plain file, not a socket: kept
+        {"otherapp-" + gone + "-0a1b2c3d", true, false}, // another program's: kept
     };
     for (const Entry& e : entries) {
         const QString path = folder.filePath(e.name);

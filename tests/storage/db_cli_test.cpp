@@ -171,7 +171,8 @@ TEST(DbCommandTest, ForeignNewerAndDamagedDatabasesAreNeverWritten)
         } else {
             // Whatever the damage, a description or a message: never a crash (odd bytes in names used to
             // abort the program).
-            EXPECT_TRUE(inspected.exitCode == 0 || inspected.exitCode == 1) << inspected.exitCode << inspected.err;
+            EXPECT_TRUE(inspected.exitCode == 0 || inspected.exitCode == 1)
+                << inspected.exitCode << inspected.err;
         }
         EXPECT_EQ(sha256(file), before);
 

@@ -97,18 +97,18 @@ TEST(OrderRecordImageStoreTest, TheSheetGetsItsNameOnlyOnceItsRecordIsWritten)
     const auto documents = dir.file("documents");
     AppDatabase database(dir.file("quendra.db"));
     std::vector<std::string> seenWhileInserting;
-    const OrderRecordImageStore store(
-        [&] { return documents; },
-        [&](const OrderRecord& r) {
-            for (const auto& file : filesIn(documents))
-                seenWhileInserting.push_back(file.filename().string());
-            OrderRecordStore(database).insert(r);
-        },
-        fixedClock);
+    const OrderRecordImageStore store([&] { return documents; },
+                                      [&](const OrderRecord& r) {
+                                          for (const auto& file : filesIn(documents))
+                                              seenWhileInserting.push_back(file.filename().string());
+                                          OrderRecordStore(database).insert(r);
+                                      },
+                                      fixedClock);
     store.saveGeneratedOrder(kPng, "", 1, "s");
     // A process killed during the insert leaves a ".part" file, never a sheet without its record.
     EXPECT_EQ(seenWhileInserting, std::vector<std::string>{"order_1700000000123456.png.part"});
-    EXPECT_EQ(filesIn(documents), std::vector<std::filesystem::path>{documents / "order_1700000000123456.png"});
+    EXPECT_EQ(filesIn(documents),
+              std::vector<std::filesystem::path>{documents / "order_1700000000123456.png"});
 }
 
 TEST(OrderRecordImageStoreTest, TheNextSaveSettlesWhatAKilledSaveLeftBehind)

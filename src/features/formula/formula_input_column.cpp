@@ -252,8 +252,9 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
         formatResultNumber(m.expandSize, 1) != "—" && formatResultNumber(m.cutSize, 1) != "—";
     setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(q(formatResultNumber(m.area, 2))));
     setText(m_results[1], QStringLiteral("总价：%1 元").arg(q(formatResultNumber(m.total, 2))));
-    setText(m_results[2], QStringLiteral("尺寸：") + (sizesShown ? q(buildSizeText(unit, m.expandSize, m.cutSize))
-                                                                : QStringLiteral("—")));
+    setText(m_results[2],
+            QStringLiteral("尺寸：") +
+                (sizesShown ? q(buildSizeText(unit, m.expandSize, m.cutSize)) : QStringLiteral("—")));
     setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(q(formatResultNumber(m.volume, 4))));
     setText(m_formula, QStringLiteral("公式：") + q(m.formulaText).trimmed());
     setText(m_crease,

@@ -231,7 +231,8 @@ void ParameterFormContent::onDisplayUnitChanged(const QString& unit)
         TypedLength& length = typed->second;
         if (length.text.empty())
             continue;
-        length.shown = q(length.unit == next ? length.text : formatInputLength(length.text, length.unit, next));
+        length.shown =
+            q(length.unit == next ? length.text : formatInputLength(length.text, length.unit, next));
         setText(field, length.shown);
     }
     m_displayUnit = next;
@@ -253,8 +254,8 @@ void ParameterFormContent::toggleCrease()
 void ParameterFormContent::refreshUnits()
 {
     const QString unit = q(m_displayUnit);
-    for (Field field : {Field::totalLengthLimit, Field::totalWidthLimit, Field::ear, Field::waste,
-                        Field::spareParam})
+    for (Field field :
+         {Field::totalLengthLimit, Field::totalWidthLimit, Field::ear, Field::waste, Field::spareParam})
         m_inputs.at(field)->setUnit(unit);
     m_unitSelector->setValue(unit);
 }

@@ -12,9 +12,7 @@
 
 namespace welmora {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 QString CsvExporter::Result::message() const
 {

@@ -58,8 +58,7 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
       m_supplier(makeField(names.supplierName, QStringLiteral("填写后显示在订单供应商位置"), this)),
       m_name(makeField(names.displayName, QStringLiteral("填写后显示在订单标题位置"), this)),
       m_deliveryDate(makeField(names.deliveryDate, QStringLiteral("选填，如 2026-12-20"), this)),
-      m_error(new QLabel(this)),
-      m_cancelButton(new QPushButton(QStringLiteral("取消"), this)),
+      m_error(new QLabel(this)), m_cancelButton(new QPushButton(QStringLiteral("取消"), this)),
       m_saveButton(new QPushButton(QStringLiteral("保存"), this))
 {
     setAutoFillBackground(true);

@@ -133,12 +133,12 @@ OrderPreviewWindow* OrderPreviewWindow::fromEntry(const EntryArguments& entry)
     } catch (const std::exception& e) {
         numberError = QStringLiteral("订单编号分配失败：") + QString::fromUtf8(e.what());
     }
-    auto* window = new OrderPreviewWindow(QString::fromStdString(entry.windowId), std::move(sheet),
-                                          std::move(store));
-    window->setNumberLink([&database](const std::string& number, const std::string& orderId,
-                                      const std::string& sheetJson) {
-        OrderNumberStore(database).attachOrder(number, orderId, sheetJson);
-    });
+    auto* window =
+        new OrderPreviewWindow(QString::fromStdString(entry.windowId), std::move(sheet), std::move(store));
+    window->setNumberLink(
+        [&database](const std::string& number, const std::string& orderId, const std::string& sheetJson) {
+            OrderNumberStore(database).attachOrder(number, orderId, sheetJson);
+        });
     if (!numberError.isEmpty())
         window->showMessage(numberError);
     return window;

@@ -58,23 +58,23 @@ void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, con
         if (!modal)
             throw std::runtime_error("子窗口不可用");
         m_running = true;
-        modal->open(orderNamesWindowJson(m_names), QString::fromLatin1(NameInputWindow::kRoute), this,
-                    [this, rows, displayUnit](std::optional<Json> answer) {
-                        if (!answer || !answer->is_object()) {
-                            finish(); // cancelled or closed: the stored names stay as they were
-                            return;
-                        }
-                        m_names = orderNamesFromWindowData(*answer);
-                        try {
-                            saveOrderNames();
-                        } catch (const std::exception& e) {
-                            emit messageRequested(
-                                {Severity::Warning, kSaveFailedPrefix + std::string(e.what())});
-                            finish();
-                            return;
-                        }
-                        showOrderPreview(rows, displayUnit);
-                    });
+        modal->open(
+            orderNamesWindowJson(m_names), QString::fromLatin1(NameInputWindow::kRoute), this,
+            [this, rows, displayUnit](std::optional<Json> answer) {
+                if (!answer || !answer->is_object()) {
+                    finish(); // cancelled or closed: the stored names stay as they were
+                    return;
+                }
+                m_names = orderNamesFromWindowData(*answer);
+                try {
+                    saveOrderNames();
+                } catch (const std::exception& e) {
+                    emit messageRequested({Severity::Warning, kSaveFailedPrefix + std::string(e.what())});
+                    finish();
+                    return;
+                }
+                showOrderPreview(rows, displayUnit);
+            });
     } catch (const std::exception& e) {
         emit messageRequested({Severity::Warning, kOperationFailedPrefix + std::string(e.what())});
         finish();

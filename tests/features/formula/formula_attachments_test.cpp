@@ -1,12 +1,12 @@
 #include "features/formula/formula_attachments.h"
 #include "features/formula/formula_page.h"
 #include "features/formula/formula_preview_column.h"
-#include "widgets/upload_section.h"
 #include "formula_test_support.h"
 #include "platform/standard_folders.h"
 #include "storage/calc_record_store.h"
 #include "storage/settings_keys.h"
 #include "widgets/toast.h"
+#include "widgets/upload_section.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +168,8 @@ TEST_F(AttachmentsTest, AnOverlongExtensionIsDroppedFromTheCopy)
     }
     nextPick = {source(longName)};
     page->attachments().pickAndSaveFiles();
-    EXPECT_TRUE(toasts.empty() || !toasts.back().text.startsWith("上传失败")) << toasts.back().text.toStdString();
+    EXPECT_TRUE(toasts.empty() || !toasts.back().text.startsWith("上传失败"))
+        << toasts.back().text.toStdString();
     ASSERT_EQ(page->workspace().uploadedFiles().size(), 1u);
     EXPECT_EQ(page->workspace().uploadedFiles()[0].name, longName.toStdString());
     EXPECT_TRUE(QFileInfo::exists(upload(QString("file_%1_0").arg(kFixedNow))));

@@ -112,7 +112,7 @@ TEST_F(FormulaNumbersTest, SpareAllowanceConvertsWithTheUnitOnBothTabs)
         const char* unit;
         const char* boardSpare; // as the page holds it in that unit
         const char* cartonSpare;
-    } steps[] = {{"inch", "0.492", "0.79"}, {"m", "0.0125", "0.020"}, {"cm", "1.25", "2.0"},
+    } steps[] = {{"inch", "0.492", "0.79"}, {"m", "0.0125", "0.020"},  {"cm", "1.25", "2.0"},
                  {"m", "0.0125", "0.020"},  {"inch", "0.492", "0.79"}, {"cm", "1.25", "2.0"}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.unit);

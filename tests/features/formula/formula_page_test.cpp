@@ -9,10 +9,10 @@
 #include "storage/settings_keys.h"
 #include "widgets/box_preview.h"
 #include "widgets/focus_ring.h"
-#include "widgets/preview_detail_table_widget.h"
-#include "widgets/upload_section.h"
 #include "widgets/number_field.h"
+#include "widgets/preview_detail_table_widget.h"
 #include "widgets/toast.h"
+#include "widgets/upload_section.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -44,9 +44,8 @@ class WorkspaceFixture : public ::testing::Test
 {
 protected:
     WorkspaceFixture()
-        : settings(
-              preferences,
-              [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(kFixedNow)); })
+        : settings(preferences,
+                   [] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(kFixedNow)); })
     {}
 
     FormulaWorkspace& makeWorkspace()

@@ -317,8 +317,8 @@ TEST_F(WorkspaceTest, CalculateRejectsBadInputAndMachineLimits)
         {"zero width limit", "cm", "60", "40", "120", true, "250", "0", nullptr, 2, false},
         {"length below width", "cm", "40", "60", "30", true, "250", "250", "数据错误：长不能小于宽", 3, true},
         {"zero length", "cm", "0", "40", "30", true, "250", "250", "长、宽、高必须为正数", 2, false},
-        {"text that is not a number is named", "cm", "abc", "40", "30", true, "250", "250", "请输入数字：长", 2,
-         false},
+        {"text that is not a number is named", "cm", "abc", "40", "30", true, "250", "250", "请输入数字：长",
+         2, false},
     };
     std::uint32_t nextId = 0;
     for (const RejectCase& c : cases) {

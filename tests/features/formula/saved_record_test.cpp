@@ -290,8 +290,9 @@ TEST_F(SavedRecordTest, ARefusedCalculationSavesNothingAndShowsCoresMessage)
         calculate(c);
         ASSERT_EQ(toasts.size(), 1u);
         const ToastSeen& t = toasts[0];
-        const std::string seen = t.text.toStdString() + "|" + std::to_string(t.seconds) + "|" +
-                                 (t.background == kToastDark ? std::string("none") : t.background.name().toStdString());
+        const std::string seen =
+            t.text.toStdString() + "|" + std::to_string(t.seconds) + "|" +
+            (t.background == kToastDark ? std::string("none") : t.background.name().toStdString());
         EXPECT_EQ(seen, kRejectedToasts[i]);
         EXPECT_TRUE(storedRecords().empty());
 

@@ -284,8 +284,10 @@ TEST_F(OrderPreviewWindowTest, OpensOnTheDisplayAndStoresTheSheetOnce)
     EXPECT_EQ(picture.size(), QSize(720, 1000) * ratio);
     EXPECT_EQ(readAll(QString::fromStdString(stored[0].imagePath)),
               window->sheetView()->painter().renderPng(ratio));
-    const QImage onScreen =
-        window->sheetView()->grab(window->sheetView()->cardRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage onScreen = window->sheetView()
+                                ->grab(window->sheetView()->cardRect())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
     const QImage stored2 = picture.convertToFormat(QImage::Format_RGB32);
     const QPointF header = window->sheetView()->painter().rowRects()[0].topLeft() + QPointF(3, 3);
     for (const QPointF at : {QPointF(10, 200), header}) {
@@ -380,8 +382,8 @@ TEST_F(OrderPreviewWindowTest, SaveImageOutcomes)
             EXPECT_TRUE(found) << window->toast()->currentText().toStdString();
         }
     }
-    EXPECT_EQ(readAll(target), window->sheetView()->painter().renderPng(
-                                   OrderSheetPainter::storedPixelRatio(window->screen()->devicePixelRatio())));
+    EXPECT_EQ(readAll(target), window->sheetView()->painter().renderPng(OrderSheetPainter::storedPixelRatio(
+                                   window->screen()->devicePixelRatio())));
 }
 
 // "复制订单数据": the sheet's rows as plain text on the clipboard, one line per row, for a chat.

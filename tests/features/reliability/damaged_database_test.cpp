@@ -28,10 +28,12 @@ std::string repeated(const std::string& text, int times)
 }
 
 const DamageCase kCases[] = {
-    {"not a database", [](const auto& file) { writeBytes(file, repeated("这不是数据库，只是一段文字。\n", 400)); },
-     false},
+    {"not a database",
+     [](const auto& file) { writeBytes(file, repeated("这不是数据库，只是一段文字。\n", 400)); }, false},
     {"empty SQLite header, zeros after it",
-     [](const auto& file) { writeBytes(file, std::string("SQLite format 3\0", 16) + std::string(8192, '\0')); },
+     [](const auto& file) {
+         writeBytes(file, std::string("SQLite format 3\0", 16) + std::string(8192, '\0'));
+     },
      false},
     {"truncated inside the header",
      [](const auto& file) {

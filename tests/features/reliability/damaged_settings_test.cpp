@@ -1,7 +1,7 @@
 // A damaged settings file: keys whose values cannot be read start with their defaults, the others keep
 // what they hold, and the real program starts with the file and leaves the sound keys in it.
-#include "features/formula/formula_workspace.h"
 #include "core/login_session.h"
+#include "features/formula/formula_workspace.h"
 #include "platform/qsettings_backend.h"
 #include "reliability_support.h"
 #include "storage/settings_keys.h"
@@ -27,7 +27,8 @@ void writeSoundKeys(const QString& file)
                                           {"height", "0.25"},
                                           {"quantity", "12"},
                                           {"note", "保留的草稿"}});
-    store.setJson(keys::kPaperLast, Json{{"displayUnit", "m"}, {"userName", "赵"}, {"totalLengthLimit", "2.4"}});
+    store.setJson(keys::kPaperLast,
+                  Json{{"displayUnit", "m"}, {"userName", "赵"}, {"totalLengthLimit", "2.4"}});
     // Consent and a login, so that the program goes straight to the calculator.
     store.setPrivacyAgreed();
     store.setJson(keys::kAuthSession,
@@ -123,7 +124,8 @@ TEST(DamagedSettingsTest, TheProgramStartsWithADamagedFileAndKeepsItsSoundKeys)
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(WELMORA_HOST_PATH), {});
     ASSERT_TRUE(program.waitForFinished(120000));
-    const QString output = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    const QString output =
+        QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("首帧"))) << output.toStdString();

@@ -105,11 +105,25 @@ int shimShmUnmap(sqlite3_file* f, int deleteFlag)
     return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
 }
 
-const sqlite3_io_methods kShimMethods = {
-    2, // no memory-mapped fetches: every page passes xRead/xWrite
-    shimClose, shimRead, shimWrite, shimTruncate, shimSync, shimFileSize, shimLock, shimUnlock,
-    shimCheckReservedLock, shimFileControl, shimSectorSize, shimDeviceCharacteristics, shimShmMap,
-    shimShmLock, shimShmBarrier, shimShmUnmap, nullptr, nullptr};
+const sqlite3_io_methods kShimMethods = {2, // no memory-mapped fetches: every page passes xRead/xWrite
+                                         shimClose,
+                                         shimRead,
+                                         shimWrite,
+                                         shimTruncate,
+                                         shimSync,
+                                         shimFileSize,
+                                         shimLock,
+                                         shimUnlock,
+                                         shimCheckReservedLock,
+                                         shimFileControl,
+                                         shimSectorSize,
+                                         shimDeviceCharacteristics,
+                                         shimShmMap,
+                                         shimShmLock,
+                                         shimShmBarrier,
+                                         shimShmUnmap,
+                                         nullptr,
+                                         nullptr};
 
 sqlite3_vfs g_shim;
 

@@ -103,8 +103,7 @@ TEST(KilledProcessTest, ChildKilledWhileStoringAnOrderSheetLeavesNoSheetWithoutI
                           {"db", file.string()},
                           {"folder", folder.string()},
                           {"report", report.string()}},
-                     "orders",
-                     &context, [&](std::optional<Json> v) {
+                     "orders", &context, [&](std::optional<Json> v) {
                          ++outcome.calls;
                          outcome.value = std::move(v);
                      });

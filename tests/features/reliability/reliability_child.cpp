@@ -117,8 +117,9 @@ int flood(const QString& server)
     const QByteArray forged =
         R"({"token":"0000","channel":"quendra/modal_result","method":"result","args":{"windowId":"1","payload":{"x":1}}})"
         "\n";
-    const QByteArray noToken = R"({"channel":"quendra/modal_result","method":"closed","args":{"windowId":"1"}})"
-                               "\n";
+    const QByteArray noToken =
+        R"({"channel":"quendra/modal_result","method":"closed","args":{"windowId":"1"}})"
+        "\n";
     for (int round = 0; round < 2000 && socket.state() == QLocalSocket::ConnectedState; ++round) {
         socket.write(forged);
         socket.write(noToken);

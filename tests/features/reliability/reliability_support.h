@@ -82,8 +82,7 @@ struct ChildRun
 
 // Runs the helper program to its end. `asUser` (a user id) drops the privileges of a root test run,
 // so that file permissions hold for the child.
-inline ChildRun runChild(const QStringList& arguments, const QProcessEnvironment& env,
-                         int asUser = -1)
+inline ChildRun runChild(const QStringList& arguments, const QProcessEnvironment& env, int asUser = -1)
 {
     QProcess process;
     process.setProcessEnvironment(env);

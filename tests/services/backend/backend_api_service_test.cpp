@@ -2,8 +2,8 @@
 #include "services/backend_api_service.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -298,8 +298,8 @@ TEST(BackendApiService, HostileAnswersAreRefusedWithinTheLimits)
         const char* messageContains;
     };
     const QByteArray deep = QByteArray(15000, '[') + QByteArray(15000, ']');
-    const QByteArray deepObject = QByteArray("{\"code\":200,\"data\":") + QByteArray(15000, '[') +
-                                  QByteArray(15000, ']') + "}";
+    const QByteArray deepObject =
+        QByteArray("{\"code\":200,\"data\":") + QByteArray(15000, '[') + QByteArray(15000, ']') + "}";
     QByteArray oversized = "{\"code\":200,\"pad\":\"";
     oversized += QByteArray(3 * 1024 * 1024, 'x');
     oversized += "\"}";

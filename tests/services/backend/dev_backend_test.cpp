@@ -2,8 +2,8 @@
 #include "services/backend_api_service.h"
 
 #include <QProcess>
-#include <QTcpSocket>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace welmora {
