@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include "widgets/ui_style.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -12,31 +14,28 @@ void applyTheme(QApplication& app)
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     // Tones of the indigo seed: light surfaces with a faint indigo tint, the seed itself for accents.
-    const QColor surface(0xFB, 0xF8, 0xFF);
-    const QColor container(0xE8, 0xEA, 0xF6);
-    const QColor onSurface(0x1B, 0x1B, 0x21);
-    const QColor outline(0x76, 0x77, 0x80);
+    using namespace palette;
     QPalette p;
-    p.setColor(QPalette::Window, surface);
-    p.setColor(QPalette::WindowText, onSurface);
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xF3, 0xF2, 0xFA));
-    p.setColor(QPalette::Text, onSurface);
-    p.setColor(QPalette::PlaceholderText, outline);
-    p.setColor(QPalette::Button, container);
-    p.setColor(QPalette::ButtonText, QColor(0x1A, 0x23, 0x6B));
-    p.setColor(QPalette::Highlight, kSeedIndigo);
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, kSeedIndigo);
-    p.setColor(QPalette::ToolTipBase, QColor(0x30, 0x30, 0x36));
-    p.setColor(QPalette::ToolTipText, Qt::white);
-    p.setColor(QPalette::Light, Qt::white);
-    p.setColor(QPalette::Midlight, QColor(0xDD, 0xDE, 0xEA));
-    p.setColor(QPalette::Mid, QColor(0xC6, 0xC5, 0xD0));
-    p.setColor(QPalette::Dark, outline);
-    p.setColor(QPalette::Shadow, QColor(0, 0, 0, 90));
+    p.setColor(QPalette::Window, kSurface);
+    p.setColor(QPalette::WindowText, kOnSurface);
+    p.setColor(QPalette::Base, kWhite);
+    p.setColor(QPalette::AlternateBase, kSurfaceAlternate);
+    p.setColor(QPalette::Text, kOnSurface);
+    p.setColor(QPalette::PlaceholderText, kOutline);
+    p.setColor(QPalette::Button, kIndigoContainer);
+    p.setColor(QPalette::ButtonText, kOnIndigoContainer);
+    p.setColor(QPalette::Highlight, kIndigo);
+    p.setColor(QPalette::HighlightedText, kWhite);
+    p.setColor(QPalette::Link, kIndigo);
+    p.setColor(QPalette::ToolTipBase, kToolTip);
+    p.setColor(QPalette::ToolTipText, kWhite);
+    p.setColor(QPalette::Light, kWhite);
+    p.setColor(QPalette::Midlight, kMidlight);
+    p.setColor(QPalette::Mid, kMid);
+    p.setColor(QPalette::Dark, kOutline);
+    p.setColor(QPalette::Shadow, kShadow);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor(0x1B, 0x1B, 0x21, 0x61));
+        p.setColor(QPalette::Disabled, role, kOnSurfaceDisabled);
     app.setPalette(p);
 
     QFont font = app.font();

@@ -5,6 +5,7 @@
 #include "folded_preview_view.h"
 #include "platform/standard_folders.h"
 #include "preview_toolbar.h"
+#include "ui_style.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -31,23 +32,6 @@ void setVisibleIfChanged(QWidget* widget, bool visible)
 {
     if (!widget->testAttribute(Qt::WA_WState_ExplicitShowHide) || widget->isHidden() == visible)
         widget->setVisible(visible);
-}
-
-const QColor kAlertRed(0xB5, 0x46, 0x46);
-const QColor kSlow(0xFF, 0x98, 0x00);
-const QColor kFast(0x4C, 0xAF, 0x50);
-
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
-void setPixelFont(QLabel* label, double size, bool bold)
-{
-    QFont font = label->font();
-    font.setPixelSize(std::max(1, px(size)));
-    font.setBold(bold);
-    label->setFont(font);
 }
 
 class ExportError : public std::exception
@@ -91,9 +75,9 @@ void BoxPreview::buildWidgets()
 
     m_message = new QLabel(m_card);
     m_message->setWordWrap(true);
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, kAlertRed);
-    m_message->setPalette(palette);
+    QPalette messagePalette = m_message->palette();
+    messagePalette.setColor(QPalette::WindowText, palette::kAlertRed);
+    m_message->setPalette(messagePalette);
     column->addWidget(m_message);
 
     m_views = new QWidget(m_card);
@@ -127,10 +111,10 @@ void BoxPreview::onModelRebuilt()
     if (s != m_builtScale) {
         m_builtScale = s;
         setPixelFont(m_title, 15 * s, true);
-        setPixelFont(m_renderTime, 12 * s, false);
-        setPixelFont(m_message, 13 * s, false);
+        setPixelFont(m_renderTime, sizes::kSmallText * s, false);
+        setPixelFont(m_message, sizes::kSecondaryText * s, false);
         for (QLabel* label : m_viewCaptions)
-            setPixelFont(label, 13 * s, false);
+            setPixelFont(label, sizes::kSecondaryText * s, false);
         installToolbar(s);
         const int viewHeight = px(150 * s * 1.15);
         m_flatView->setFixedHeight(viewHeight);
@@ -144,20 +128,20 @@ void BoxPreview::onModelRebuilt()
     setTextIfChanged(m_title, QString::fromStdString(title(in.style)) + QStringLiteral("预览"));
     const qint64 ms = m_model.layoutMilliseconds();
     setTextIfChanged(m_renderTime, QStringLiteral("渲染%1ms").arg(ms));
-    const QColor timeColor = ms > 100 ? kSlow : kFast;
+    const QColor timeColor = ms > 100 ? palette::kRenderSlow : palette::kRenderQuick;
     if (m_renderTime->palette().color(QPalette::WindowText) != timeColor) {
-        QPalette palette = m_renderTime->palette();
-        palette.setColor(QPalette::WindowText, timeColor);
-        m_renderTime->setPalette(palette);
+        QPalette timePalette = m_renderTime->palette();
+        timePalette.setColor(QPalette::WindowText, timeColor);
+        m_renderTime->setPalette(timePalette);
     }
     setVisibleIfChanged(m_renderTime, !in.compact);
     setVisibleIfChanged(m_toolbar, in.showToolbar);
 
-    const QString cardSheet = in.compact
-                                  ? QStringLiteral("QFrame#previewCard { border: none; }")
-                                  : QStringLiteral("QFrame#previewCard { background: white;"
-                                                   " border: 1px solid #E1E3EA; border-radius: %1px; }")
-                                        .arg(px(12 * s));
+    const QString cardSheet = in.compact ? QStringLiteral("QFrame#previewCard { border: none; }")
+                                         : QStringLiteral("QFrame#previewCard { background: %2;"
+                                                          " border: 1px solid %3; border-radius: %1px; }")
+                                               .arg(px(12 * s))
+                                               .arg(css(palette::kWhite), css(palette::kCardBorder));
     if (m_card->styleSheet() != cardSheet)
         m_card->setStyleSheet(cardSheet);
 

@@ -1,5 +1,7 @@
 #include "focus_ring.h"
 
+#include "ui_style.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -14,7 +16,6 @@ namespace welmora {
 
 namespace {
 
-const QColor kRingColour(0x3F, 0x51, 0xB5); // the indigo seed colour: clear on red, white and grey alike
 FocusRing* g_instance = nullptr;
 
 // The ring itself: a child of the window, above everything, deaf to the mouse.
@@ -34,7 +35,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kRingColour, FocusRing::kWidth));
+        p.setPen(QPen(palette::kIndigo, FocusRing::kWidth)); // clear on red, white and grey alike
         p.setBrush(Qt::NoBrush);
         const double half = FocusRing::kWidth / 2.0;
         p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 6, 6);

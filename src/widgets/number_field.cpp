@@ -1,5 +1,7 @@
 #include "number_field.h"
 
+#include "ui_style.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,16 +67,15 @@ void NumberField::setNumeric(bool numeric)
 
 void NumberField::applyScale()
 {
-    const auto px = [this](double v) { return static_cast<int>(std::lround(v * m_scale)); };
-    m_label->setFixedWidth(px(104));
-    m_suffix->setFixedWidth(px(50));
-    m_edit->setFixedHeight(px(36));
+    m_label->setFixedWidth(px(104 * m_scale));
+    m_suffix->setFixedWidth(px(50 * m_scale));
+    m_edit->setFixedHeight(px(36 * m_scale));
     QFont labelFont = font();
     labelFont.setBold(true);
     if (labelFont.pointSizeF() > 0)
         labelFont.setPointSizeF(labelFont.pointSizeF() * m_scale * m_labelFactor);
     m_label->setFont(labelFont);
-    layout()->setSpacing(px(6));
+    layout()->setSpacing(px(6 * m_scale));
 }
 
 } // namespace welmora

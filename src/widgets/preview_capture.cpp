@@ -1,6 +1,7 @@
 #include "preview_capture.h"
 
 #include "drawing/image_renderer.h"
+#include "ui_style.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -38,7 +39,7 @@ QByteArray attempt(const CaptureRun& run)
     QImage canvas(std::max(1, static_cast<int>(std::ceil(boundary->width() * ratio))),
                   std::max(1, static_cast<int>(std::ceil(boundary->height() * ratio))),
                   QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::white);
+    canvas.fill(palette::kWhite);
     {
         QPainter painter(&canvas);
         QImage unscaled = layer;

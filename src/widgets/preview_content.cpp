@@ -2,6 +2,7 @@
 
 #include "box_preview.h"
 #include "preview_detail_table_widget.h"
+#include "ui_style.h"
 #include "upload_section.h"
 
 #include <QFrame>
@@ -14,12 +15,13 @@ namespace welmora {
 QWidget* buildPreviewContent(const PreviewContentData& data, bool showBorder, QWidget* parent)
 {
     const double s = data.s;
-    const auto px = [](double value) { return std::max(1, static_cast<int>(std::lround(value))); };
     auto* content = new QFrame(parent);
     content->setObjectName("previewPopupContent");
-    content->setStyleSheet(showBorder
-                               ? "#previewPopupContent { background: white; border: 1px solid #e5e5e5; }"
-                               : "#previewPopupContent { background: white; border: none; }");
+    content->setStyleSheet(
+        showBorder ? QStringLiteral("#previewPopupContent { background: %1; border: 1px solid %2; }")
+                         .arg(css(palette::kWhite), css(palette::kContentBorder))
+                   : QStringLiteral("#previewPopupContent { background: %1; border: none; }")
+                         .arg(css(palette::kWhite)));
     auto* layout = new QVBoxLayout(content);
     const int inset = showBorder ? px(8 * s) : 0;
     layout->setContentsMargins(inset, inset, inset, inset);

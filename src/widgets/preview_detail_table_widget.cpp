@@ -1,17 +1,13 @@
 #include "preview_detail_table_widget.h"
 
+#include "ui_style.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <cmath>
 
 namespace welmora {
-
-namespace {
-
-constexpr const char* kBorderColor = "#d9d9d9";
-
-} // namespace
 
 PreviewDetailTableWidget::PreviewDetailTableWidget(QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this))
@@ -62,11 +58,11 @@ void PreviewDetailTableWidget::setTable(const PreviewDetailTable& table, double 
 void PreviewDetailTableWidget::buildCells(int rows, double s)
 {
     clearCells();
-    const int fontPx = std::max(1, static_cast<int>(std::lround(11 * s)));
-    const int padV = std::max(1, static_cast<int>(std::lround(4 * s)));
-    const int padH = std::max(1, static_cast<int>(std::lround(6 * s)));
-    const int keyWidth = static_cast<int>(std::lround(72 * s));
-    const int secondKeyWidth = static_cast<int>(std::lround(52 * s));
+    const int fontPx = std::max(1, px(11 * s));
+    const int padV = std::max(1, px(4 * s));
+    const int padH = std::max(1, px(6 * s));
+    const int keyWidth = px(72 * s);
+    const int secondKeyWidth = px(52 * s);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < 4; ++c) {
             auto* label = new QLabel(this);
@@ -79,7 +75,8 @@ void PreviewDetailTableWidget::buildCells(int rows, double s)
             font.setBold(false);
             label->setFont(font);
             label->setContentsMargins(padH, padV, padH, padV);
-            label->setStyleSheet("color: #333333; background: white;");
+            label->setStyleSheet(QStringLiteral("color: %1; background: %2;")
+                                     .arg(css(palette::kTableText), css(palette::kWhite)));
             if (c == 0)
                 label->setFixedWidth(keyWidth);
             else if (c == 2)
@@ -98,9 +95,9 @@ void PreviewDetailTableWidget::buildCells(int rows, double s)
 void PreviewDetailTableWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(kBorderColor));
+    painter.fillRect(rect(), palette::kTableBorder);
     if (m_rows == 0)
-        painter.fillRect(rect().adjusted(1, 1, -1, -1), Qt::white);
+        painter.fillRect(rect().adjusted(1, 1, -1, -1), palette::kWhite);
 }
 
 QLabel* PreviewDetailTableWidget::cell(int row, int column) const

@@ -6,6 +6,7 @@
 #include "platform/file_write.h"
 #include "platform/standard_folders.h"
 #include "toast.h"
+#include "ui_style.h"
 #include "upload_section.h"
 
 #include <QDateTime>
@@ -33,12 +34,6 @@ namespace welmora {
 namespace {
 
 constexpr char16_t kCloseGlyph = 0xe5cd;
-
-int px(double value)
-{
-    return std::max(1, static_cast<int>(std::lround(value)));
-}
-
 std::optional<QString> nativeSaveDialog(QWidget* parent, const QString& suggestedName)
 {
     // Platforms that draw nowhere a user could see (tests, headless runs) cannot ask.
@@ -61,36 +56,36 @@ PreviewSheet::PreviewSheet(QWidget* window, PreviewSheetOptions options, Content
     const double s = m_options.s;
     setAttribute(Qt::WA_StyledBackground, true);
     setObjectName("previewPopupBarrier");
-    setStyleSheet("#previewPopupBarrier { background: rgba(0, 0, 0, 110); }");
+    setStyleSheet(QStringLiteral("#previewPopupBarrier { background: %1; }").arg(css(palette::kBarrier)));
 
     m_dialog = new QFrame(this);
     m_dialog->setObjectName("previewPopupDialog");
     const int radius = px(10 * s);
     m_dialog->setStyleSheet(
-        m_options.bottomSheet
-            ? QString("#previewPopupDialog { background: white; border-top-left-radius: %1px; "
-                      "border-top-right-radius: %1px; }")
-                  .arg(radius)
-            : QString("#previewPopupDialog { background: white; border-radius: %1px; }").arg(radius));
+        m_options.bottomSheet ? QString("#previewPopupDialog { background: %2; border-top-left-radius: %1px; "
+                                        "border-top-right-radius: %1px; }")
+                                    .arg(radius)
+                                    .arg(css(palette::kWhite))
+                              : panelStyle(QStringLiteral("previewPopupDialog"), palette::kWhite, radius));
     auto* column = new QVBoxLayout(m_dialog);
     column->setContentsMargins(px(12 * s), px(10 * s), px(12 * s), px(12 * s));
     column->setSpacing(px(8 * s));
 
     auto* heading = new QHBoxLayout;
     m_title = new QLabel(m_options.title, m_dialog);
-    m_title->setStyleSheet(QString("font-size: %1px; font-weight: bold; color: #222222;").arg(px(16 * s)));
+    m_title->setStyleSheet(boldTextStyle(px(sizes::kTitleText * s), palette::kSheetTitle));
     m_closeButton = new QPushButton(m_dialog);
     m_closeButton->setFlat(true);
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setToolTip(QStringLiteral("关闭"));
-    const QIcon closeIcon = MaterialIcons::icon(kCloseGlyph, QColor("#555555"), px(20 * s));
+    const QIcon closeIcon = MaterialIcons::icon(kCloseGlyph, palette::kSheetClose, px(sizes::kIcon * s));
     if (closeIcon.isNull())
         m_closeButton->setText(QStringLiteral("✕"));
     else
         m_closeButton->setIcon(closeIcon);
-    m_closeButton->setIconSize(QSize(px(20 * s), px(20 * s)));
+    m_closeButton->setIconSize(QSize(px(sizes::kIcon * s), px(sizes::kIcon * s)));
     m_closeButton->setFixedSize(px(28 * s), px(28 * s));
-    m_closeButton->setStyleSheet("QPushButton { border: none; background: transparent; }");
+    m_closeButton->setStyleSheet(bareButtonStyle());
     connect(m_closeButton, &QPushButton::clicked, this, &PreviewSheet::closePopup);
     heading->addWidget(m_title, 1);
     heading->addWidget(m_closeButton);
@@ -108,7 +103,7 @@ PreviewSheet::PreviewSheet(QWidget* window, PreviewSheetOptions options, Content
 
     m_errorLabel = new QLabel(m_dialog);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(QString("color: #B54646; font-size: %1px;").arg(px(12 * s)));
+    m_errorLabel->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kAlertRed));
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 
@@ -141,15 +136,17 @@ QPushButton* PreviewSheet::makeButton(const QString& text, bool primary)
     button->setMinimumHeight(px(40 * s));
     button->setStyleSheet(
         primary
-            ? QString("QPushButton { background: #1677ff; color: white; border: none; border-radius: %1px; "
-                      "font-size: %2px; } QPushButton:disabled { background: #8fb8f5; }")
+            ? QString("QPushButton { background: %3; color: %4; border: none; border-radius: %1px; "
+                      "font-size: %2px; } QPushButton:disabled { background: %5; }")
                   .arg(px(6 * s))
-                  .arg(px(15 * s))
-            : QString("QPushButton { background: white; color: #1677ff; border: 1px solid #1677ff; "
+                  .arg(px(sizes::kBodyText * s))
+                  .arg(css(palette::kSheetAction), css(palette::kWhite), css(palette::kSheetActionDisabled))
+            : QString("QPushButton { background: %3; color: %4; border: 1px solid %4; "
                       "border-radius: %1px; font-size: %2px; } "
-                      "QPushButton:disabled { color: #8fb8f5; border-color: #8fb8f5; }")
+                      "QPushButton:disabled { color: %5; border-color: %5; }")
                   .arg(px(6 * s))
-                  .arg(px(15 * s)));
+                  .arg(px(sizes::kBodyText * s))
+                  .arg(css(palette::kWhite), css(palette::kSheetAction), css(palette::kSheetActionDisabled)));
     return button;
 }
 
@@ -234,7 +231,8 @@ QImage PreviewSheet::renderContentImage(double pixelRatio) const
     holder.setAttribute(Qt::WA_DontShowOnScreen, true);
     holder.setObjectName("previewExportHolder");
     holder.setAttribute(Qt::WA_StyledBackground, true);
-    holder.setStyleSheet("#previewExportHolder { background: white; }");
+    holder.setStyleSheet(
+        QStringLiteral("#previewExportHolder { background: %1; }").arg(css(palette::kWhite)));
     auto* layout = new QVBoxLayout(&holder);
     layout->setContentsMargins(px(12 * s), 0, px(12 * s), px(10 * s));
     QWidget* content = m_builder(false, &holder);
@@ -251,7 +249,7 @@ QImage PreviewSheet::renderContentImage(double pixelRatio) const
     QImage image(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::white);
+    image.fill(palette::kWhite);
     holder.render(&image);
     holder.hide();
     return image;

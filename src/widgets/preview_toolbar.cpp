@@ -2,22 +2,17 @@
 
 #include "flow_layout.h"
 #include "material_icons.h"
+#include "ui_style.h"
 
 #include <QToolButton>
 #include <cmath>
 
 namespace welmora {
 
-namespace {
-
-const QColor kAccent(0x3F, 0x51, 0xB5); // the indigo seed colour
-
-} // namespace
-
 PreviewToolbar::PreviewToolbar(double s, QWidget* parent) : QWidget(parent)
 {
     // The buttons wrap to a second row when the panel is too narrow for all four.
-    new FlowLayout(this, static_cast<int>(std::lround(6 * s)));
+    new FlowLayout(this, px(6 * s));
     connect(addButton(QStringLiteral("放大"), MaterialIcons::zoomIn, s), &QToolButton::clicked, this,
             &PreviewToolbar::zoomInRequested);
     connect(addButton(QStringLiteral("缩小"), MaterialIcons::zoomOut, s), &QToolButton::clicked, this,
@@ -33,21 +28,23 @@ QToolButton* PreviewToolbar::addButton(const QString& label, char16_t icon, doub
     auto* button = new QToolButton(this);
     button->setObjectName(label);
     button->setText(label);
-    const int iconSize = static_cast<int>(std::lround(16 * s));
-    button->setIcon(MaterialIcons::icon(icon, kAccent, iconSize));
+    const int iconSize = px(16 * s);
+    button->setIcon(MaterialIcons::icon(icon, palette::kIndigo, iconSize));
     button->setIconSize(QSize(iconSize, iconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setCursor(Qt::PointingHandCursor);
     QFont font = button->font();
-    font.setPixelSize(static_cast<int>(std::lround(13 * s)));
+    font.setPixelSize(px(sizes::kSecondaryText * s));
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #C5C8D8; border-radius: %1px;"
-                                         " padding: %2px %3px; color: #3F51B5; background: white; }"
-                                         "QToolButton:hover { background: #EEF0FA; }"
-                                         "QToolButton:pressed { background: #DDE1F5; }")
-                              .arg(std::lround(6 * s))
-                              .arg(std::lround(3 * s))
-                              .arg(std::lround(8 * s)));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %4; border-radius: %1px;"
+                                         " padding: %2px %3px; color: %5; background: %6; }"
+                                         "QToolButton:hover { background: %7; }"
+                                         "QToolButton:pressed { background: %8; }")
+                              .arg(px(6 * s))
+                              .arg(px(3 * s))
+                              .arg(px(8 * s))
+                              .arg(css(palette::kToolbarBorder), css(palette::kIndigo), css(palette::kWhite),
+                                   css(palette::kIndigoHover), css(palette::kIndigoHoverPressed)));
     layout()->addWidget(button);
     return button;
 }

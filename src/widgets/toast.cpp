@@ -1,5 +1,7 @@
 #include "toast.h"
 
+#include "ui_style.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,20 +14,11 @@ namespace welmora {
 
 namespace {
 
-const QColor kDefaultBar(0x32, 0x32, 0x38);
-const QColor kCentredBar(0x32, 0x32, 0x32);
-const QColor kAlertRed(0xB5, 0x46, 0x46);
-
 // The centred bar: its widest and narrowest width, the room it leaves at the sides and below it.
 constexpr int kCentredMaxWidth = 560;
 constexpr int kCentredMinWidth = 120;
 constexpr int kCentredSideRoom = 16;
 constexpr int kCentredBottomRoom = 24;
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 } // namespace
 
@@ -75,13 +68,13 @@ QColor Toast::backgroundFor(Severity severity, Placement placement)
     switch (severity) {
     case Severity::Warning:
     case Severity::Error:
-        return kAlertRed;
+        return palette::kAlertRed;
     case Severity::Info:
     case Severity::Success:
     case Severity::Notice:
         break;
     }
-    return placement == Placement::Centred ? kCentredBar : kDefaultBar;
+    return placement == Placement::Centred ? palette::kCentredToastBackground : palette::kToastBackground;
 }
 
 int Toast::currentSeconds() const
@@ -161,21 +154,24 @@ bool Toast::eventFilter(QObject* watched, QEvent* event)
 
 QString Toast::styleSheetFor(const Message& message) const
 {
-    const QString bg = backgroundFor(message.severity, m_placement).name();
+    const QString bg = css(backgroundFor(message.severity, m_placement));
+    const QString text = css(palette::kWhite);
+    const QString action = css(palette::kToastAction);
     if (m_placement == Placement::Centred)
         return QStringLiteral("welmora--Toast { background: %1; border-radius: 6px; }"
-                              "QLabel { color: white; background: transparent; }"
-                              "QPushButton { color: #FFD180; background: transparent; border: none;"
+                              "QLabel { color: %2; background: transparent; }"
+                              "QPushButton { color: %3; background: transparent; border: none;"
                               " font-weight: 700; padding: 0 6px; }")
-            .arg(bg);
+            .arg(bg, text, action);
     return QStringLiteral("welmora--Toast { background: %1; border-radius: %2px; }"
-                          "QLabel { color: white; background: transparent; font-size: %3px; }"
-                          "QPushButton { color: #FFD180; background: transparent; border: none;"
+                          "QLabel { color: %5; background: transparent; font-size: %3px; }"
+                          "QPushButton { color: %6; background: transparent; border: none;"
                           " font-size: %3px; font-weight: 700; padding: 0 %4px; }")
         .arg(bg)
         .arg(px(6 * m_scale))
-        .arg(px(15 * m_scale))
-        .arg(px(6 * m_scale));
+        .arg(px(sizes::kBodyText * m_scale))
+        .arg(px(6 * m_scale))
+        .arg(text, action);
 }
 
 void Toast::showNext()

@@ -2,6 +2,7 @@
 
 #include "core/text_utils.h"
 #include "material_icons.h"
+#include "ui_style.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -23,11 +24,6 @@ namespace {
 constexpr char16_t kCloseGlyph = 0xe5cd;
 constexpr char16_t kFileGlyph = 0xe24d;   // insert_drive_file
 constexpr char16_t kBrokenGlyph = 0xe3ad; // broken_image
-
-int px(double value)
-{
-    return std::max(1, static_cast<int>(std::lround(value)));
-}
 
 // The image cropped to fill a rounded square, a broken-image square when it cannot be decoded, or a
 // file square.
@@ -54,8 +50,9 @@ QPixmap thumbnail(const UploadedFile& file, int side)
             return result;
         }
     }
-    painter.fillRect(QRect(0, 0, side, side), QColor("#e6e6e6"));
-    const QIcon icon = MaterialIcons::icon(image ? kBrokenGlyph : kFileGlyph, QColor("#8c8c8c"), side / 2);
+    painter.fillRect(QRect(0, 0, side, side), palette::kThumbnailPlaceholder);
+    const QIcon icon =
+        MaterialIcons::icon(image ? kBrokenGlyph : kFileGlyph, palette::kThumbnailGlyph, side / 2);
     if (!icon.isNull())
         icon.paint(&painter, QRect(side / 4, side / 4, side / 2, side / 2));
     return result;
@@ -99,19 +96,19 @@ void UploadSection::setFiles(const std::vector<UploadedFile>& all, double s)
 
     if (m_button) {
         m_button->setText(files.empty() ? QStringLiteral("上传图片或文件") : QStringLiteral("继续上传"));
-        m_button->setStyleSheet(QString("QPushButton { background: #1677ff; color: white; border: none; "
+        m_button->setStyleSheet(QString("QPushButton { background: %5; color: %6; border: none; "
                                         "border-radius: %1px; padding: %2px %3px; font-size: %4px; }")
                                     .arg(px(5 * s))
                                     .arg(px(5 * s))
                                     .arg(px(12 * s))
-                                    .arg(px(12 * s)));
+                                    .arg(px(sizes::kSmallText * s))
+                                    .arg(css(palette::kSheetAction), css(palette::kWhite)));
     }
     if (!files.empty()) {
         m_box = new QWidget(this);
         m_box->setObjectName("uploadBox");
         m_box->setAttribute(Qt::WA_StyledBackground, true);
-        m_box->setStyleSheet(
-            QString("#uploadBox { background: #f5f5f5; border-radius: %1px; }").arg(px(8 * s)));
+        m_box->setStyleSheet(panelStyle(QStringLiteral("uploadBox"), palette::kUploadBox, px(8 * s)));
         auto* boxLayout = new QVBoxLayout(m_box);
         boxLayout->setContentsMargins(px(8 * s), px(8 * s), px(8 * s), px(8 * s));
         boxLayout->setSpacing(px(6 * s));
@@ -144,9 +141,9 @@ QWidget* UploadSection::buildRow(const UploadedFile& file, double s)
     auto* name = new QLabel(row);
     name->setWordWrap(true);
     QFont font = name->font();
-    font.setPixelSize(px(12 * s));
+    font.setPixelSize(px(sizes::kSmallText * s));
     name->setFont(font);
-    name->setStyleSheet("color: #333333;");
+    name->setStyleSheet(colourStyle(palette::kTableText));
     // At most two lines: the name is cut with an ellipsis to what two lines of the narrowest row hold.
     const QFontMetrics metrics(font);
     const int lineWidth = px(180 * s);
@@ -159,13 +156,13 @@ QWidget* UploadSection::buildRow(const UploadedFile& file, double s)
         auto* close = new QPushButton(row);
         close->setFlat(true);
         close->setToolTip(QStringLiteral("移除"));
-        const QIcon icon = MaterialIcons::icon(kCloseGlyph, QColor("#777777"), px(18 * s));
+        const QIcon icon = MaterialIcons::icon(kCloseGlyph, palette::kRemoveGlyph, px(18 * s));
         if (icon.isNull())
             close->setText(QStringLiteral("✕"));
         else
             close->setIcon(icon);
         close->setFixedSize(px(26 * s), px(26 * s));
-        close->setStyleSheet("QPushButton { border: none; background: transparent; }");
+        close->setStyleSheet(bareButtonStyle());
         const QString path = QString::fromStdString(file.path);
         connect(close, &QPushButton::clicked, this, [this, path] { emit removeRequested(path); });
         layout->addWidget(close);

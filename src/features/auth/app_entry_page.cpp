@@ -9,6 +9,7 @@
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/ui_style.h"
 
 #include <QCoreApplication>
 #include <QStackedLayout>
@@ -33,7 +34,7 @@ AppEntryPage::AppEntryPage(SettingsStore& settings, BackendApiService& backend, 
     auto* loadingLayout = new QVBoxLayout(m_loading);
     auto* ring = new BusyIndicator(28, m_loading);
     ring->setStrokeWidth(2.4);
-    ring->setColour(QColor(0x3F, 0x51, 0xB5));
+    ring->setColour(palette::kIndigo);
     ring->setObjectName(QStringLiteral("entryLoading"));
     loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);

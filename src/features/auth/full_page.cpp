@@ -2,6 +2,7 @@
 
 #include "features/help/help_page.h"
 #include "widgets/page_stack.h"
+#include "widgets/ui_style.h"
 
 namespace welmora {
 
@@ -30,7 +31,7 @@ FullPage* FullPage::push(QWidget* over, const QString& title, QWidget* content)
         page->setGeometry(main->geometry());
     else
         page->resize(800, 600);
-    page->m_stack->setScale(HelpPage::scaleForWidth(page->width()));
+    page->m_stack->setScale(uiScale(page->width()));
     page->m_stack->push(content, title);
     page->open();
     return page;

@@ -9,6 +9,7 @@
 #include "widgets/busy_indicator.h"
 #include "widgets/material_icons.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,9 +29,6 @@ namespace {
 
 constexpr int kColumnMaxWidth = 430;
 constexpr int kPhoneDigits = 11;
-const QColor kIndigo{0x3F, 0x51, 0xB5};
-const QColor kErrorRed{0xB5, 0x46, 0x46};
-const QColor kOkGreen{0x2E, 0x7D, 0x32};
 
 constexpr char16_t kIconBox = 0xe1a1;      // inventory_2
 constexpr char16_t kIconPhone = 0xe32c;    // smartphone
@@ -38,17 +36,6 @@ constexpr char16_t kIconError = 0xe001;    // error_outline
 constexpr char16_t kIconProgress = 0xea5b; // hourglass_top
 constexpr char16_t kIconSupport = 0xf0e2;  // support_agent
 constexpr char16_t kIconBook = 0xea19;     // menu_book
-
-// The screens' UI scale: layout width ÷ 420, kept within 0.78 … 1.08.
-double uiScale(int width)
-{
-    return std::clamp(width / 420.0, 0.78, 1.08);
-}
-
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
 
 } // namespace
 
@@ -101,7 +88,7 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
     m_phone->setObjectName(QStringLiteral("loginPhone"));
     m_phone->setPlaceholderText(QStringLiteral("请输入11位手机号"));
     m_phone->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_phone->addAction(MaterialIcons::icon(kIconPhone, QColor(0x60, 0x60, 0x70), 20),
+    m_phone->addAction(MaterialIcons::icon(kIconPhone, palette::kLoginFieldIcon, 20),
                        QLineEdit::LeadingPosition);
     card->addWidget(phoneLabel);
     card->addWidget(m_phone);
@@ -118,7 +105,7 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
     auto* joint = new ClickableLabel(QStringLiteral("和"), row);
     auto* privacyLink = new ClickableLabel(QStringLiteral("《隐私政策》"), row);
     for (auto* link : {userLink, privacyLink})
-        link->setStyleSheet(QStringLiteral("color: %1;").arg(kIndigo.name()));
+        link->setStyleSheet(colourStyle(palette::kIndigo));
     m_agreementText = lead;
     rowLayout->addWidget(m_agreement);
     rowLayout->addSpacing(4);
@@ -151,7 +138,7 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
     m_login->setCursor(Qt::PointingHandCursor);
     m_spinner = new BusyIndicator(18, m_login);
     m_spinner->setStrokeWidth(2.0);
-    m_spinner->setColour(Qt::white);
+    m_spinner->setColour(palette::kWhite);
     m_spinner->hide();
     auto* spinnerLayout = new QHBoxLayout(m_login);
     spinnerLayout->setContentsMargins(0, 0, 0, 0);
@@ -161,11 +148,11 @@ LoginPage::LoginPage(SettingsStore& settings, BackendApiService& backend, Device
 
     // Support bar.
     auto* support = new QHBoxLayout;
-    m_support =
-        new QPushButton(MaterialIcons::icon(kIconSupport, kIndigo, 20), QStringLiteral("联系客服"), m_column);
+    m_support = new QPushButton(MaterialIcons::icon(kIconSupport, palette::kIndigo, 20),
+                                QStringLiteral("联系客服"), m_column);
     m_support->setObjectName(QStringLiteral("loginSupport"));
-    m_manual =
-        new QPushButton(MaterialIcons::icon(kIconBook, kIndigo, 20), QStringLiteral("使用手册"), m_column);
+    m_manual = new QPushButton(MaterialIcons::icon(kIconBook, palette::kIndigo, 20),
+                               QStringLiteral("使用手册"), m_column);
     m_manual->setObjectName(QStringLiteral("loginManual"));
     for (auto* button : {m_support, m_manual}) {
         button->setCursor(Qt::PointingHandCursor);
@@ -237,11 +224,11 @@ void LoginPage::onModelChanged()
     const auto& status = m_model->status();
     m_statusLine->setVisible(status.has_value());
     if (status) {
-        const QColor tone = status->isError ? kErrorRed : kOkGreen;
-        const QColor background = status->isError ? QColor(0xFB, 0xEC, 0xEC) : QColor(0xE8, 0xF5, 0xE9);
+        const QColor tone = status->isError ? palette::kAlertRed : palette::kSuccessGreen;
+        const QColor background = status->isError ? palette::kErrorBackground : palette::kSuccessBackground;
         m_statusLine->setStyleSheet(
             QStringLiteral("#loginStatus { background: %1; border-radius: 8px; } QLabel { color: %2; }")
-                .arg(background.name(), tone.name()));
+                .arg(css(background), css(tone)));
         const int iconSize = px(18 * m_scale);
         m_statusIcon->setPixmap(
             MaterialIcons::icon(status->isError ? kIconError : kIconProgress, tone, iconSize)
@@ -270,9 +257,9 @@ void LoginPage::applyScale(double s)
     const int badge = px(54 * s);
     m_badge->setFixedSize(badge, badge);
     m_badge->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px;").arg(kIndigo.name()).arg(px(14 * s)));
+        QStringLiteral("background: %1; border-radius: %2px;").arg(css(palette::kIndigo)).arg(px(14 * s)));
     const int boxIcon = px(30 * s);
-    m_badge->setPixmap(MaterialIcons::icon(kIconBox, Qt::white, boxIcon).pixmap(boxIcon, boxIcon));
+    m_badge->setPixmap(MaterialIcons::icon(kIconBox, palette::kWhite, boxIcon).pixmap(boxIcon, boxIcon));
 
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
@@ -283,9 +270,9 @@ void LoginPage::applyScale(double s)
     column->setSpacing(px(14 * s));
 
     m_card->setStyleSheet(
-        QStringLiteral(
-            "#loginCard { background: palette(base); border: 1px solid #DADCE8; border-radius: %1px; }")
-            .arg(px(14 * s)));
+        QStringLiteral("#loginCard { background: palette(base); border: 1px solid %2; border-radius: %1px; }")
+            .arg(px(14 * s))
+            .arg(css(palette::kLoginOutline)));
     auto* card = static_cast<QVBoxLayout*>(m_card->layout());
     card->setContentsMargins(px(20 * s), px(18 * s), px(20 * s), px(20 * s));
     card->setSpacing(px(12 * s));
@@ -296,29 +283,29 @@ void LoginPage::applyScale(double s)
 
     m_phone->setMinimumHeight(px(44 * s));
     m_phone->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid #B8BCD0; border-radius: %1px; padding: 0 %2px; "
+        QStringLiteral("QLineEdit { border: 1px solid %4; border-radius: %1px; padding: 0 %2px; "
                        "background: palette(base); } QLineEdit:focus { border: 2px solid %3; }")
             .arg(px(8 * s))
             .arg(px(6 * s))
-            .arg(kIndigo.name()));
+            .arg(css(palette::kIndigo), css(palette::kLoginFieldBorder)));
 
     m_login->setFixedHeight(px(48 * s));
     m_login->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; "
+        QStringLiteral("QPushButton { background: %1; color: %4; border: none; border-radius: %2px; "
                        "font-weight: bold; font-size: %3px; } "
-                       "QPushButton:disabled { background: #7986CB; }")
-            .arg(kIndigo.name())
+                       "QPushButton:disabled { background: %5; }")
+            .arg(css(palette::kIndigo))
             .arg(px(10 * s))
-            .arg(px(16 * s)));
+            .arg(px(sizes::kTitleText * s))
+            .arg(css(palette::kWhite), css(palette::kIndigoDisabled)));
     for (auto* button : {m_support, m_manual}) {
         button->setMinimumHeight(px(42 * s));
         button->setIconSize(QSize(px(20 * s), px(20 * s)));
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: palette(base); border: 1px solid #DADCE8; "
-                           "border-radius: %1px; padding: 0 %2px; color: %3; }")
-                .arg(px(10 * s))
-                .arg(px(10 * s))
-                .arg(kIndigo.name()));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: palette(base); border: 1px solid %4; "
+                                             "border-radius: %1px; padding: 0 %2px; color: %3; }")
+                                  .arg(px(10 * s))
+                                  .arg(px(10 * s))
+                                  .arg(css(palette::kIndigo), css(palette::kLoginOutline)));
     }
     onModelChanged();
 }

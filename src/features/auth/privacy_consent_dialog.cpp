@@ -2,6 +2,7 @@
 
 #include "clickable_label.h"
 #include "features/help/operator_info.h"
+#include "widgets/ui_style.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@ namespace welmora {
 namespace {
 
 constexpr int kDialogWidth = 480;
-const QString kLinkColour = QStringLiteral("#3F51B5");
 
 // The agreement row: a click anywhere on it that no child takes (the gaps, the free space after the
 // sentence, its margins) toggles the box, as the plain words do.
@@ -46,7 +46,7 @@ private:
 ClickableLabel* linkLabel(const QString& text, QWidget* parent)
 {
     auto* label = new ClickableLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(kLinkColour));
+    label->setStyleSheet(colourStyle(palette::kIndigo));
     return label;
 }
 
@@ -55,11 +55,12 @@ ClickableLabel* linkLabel(const QString& text, QWidget* parent)
 QString PrivacyConsentDialog::bodyHtml(const QString& operatorName)
 {
     const QString link = QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:none;\">%3</a>");
+    const QString linkColour = css(palette::kIndigo);
     QString html;
     html += QStringLiteral("<p>尊敬的用户，欢迎您使用Fendrel！</p>");
     html += QStringLiteral("<p>在您开始使用本应用之前，请仔细阅读并理解%1和%2的全部内容。</p>")
-                .arg(link.arg(QStringLiteral("privacy"), kLinkColour, QStringLiteral("《隐私政策》")),
-                     link.arg(QStringLiteral("agreement"), kLinkColour, QStringLiteral("《用户服务协议》")));
+                .arg(link.arg(QStringLiteral("privacy"), linkColour, QStringLiteral("《隐私政策》")),
+                     link.arg(QStringLiteral("agreement"), linkColour, QStringLiteral("《用户服务协议》")));
     html += QStringLiteral("<p>本应用由%1运营。我们严格遵守国家法律法规，保护您的个人信息安全。"
                            "您的信息仅用于为您提供纸箱纸板计算服务和识别您的设备，不会用于其他用途。</p>")
                 .arg(operatorName.toHtmlEscaped());

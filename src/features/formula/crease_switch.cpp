@@ -1,5 +1,7 @@
 #include "crease_switch.h"
 
+#include "widgets/ui_style.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,9 +10,6 @@
 namespace welmora {
 
 namespace {
-
-const QColor kRed(0xB5, 0x46, 0x46);
-const QColor kGreyBorder(0xB9, 0xB3, 0xB3);
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
@@ -72,20 +71,20 @@ void CreaseSwitch::paintEvent(QPaintEvent*)
     const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double radius = pill.height() / 2;
     const double t = m_position;
-    p.setPen(QPen(mix(kGreyBorder, kRed, t), 1.2));
-    p.setBrush(mix(Qt::white, kRed, t));
+    p.setPen(QPen(mix(palette::kFieldBorder, palette::kAlertRed, t), 1.2));
+    p.setBrush(mix(palette::kWhite, palette::kAlertRed, t));
     p.drawRoundedRect(pill, radius, radius);
 
     const double knob = pill.height() - 8;
     const double x = pill.left() + 4 + (pill.width() - 8 - knob) * t;
     p.setPen(Qt::NoPen);
-    p.setBrush(m_on ? QColor(Qt::white) : kRed);
+    p.setBrush(m_on ? palette::kWhite : palette::kAlertRed);
     p.drawEllipse(QRectF(x, pill.top() + 4, knob, knob));
 
     QFont f = font();
     f.setBold(true);
     p.setFont(f);
-    p.setPen(m_on ? QColor(Qt::white) : QColor(0x5A, 0x50, 0x50));
+    p.setPen(m_on ? palette::kWhite : palette::kSwitchOffText);
     const QRectF textArea =
         m_on ? QRectF(pill.left() + 16, pill.top(), pill.width() - knob - 24, pill.height())
              : QRectF(pill.left() + knob + 8, pill.top(), pill.width() - knob - 24, pill.height());

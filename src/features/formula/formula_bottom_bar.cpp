@@ -1,6 +1,7 @@
 #include "formula_bottom_bar.h"
 
 #include "widgets/material_icons.h"
+#include "widgets/ui_style.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,13 +14,6 @@ namespace {
 
 constexpr char16_t kEditIcon = 0xe3c9;
 constexpr char16_t kHistoryIcon = 0xe889;
-const QColor kActive(0xB5, 0x46, 0x46);
-const QColor kIdle(0x60, 0x5A, 0x5A);
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 } // namespace
 
@@ -50,25 +44,23 @@ void FormulaBottomBar::setScale(double s)
     if (s == m_scale)
         return;
     m_scale = s;
-    setFixedHeight(px(62 * s));
-    const int iconSize = px(24 * s);
-    m_calculate->setIcon(MaterialIcons::icon(kEditIcon, kActive, iconSize));
-    m_history->setIcon(MaterialIcons::icon(kHistoryIcon, kIdle, iconSize));
+    setFixedHeight(px(sizes::kBottomBarHeight * s));
+    const int iconSize = px(sizes::kBarIcon * s);
+    m_calculate->setIcon(MaterialIcons::icon(kEditIcon, palette::kAlertRed, iconSize));
+    m_history->setIcon(MaterialIcons::icon(kHistoryIcon, palette::kMutedWarm, iconSize));
     for (QToolButton* b : {m_calculate, m_history}) {
         b->setIconSize(QSize(iconSize, iconSize));
         b->setFixedSize(px(60 * s), px(56 * s));
     }
-    m_calculate->setStyleSheet(
-        QStringLiteral("QToolButton { color: #B54646; font-size: %1px; border: none; }").arg(px(12 * s)));
-    m_history->setStyleSheet(
-        QStringLiteral("QToolButton { color: #605A5A; font-size: %1px; border: none; }").arg(px(12 * s)));
+    m_calculate->setStyleSheet(flatToolButtonStyle(palette::kAlertRed, px(sizes::kSmallText * s)));
+    m_history->setStyleSheet(flatToolButtonStyle(palette::kMutedWarm, px(sizes::kSmallText * s)));
 }
 
 void FormulaBottomBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.setPen(QColor(0xE0, 0xDC, 0xDC));
+    p.fillRect(rect(), palette::kWhite);
+    p.setPen(palette::kBarLine);
     p.drawLine(0, 0, width(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "core/units.h"
 #include "input_limits.h"
 #include "widgets/number_field.h"
+#include "widgets/ui_style.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -19,11 +20,6 @@
 namespace welmora {
 
 namespace {
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 void setText(QLabel* label, const QString& text)
 {
@@ -98,7 +94,7 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     column->addWidget(m_cartonSave);
     column->addWidget(m_message);
     m_message->setWordWrap(true);
-    m_message->setStyleSheet(QStringLiteral("color: #B54646;"));
+    m_message->setStyleSheet(colourStyle(palette::kAlertRed));
 
     auto* resultRow = new QHBoxLayout;
     auto* lines = new QVBoxLayout;
@@ -179,8 +175,8 @@ void FormulaInputColumn::updateStyleLine()
     const int room =
         std::max(0, m_styleLine->width() - QFontMetrics(m_styleLine->font()).horizontalAdvance(prefix));
     const QString word = QFontMetrics(bold).elidedText(m_styleWord, Qt::ElideRight, room);
-    setText(m_styleLine, prefix + QStringLiteral("<span style=\"color:#B54646; font-weight:bold;\">%1</span>")
-                                      .arg(word.toHtmlEscaped()));
+    setText(m_styleLine, prefix + QStringLiteral("<span style=\"color:%1; font-weight:bold;\">%2</span>")
+                                      .arg(css(palette::kAlertRed), word.toHtmlEscaped()));
 }
 
 void FormulaInputColumn::setScale(double s)
@@ -195,7 +191,7 @@ void FormulaInputColumn::setScale(double s)
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     QFont body = font();
-    body.setPixelSize(px(15 * s));
+    body.setPixelSize(px(sizes::kBodyText * s));
     for (QWidget* w : {static_cast<QWidget*>(m_styleLine), static_cast<QWidget*>(m_message),
                        static_cast<QWidget*>(m_formula), static_cast<QWidget*>(m_crease),
                        static_cast<QWidget*>(m_boardSave), static_cast<QWidget*>(m_cartonSave)})
@@ -206,11 +202,12 @@ void FormulaInputColumn::setScale(double s)
     const QString buttonStyle =
         QStringLiteral(
             "QPushButton { min-height: %1px; border-radius: %2px; font-size: %3px; font-weight: bold;"
-            " background: #B54646; color: white; border: none; }"
-            "QPushButton:pressed { background: #8F3434; }")
+            " background: %4; color: %5; border: none; }"
+            "QPushButton:pressed { background: %6; }")
             .arg(px(40 * s))
-            .arg(px(8 * s))
-            .arg(px(16 * s));
+            .arg(px(sizes::kButtonRadius * s))
+            .arg(px(sizes::kTitleText * s))
+            .arg(css(palette::kAlertRed), css(palette::kWhite), css(palette::kAlertRedPressed));
     m_calculate->setStyleSheet(buttonStyle);
     m_parameters->setStyleSheet(buttonStyle);
 }

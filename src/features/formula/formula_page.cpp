@@ -9,6 +9,7 @@
 #include "formula_workspace.h"
 #include "preview_popup.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 #include "widgets/upload_section.h"
 
 #include <QBoxLayout>
@@ -20,15 +21,6 @@
 #include <cmath>
 
 namespace welmora {
-
-namespace {
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
-
-} // namespace
 
 FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::function<void()> onShowHistory,
                          QWidget* parent)
@@ -104,11 +96,6 @@ FormulaPage::~FormulaPage()
     m_workspace->disconnect(this);
 }
 
-double FormulaPage::scaleForWidth(int width)
-{
-    return std::clamp(width / 420.0, 0.78, 1.08);
-}
-
 PreviewPopup* FormulaPage::openPreview()
 {
     if (m_previewPopup)
@@ -127,7 +114,7 @@ void FormulaPage::paintEvent(QPaintEvent*)
 {
     // Painted here rather than by an auto-filled palette: an auto-filled page counts as opaque and
     // would keep the window under it from ever receiving a paint event of its own.
-    QPainter(this).fillRect(rect(), QColor(0xF6, 0xF3, 0xF3));
+    QPainter(this).fillRect(rect(), palette::kCalculatorBackground);
 }
 
 void FormulaPage::resizeEvent(QResizeEvent* event)
@@ -138,7 +125,7 @@ void FormulaPage::resizeEvent(QResizeEvent* event)
 
 void FormulaPage::applyGeometry(int width)
 {
-    const double s = scaleForWidth(width);
+    const double s = uiScale(width);
     const bool wide = width >= kWideWidth;
     const bool scaleChanged = s != m_scale;
     if (wide != m_wide) {
@@ -149,7 +136,7 @@ void FormulaPage::applyGeometry(int width)
     m_contentLayout->setContentsMargins(px(inset * s), px(10 * s), px(inset * s), px(10 * s));
     m_contentLayout->setSpacing(px(10 * s));
     m_bodyLayout->setSpacing(px(16 * s));
-    m_toast->setPlacement(s, px(62 * s));
+    m_toast->setPlacement(s, px(sizes::kBottomBarHeight * s));
     if (!scaleChanged)
         return;
     m_scale = s;

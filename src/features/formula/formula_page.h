@@ -47,8 +47,6 @@ public:
     double scale() const { return m_scale; }
     bool isWide() const { return m_wide; }
 
-    // Page scale s for a layout width: width ÷ 420, clamped to 0.78 … 1.08.
-    static double scaleForWidth(int width);
     static constexpr int kWideWidth = 900;
 
     void showToast(const welmora::UserMessage& message);

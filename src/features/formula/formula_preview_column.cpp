@@ -6,6 +6,7 @@
 #include "widgets/box_preview.h"
 #include "widgets/preview_detail_table_widget.h"
 #include "widgets/preview_toolbar.h"
+#include "widgets/ui_style.h"
 #include "widgets/upload_section.h"
 
 #include <QFrame>
@@ -17,11 +18,6 @@
 namespace welmora {
 
 namespace {
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 bool sameInputs(const BoxPreviewInputs& a, const BoxPreviewInputs& b)
 {
@@ -79,10 +75,9 @@ void FormulaPreviewColumn::applyCardStyle(bool card, double s)
         return;
     m_cardMode = mode;
     m_cardScale = s;
-    const int radius = px(12 * s);
-    m_card->setStyleSheet(
-        card ? QStringLiteral("#previewCard { background: white; border-radius: %1px; }").arg(radius)
-             : QStringLiteral("#previewCard { background: transparent; }"));
+    const int radius = px(sizes::kCardRadius * s);
+    m_card->setStyleSheet(card ? panelStyle(QStringLiteral("previewCard"), palette::kWhite, radius)
+                               : QStringLiteral("#previewCard { background: transparent; }"));
     m_cardLayout->setContentsMargins(card ? px(8 * s) : 0, card ? px(8 * s) : 0, card ? px(8 * s) : 0,
                                      card ? px(8 * s) : 0);
 }
@@ -96,16 +91,17 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome
         m_previewButton->setEnabled(enabled);
     if (s != m_scale) {
         m_previewButton->setStyleSheet(
-            QStringLiteral(
-                "QPushButton { min-height: %1px; border: 1px solid #B54646; border-radius: %2px;"
-                " color: #B54646; background: white; font-size: %3px; }"
-                "QPushButton:disabled { color: #B0A6A6; border-color: #D8CFCF; background: #F4F1F1; }")
+            QStringLiteral("QPushButton { min-height: %1px; border: 1px solid %4; border-radius: %2px;"
+                           " color: %4; background: %5; font-size: %3px; }"
+                           "QPushButton:disabled { color: %6; border-color: %7; background: %8; }")
                 .arg(px(36 * s))
-                .arg(px(8 * s))
-                .arg(px(15 * s)));
+                .arg(px(sizes::kButtonRadius * s))
+                .arg(px(sizes::kBodyText * s))
+                .arg(css(palette::kAlertRed), css(palette::kWhite), css(palette::kDisabledText),
+                     css(palette::kDisabledBorder), css(palette::kDisabledBackground)));
         m_emptyCard->setFixedHeight(px(340 * s));
         m_emptyCard->setStyleSheet(
-            QStringLiteral("#emptyCard { background: white; border-radius: %1px; }").arg(px(12 * s)));
+            panelStyle(QStringLiteral("emptyCard"), palette::kWhite, px(sizes::kCardRadius * s)));
     }
     if (m_emptyCard->isVisibleTo(this) != plainSheet)
         m_emptyCard->setVisible(plainSheet);

@@ -1,6 +1,7 @@
 #include "formula_tab_bar.h"
 
 #include "formula_workspace.h"
+#include "widgets/ui_style.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -9,17 +10,6 @@
 #include <cmath>
 
 namespace welmora {
-
-namespace {
-
-const QColor kAlertRed(0xB5, 0x46, 0x46);
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
-
-} // namespace
 
 FormulaTabBar::FormulaTabBar(QWidget* parent) : QWidget(parent)
 {
@@ -74,16 +64,18 @@ void FormulaTabBar::openMoreMenu()
 void FormulaTabBar::restyle()
 {
     setFixedHeight(px(34 * m_scale));
-    const QString red = kAlertRed.name();
     for (int tab = 0; tab < 3; ++tab) {
         const bool selected = tab == m_current;
         m_tabs[tab]->setFixedHeight(px(34 * m_scale) - 2);
         m_tabs[tab]->setStyleSheet(
             QStringLiteral("QPushButton { border: none; border-radius: %1px; font-size: %2px; %3 }")
                 .arg(px(8 * m_scale) - 1)
-                .arg(px(15 * m_scale))
-                .arg(selected ? QStringLiteral("background: %1; color: white; font-weight: bold;").arg(red)
-                              : QStringLiteral("background: transparent; color: #7A2E2E;")));
+                .arg(px(sizes::kBodyText * m_scale))
+                .arg(
+                    selected
+                        ? QStringLiteral("background: %1; color: %2; font-weight: bold;")
+                              .arg(css(palette::kAlertRed), css(palette::kWhite))
+                        : QStringLiteral("background: transparent; color: %1;").arg(css(palette::kTabText))));
     }
     update();
 }
@@ -92,12 +84,12 @@ void FormulaTabBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kAlertRed, 1));
+    p.setPen(QPen(palette::kAlertRed, 1));
     p.setBrush(Qt::NoBrush);
     const double r = 8 * m_scale;
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), r, r);
     // Thin separators between tabs that are not selected.
-    p.setPen(QPen(QColor(0xB5, 0x46, 0x46, 90), 1));
+    p.setPen(QPen(palette::kTabSeparator, 1));
     for (int tab = 0; tab < 2; ++tab) {
         if (tab == m_current || tab + 1 == m_current)
             continue;

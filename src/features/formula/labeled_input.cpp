@@ -1,6 +1,7 @@
 #include "labeled_input.h"
 
 #include "widgets/elided_label.h"
+#include "widgets/ui_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,6 @@ namespace welmora {
 
 namespace {
 
-constexpr double kTextScale = 1.2;
 
 } // namespace
 
@@ -44,11 +44,13 @@ LabeledInput::LabeledInput(const QString& label, const QString& text, bool numer
     m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edit->setInputMethodHints(numeric ? Qt::ImhFormattedNumbersOnly : Qt::ImhNone);
     // Centre the text vertically whatever the text scale: half of what the line leaves free.
-    const int inset = std::max(0, static_cast<int>(std::lround((46 - kTextScale * 15 * 1.2) / 2)));
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #B9B3B3; border-radius: 6px;"
-                                         " padding: %1px 8px; background: white; }"
-                                         "QLineEdit:focus { border: 2px solid #B54646; }")
-                              .arg(std::max(0, inset - 4)));
+    const int inset = std::max(0, px((46 - kTextScale * 15 * 1.2) / 2));
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %2; border-radius: 6px;"
+                       " padding: %1px 8px; background: %3; }"
+                       "QLineEdit:focus { border: 2px solid %4; }")
+            .arg(std::max(0, inset - 4))
+            .arg(css(palette::kFieldBorder), css(palette::kWhite), css(palette::kAlertRed)));
     m_unit->setFixedWidth(28);
     m_unit->hide();
 }

@@ -1,6 +1,7 @@
 #include "labeled_selector.h"
 
 #include "labeled_input.h"
+#include "widgets/ui_style.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -20,8 +21,9 @@ LabeledSelector::LabeledSelector(const QString& label, QStringList options, QWid
     row->addWidget(m_box);
     row->addStretch(1);
     m_box->setFixedSize(160, 46);
-    m_box->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #B9B3B3; border-radius: 6px;"
-                                        " background: white; }"));
+    m_box->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; background: %2; }")
+            .arg(css(palette::kFieldBorder), css(palette::kWhite)));
     auto* inside = new QHBoxLayout(m_box);
     inside->setContentsMargins(12, 0, 10, 0);
     inside->addWidget(m_shown, 1);

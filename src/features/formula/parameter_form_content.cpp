@@ -7,6 +7,7 @@
 #include "crease_switch.h"
 #include "labeled_input.h"
 #include "labeled_selector.h"
+#include "widgets/ui_style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -106,10 +107,8 @@ ParameterFormContent::ParameterFormContent(const ParameterFormValue& value,
     m_confirm = new QPushButton(QStringLiteral("确定"), this);
     m_cancel->setFixedSize(90, 44);
     m_confirm->setFixedSize(90, 44);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #B54646; border-radius: 8px;"
-                                           " color: #B54646; background: white; }"));
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white;"
-                                            " background: #B54646; font-weight: bold; }"));
+    m_cancel->setStyleSheet(outlinedButtonStyle(palette::kAlertRed, 8));
+    m_confirm->setStyleSheet(filledButtonStyle(palette::kAlertRed, 8));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);

@@ -16,6 +16,7 @@
 
 #ifdef WELMORA_TEST_HOOKS
 #include "platform/scripted_steps.h"
+#include "widgets/ui_style.h"
 #endif
 
 namespace welmora {
@@ -27,7 +28,7 @@ ParameterWindow::ParameterWindow(QString windowId, const ParameterFormValue& val
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF4));
+    pal.setColor(QPalette::Window, palette::kChildWindowBackground);
     setPalette(pal);
 
     // The form keeps to 780 wide in the middle and scrolls when the window is too low for it.

@@ -1,6 +1,7 @@
 #include "help_page.h"
 
 #include "widgets/material_icons.h"
+#include "widgets/ui_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,21 +16,7 @@ namespace welmora {
 
 namespace {
 
-constexpr double kTextScale = 1.2;
 constexpr char16_t kArrowBack = 0xe5c4;
-
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
-void setPixelFont(QWidget* widget, double size, bool bold)
-{
-    QFont font = widget->font();
-    font.setPixelSize(std::max(1, px(size)));
-    font.setBold(bold);
-    widget->setFont(font);
-}
 
 } // namespace
 
@@ -46,8 +33,8 @@ HelpPage::HelpPage(const QString& title, QWidget* parent)
     m_bar = bar;
     bar->setObjectName(QStringLiteral("helpTitleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(
-        QStringLiteral("#helpTitleBar { background: white; border-bottom: 1px solid #E3E5EA; }"));
+    bar->setStyleSheet(QStringLiteral("#helpTitleBar { background: %1; border-bottom: 1px solid %2; }")
+                           .arg(css(palette::kWhite), css(palette::kHelpBarLine)));
     auto* barLayout = new QHBoxLayout(bar);
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("helpBackButton"));
@@ -71,7 +58,7 @@ HelpPage::HelpPage(const QString& title, QWidget* parent)
         const int side = px(36 * s);
         back->setFixedSize(side, side);
         balance->setFixedSize(side, side);
-        const QIcon icon = MaterialIcons::icon(kArrowBack, QColor(0x26, 0x2A, 0x33), px(24 * s));
+        const QIcon icon = MaterialIcons::icon(kArrowBack, palette::kInk, px(24 * s));
         if (icon.isNull()) {
             back->setText(QStringLiteral("‹"));
             setPixelFont(back, 24 * s * kTextScale, false);
@@ -89,20 +76,15 @@ HelpPage::HelpPage(const QString& title, QWidget* parent)
     m_content->setObjectName(QStringLiteral("helpContent"));
     m_content->setAttribute(Qt::WA_StyledBackground);
     outer->addWidget(m_scroll, 1);
-    setPageBackground(Qt::white);
+    setPageBackground(palette::kWhite);
     onScale(
         [this](double s) { m_column->setContentsMargins(px(16 * s), px(16 * s), px(16 * s), px(24 * s)); });
     m_column->setSpacing(0);
 }
 
-double HelpPage::scaleForWidth(int width)
-{
-    return std::clamp(width / 420.0, 0.78, 1.08);
-}
-
 void HelpPage::setPageBackground(const QColor& colour)
 {
-    m_content->setStyleSheet(QStringLiteral("#helpContent { background: %1; }").arg(colour.name()));
+    m_content->setStyleSheet(QStringLiteral("#helpContent { background: %1; }").arg(css(colour)));
 }
 
 QLabel* HelpPage::addText(QVBoxLayout* layout, const QString& text, double size, bool bold, double lineHeight,
@@ -140,7 +122,7 @@ void HelpPage::onScale(std::function<void(double)> apply)
 void HelpPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const double s = scaleForWidth(width());
+    const double s = uiScale(width());
     if (std::abs(s - m_scale) > 1e-6)
         applyScale(s);
 }

@@ -27,7 +27,6 @@ public:
     QString title() const { return m_title; }
     QWidget* titleBar() const { return m_bar; }
     double scale() const { return m_scale; }
-    static double scaleForWidth(int width);
 
     QScrollArea* scrollArea() const { return m_scroll; }
     QWidget* content() const { return m_content; }

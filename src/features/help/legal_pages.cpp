@@ -1,13 +1,13 @@
 #include "legal_pages.h"
 
+#include "widgets/ui_style.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace welmora {
 
 namespace {
-
-const QColor kDateGrey(0x8A, 0x8F, 0x99);
 
 LegalBlock section(const QString& text)
 {
@@ -32,7 +32,7 @@ LegalDocumentPage::LegalDocumentPage(const QString& barTitle, const QString& doc
         const bool last = line.startsWith(QStringLiteral("版本生效"));
         QLabel* date = addText(column(), line + m_dateText, 12, false, 0, 0, last ? 14 : 2);
         date->setObjectName(QStringLiteral("legalDateLine"));
-        date->setStyleSheet(QStringLiteral("color: %1;").arg(kDateGrey.name()));
+        date->setStyleSheet(colourStyle(palette::kHintText));
     }
     for (const LegalBlock& block : blocks) {
         if (block.kind == LegalBlock::Kind::Section)

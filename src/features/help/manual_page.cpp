@@ -1,20 +1,13 @@
 #include "manual_page.h"
 
+#include "widgets/ui_style.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace welmora {
-
-namespace {
-
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
-} // namespace
 
 const QList<ManualPage::Section>& ManualPage::sections()
 {
@@ -53,14 +46,15 @@ const QList<ManualPage::Section>& ManualPage::sections()
 
 ManualPage::ManualPage(QWidget* parent) : HelpPage(QStringLiteral("使用手册"), parent)
 {
-    setPageBackground(QColor(0xF3, 0xF4, 0xF8));
+    setPageBackground(palette::kManualBackground);
     addText(column(), QStringLiteral("软件说明明细"), 15, true, 0, 0, 10);
 
     for (const Section& section : sections()) {
         auto* card = new QFrame(content());
         card->setObjectName(QStringLiteral("manualCard"));
-        card->setStyleSheet(QStringLiteral("#manualCard { background: white; border: 1px solid #E6E8EE; "
-                                           "border-radius: 10px; }"));
+        card->setStyleSheet(
+            QStringLiteral("#manualCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                .arg(css(palette::kWhite), css(palette::kManualCardBorder)));
         auto* cardLayout = new QVBoxLayout(card);
         cardLayout->setSpacing(0);
         addText(cardLayout, section.title, 14, true, 0, 0, 8);

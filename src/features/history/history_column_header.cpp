@@ -2,6 +2,7 @@
 
 #include "history_model.h"
 #include "widgets/material_icons.h"
+#include "widgets/ui_style.h"
 
 #include <QActionGroup>
 #include <QLabel>
@@ -15,14 +16,7 @@ namespace welmora {
 namespace {
 
 constexpr char16_t kFilterGlyph = 0xe152; // filter_list
-const QColor kActive(0xB5, 0x46, 0x46);
-const QColor kIdle(0x76, 0x77, 0x80);
 constexpr FilterColumn kColumns[] = {FilterColumn::Customer, FilterColumn::Size, FilterColumn::Material};
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 } // namespace
 
@@ -57,7 +51,7 @@ void HistoryColumnHeader::setScale(double s)
 {
     m_scale = s;
     setFixedHeight(px(40 * s));
-    const QString text = QStringLiteral("font-size: %1px; font-weight: 600; color: #3A3B45;").arg(px(14 * s));
+    const QString text = boldTextStyle(px(14 * s), palette::kColumnTitle, 600);
     for (auto* button : m_buttons)
         button->setIconSize(QSize(px(16 * s), px(16 * s)));
     m_note->setStyleSheet(text);
@@ -76,14 +70,15 @@ void HistoryColumnHeader::refreshMarks()
 {
     for (int i = 0; i < 3; ++i) {
         const bool active = m_model.filters().of(kColumns[i]).has_value();
-        const QColor colour = active ? kActive : QColor(0x3A, 0x3B, 0x45);
-        m_buttons[i]->setIcon(MaterialIcons::icon(kFilterGlyph, active ? kActive : kIdle, px(16 * m_scale)));
+        const QColor colour = active ? palette::kAlertRed : palette::kColumnTitle;
+        m_buttons[i]->setIcon(MaterialIcons::icon(
+            kFilterGlyph, active ? palette::kAlertRed : palette::kOutline, px(16 * m_scale)));
         m_buttons[i]->setProperty("filterActive", active);
         m_buttons[i]->setStyleSheet(
             QStringLiteral(
                 "QToolButton { font-size: %1px; font-weight: 600; color: %2; border: none; padding: 0px; }")
                 .arg(px(14 * m_scale))
-                .arg(colour.name()));
+                .arg(css(colour)));
     }
     layoutCells();
 }
@@ -111,8 +106,8 @@ void HistoryColumnHeader::resizeEvent(QResizeEvent* event)
 void HistoryColumnHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xF1, 0xF1, 0xF7));
-    painter.setPen(QColor(0xDA, 0xDA, 0xE4));
+    painter.fillRect(rect(), palette::kColumnHeader);
+    painter.setPen(palette::kColumnHeaderLine);
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/destructive_confirmation.h"
 #include "widgets/material_icons.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -35,14 +36,7 @@ namespace {
 constexpr char16_t kEditIcon = 0xe3c9;
 constexpr char16_t kDeleteIcon = 0xe872;
 constexpr char16_t kClearIcon = 0xe16c; // delete_sweep
-const QColor kAccent(0xB5, 0x46, 0x46);
-const QColor kIdle(0x60, 0x5A, 0x5A);
 constexpr int kColumnRatio[] = {11, 12, 10, 10, 6};
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 // A strip with a white background and a hairline on one edge: the tab bar and the footer.
 class Strip : public QWidget
@@ -54,8 +48,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setPen(QColor(0xE0, 0xDC, 0xDC));
+        p.fillRect(rect(), palette::kWhite);
+        p.setPen(palette::kBarLine);
         const int y = m_lineOnTop ? 0 : height() - 1;
         p.drawLine(0, y, width(), y);
     }
@@ -145,16 +139,11 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
         return confirmDestructive(this, QStringLiteral("删除记录"), question, QStringLiteral("删除"));
     };
 
-    applyScale(scaleForWidth(width()));
+    applyScale(uiScale(width()));
     onRowsChanged();
 }
 
 HistoryPage::~HistoryPage() = default;
-
-double HistoryPage::scaleForWidth(int width)
-{
-    return std::clamp(width / 420.0, 0.78, 1.08);
-}
 
 void HistoryPage::start()
 {
@@ -381,69 +370,72 @@ void HistoryPage::applyScale(double s)
     auto* actions = static_cast<QVBoxLayout*>(m_actionPanel->layout());
     actions->setContentsMargins(px(14 * s), px(10 * s), px(14 * s), px(10 * s));
     actions->setSpacing(px(8 * s));
-    const QString filled = QStringLiteral("QPushButton { background: #3F51B5; color: white; border: none;"
-                                          " border-radius: %1px; font-size: %2px; min-height: %3px; }"
-                                          "QPushButton:pressed { background: #303F9F; }")
-                               .arg(px(8 * s))
-                               .arg(px(15 * s))
-                               .arg(px(40 * s));
+    const QString filled =
+        QStringLiteral("QPushButton { background: %4; color: %5; border: none;"
+                       " border-radius: %1px; font-size: %2px; min-height: %3px; }"
+                       "QPushButton:pressed { background: %6; }")
+            .arg(px(sizes::kButtonRadius * s))
+            .arg(px(sizes::kBodyText * s))
+            .arg(px(40 * s))
+            .arg(css(palette::kIndigo), css(palette::kWhite), css(palette::kIndigoPressed));
     m_orderSheetButton->setStyleSheet(filled);
     m_orderHistoryButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: white; color: #3F51B5; border: 1px solid #3F51B5;"
+        QStringLiteral("QPushButton { background: %4; color: %5; border: 1px solid %5;"
                        " border-radius: %1px; font-size: %2px; min-height: %3px; }"
-                       "QPushButton:pressed { background: #E8EAF6; }")
-            .arg(px(8 * s))
-            .arg(px(15 * s))
-            .arg(px(38 * s)));
+                       "QPushButton:pressed { background: %6; }")
+            .arg(px(sizes::kButtonRadius * s))
+            .arg(px(sizes::kBodyText * s))
+            .arg(px(38 * s))
+            .arg(css(palette::kWhite), css(palette::kIndigo), css(palette::kIndigoContainer)));
     m_exportButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: #E8EAF6; color: #1A236B; border: none; border-radius: %1px;"
+        QStringLiteral("QPushButton { background: %5; color: %6; border: none; border-radius: %1px;"
                        " font-size: %2px; padding: %3px %4px; }"
-                       "QPushButton:pressed { background: #C5CAE9; }")
-            .arg(px(8 * s))
+                       "QPushButton:pressed { background: %7; }")
+            .arg(px(sizes::kButtonRadius * s))
             .arg(px(14 * s))
             .arg(px(8 * s))
-            .arg(px(16 * s)));
+            .arg(px(16 * s))
+            .arg(css(palette::kIndigoContainer), css(palette::kOnIndigoContainer),
+                 css(palette::kIndigoOutline)));
     for (QLabel* label : m_totalLabels)
-        label->setStyleSheet(QStringLiteral("font-size: %1px; color: #2B2B33;").arg(font));
+        label->setStyleSheet(textStyle(font, palette::kTotalsText));
 
     auto* search = static_cast<QVBoxLayout*>(m_searchPanel->layout());
     search->setContentsMargins(px(14 * s), 0, px(14 * s), px(6 * s));
     search->setSpacing(px(6 * s));
     m_searchRow->setSpacing(px(8 * s));
     const QString fieldStyle = QStringLiteral("font-size: %1px; min-height: %2px;").arg(font).arg(px(30 * s));
-    m_searchField->setStyleSheet(
-        QStringLiteral("QLineEdit { %1 border: 1px solid #C5CAE9; border-radius: %2px;"
-                       " padding: 0 %3px; background: white; }")
-            .arg(fieldStyle)
-            .arg(px(6 * s))
-            .arg(px(8 * s)));
+    m_searchField->setStyleSheet(QStringLiteral("QLineEdit { %1 border: 1px solid %4; border-radius: %2px;"
+                                                " padding: 0 %3px; background: %5; }")
+                                     .arg(fieldStyle)
+                                     .arg(px(6 * s))
+                                     .arg(px(8 * s))
+                                     .arg(css(palette::kIndigoOutline), css(palette::kWhite)));
     for (QWidget* w : std::initializer_list<QWidget*>{m_fromDate, m_toDate, m_dateRangeBox})
-        w->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(13 * s)));
-    m_notice->setStyleSheet(QStringLiteral("font-size: %1px; color: #6B6670;").arg(px(12 * s)));
+        w->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(sizes::kSecondaryText * s)));
+    m_notice->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kNoticeText));
     m_unreadableRow->layout()->setContentsMargins(px(14 * s), px(4 * s), px(14 * s), px(4 * s));
-    m_unreadableLabel->setStyleSheet(
-        QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kAccent.name()));
+    m_unreadableLabel->setStyleSheet(textStyle(px(sizes::kSecondaryText * s), palette::kAlertRed));
     m_unreadableDelete->setStyleSheet(
         QStringLiteral("QToolButton { font-size: %1px; color: %2; border: 1px solid %2; border-radius: %3px;"
                        " padding: %4px %5px; }")
-            .arg(px(13 * s))
-            .arg(kAccent.name())
+            .arg(px(sizes::kSecondaryText * s))
+            .arg(css(palette::kAlertRed))
             .arg(px(4 * s))
             .arg(px(2 * s))
             .arg(px(10 * s)));
 
-    m_footer->setFixedHeight(px(62 * s));
+    m_footer->setFixedHeight(px(sizes::kBottomBarHeight * s));
     m_footer->layout()->setContentsMargins(px(12 * s), 0, px(16 * s), 0);
     static_cast<QHBoxLayout*>(m_footer->layout())->setSpacing(px(8 * s));
-    const int iconSize = px(24 * s);
-    m_calculateButton->setIcon(MaterialIcons::icon(kEditIcon, kIdle, iconSize));
-    m_deleteButton->setIcon(MaterialIcons::icon(kDeleteIcon, kIdle, iconSize));
-    m_clearButton->setIcon(MaterialIcons::icon(kClearIcon, kIdle, iconSize));
+    const int iconSize = px(sizes::kBarIcon * s);
+    m_calculateButton->setIcon(MaterialIcons::icon(kEditIcon, palette::kMutedWarm, iconSize));
+    m_deleteButton->setIcon(MaterialIcons::icon(kDeleteIcon, palette::kMutedWarm, iconSize));
+    m_clearButton->setIcon(MaterialIcons::icon(kClearIcon, palette::kMutedWarm, iconSize));
     for (QToolButton* b : {m_calculateButton, m_deleteButton, m_clearButton}) {
         b->setIconSize(QSize(iconSize, iconSize));
         b->setFixedSize(px(60 * s), px(56 * s));
-        b->setStyleSheet(
-            QStringLiteral("QToolButton { color: #605A5A; font-size: %1px; border: none; }").arg(px(12 * s)));
+        b->setStyleSheet(flatToolButtonStyle(palette::kMutedWarm, px(sizes::kSmallText * s)));
     }
     m_selectAll->setStyleSheet(QStringLiteral("QCheckBox { font-size: %1px; spacing: %2px; }"
                                               "QCheckBox::indicator { width: %3px; height: %3px; }")
@@ -475,7 +467,7 @@ void HistoryPage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_searchRow->setDirection(event->size().width() >= 600 ? QBoxLayout::LeftToRight
                                                            : QBoxLayout::TopToBottom);
-    applyScale(scaleForWidth(event->size().width()));
+    applyScale(uiScale(event->size().width()));
     layoutColumns();
 }
 
@@ -486,9 +478,9 @@ void HistoryPage::onRowsChanged()
         return QStringLiteral("QPushButton { border: none; border-bottom: %1px solid %2; color: %3;"
                               " font-size: %4px; font-weight: %5; background: transparent; }")
             .arg(active ? std::max(2, px(3 * m_scale)) : 0)
-            .arg(active ? kAccent.name() : QStringLiteral("transparent"))
-            .arg(active ? kAccent.name() : QStringLiteral("#605A5A"))
-            .arg(px(16 * m_scale))
+            .arg(active ? css(palette::kAlertRed) : QStringLiteral("transparent"))
+            .arg(css(active ? palette::kAlertRed : palette::kMutedWarm))
+            .arg(px(sizes::kTitleText * m_scale))
             .arg(active ? 700 : 400);
     };
     m_recordsTab->setStyleSheet(tabStyle(!drafts));

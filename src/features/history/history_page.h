@@ -66,7 +66,6 @@ public:
     void applySearch();
 
     double scale() const { return m_scale; }
-    static double scaleForWidth(int width);
 
     QPushButton* recordsTab() const { return m_recordsTab; }
     QPushButton* draftsTab() const { return m_draftsTab; }

@@ -1,6 +1,7 @@
 #include "history_table_model.h"
 
 #include "history_model.h"
+#include "widgets/ui_style.h"
 
 #include <QApplication>
 #include <QFont>
@@ -141,7 +142,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         drawWrappedText(painter, opt, text, index.column() == HistoryTableModel::NoteColumn ? 1 : 2);
 
     painter->save();
-    painter->setPen(QColor(0xE4, 0xE4, 0xEC));
+    painter->setPen(palette::kRowLine);
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
 

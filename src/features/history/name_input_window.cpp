@@ -18,6 +18,7 @@
 
 #ifdef WELMORA_TEST_HOOKS
 #include "platform/scripted_steps.h"
+#include "widgets/ui_style.h"
 #endif
 
 namespace welmora {
@@ -37,9 +38,11 @@ QLineEdit* makeField(const std::string& text, const QString& hint, QWidget* pare
     field->setPlaceholderText(hint);
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setMinimumHeight(40);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #D6D0D0; border-radius: 8px;"
-                                        " padding: 0 10px; background: white; }"
-                                        "QLineEdit:focus { border: 1px solid #B54646; }"));
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px;"
+                       " padding: 0 10px; background: %2; }"
+                       "QLineEdit:focus { border: 1px solid %3; }")
+            .arg(css(palette::kNameFieldBorder), css(palette::kWhite), css(palette::kAlertRed)));
     return field;
 }
 
@@ -63,7 +66,7 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF4));
+    pal.setColor(QPalette::Window, palette::kChildWindowBackground);
     setPalette(pal);
 
     auto* grid = new QGridLayout;
@@ -77,18 +80,15 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
     grid->addWidget(m_deliveryDate, 2, 1);
     grid->setColumnStretch(1, 1);
 
-    m_error->setStyleSheet(QStringLiteral("QLabel { color: #B54646; }"));
+    m_error->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(colourStyle(palette::kAlertRed)));
     m_error->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_error->setWordWrap(true);
     m_error->hide();
 
     m_cancelButton->setFixedSize(90, 44);
     m_saveButton->setFixedSize(90, 44);
-    m_cancelButton->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid #B54646; border-radius: 8px;"
-                       " color: #B54646; background: white; }"));
-    m_saveButton->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 8px; color: white;"
-                                               " background: #B54646; font-weight: bold; }"));
+    m_cancelButton->setStyleSheet(outlinedButtonStyle(palette::kAlertRed, 8));
+    m_saveButton->setStyleSheet(filledButtonStyle(palette::kAlertRed, 8));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_cancelButton);

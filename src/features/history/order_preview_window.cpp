@@ -9,6 +9,7 @@
 #include "storage/app_database.h"
 #include "storage/order_number_store.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -67,7 +68,7 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF4));
+    pal.setColor(QPalette::Window, palette::kChildWindowBackground);
     setPalette(pal);
 
     // The card keeps its size in the middle and scrolls both ways when the window is smaller.
@@ -85,21 +86,21 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
     m_actionBar->setFixedHeight(kActionBarHeight);
     m_actionBar->setAutoFillBackground(true);
     QPalette barPal = m_actionBar->palette();
-    barPal.setColor(QPalette::Window, Qt::white);
+    barPal.setColor(QPalette::Window, palette::kWhite);
     m_actionBar->setPalette(barPal);
     auto* bar = new QHBoxLayout(m_actionBar);
     bar->setContentsMargins(16, 12, 16, 12);
     bar->setSpacing(12);
     m_copyButton->setMinimumHeight(46);
-    m_copyButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #B54646; border-radius: 10px;"
-                                               " color: #B54646; background: white; font-weight: bold;"
-                                               " padding: 0 18px; }"));
+    m_copyButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px;"
+                       " color: %1; background: %2; font-weight: bold; padding: 0 18px; }")
+            .arg(css(palette::kAlertRed), css(palette::kWhite)));
     bar->addWidget(m_copyButton);
     m_button->setMinimumHeight(46);
-    m_button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 10px; color: white; background: #B54646;"
-                       " font-weight: bold; }"
-                       "QPushButton:disabled { background: #D9C5C5; color: #F8F4F4; }"));
+    m_button->setStyleSheet(filledButtonStyle(palette::kAlertRed, 10) +
+                            QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
+                                .arg(css(palette::kAlertRedDisabled), css(palette::kOnAlertRedDisabled)));
     bar->addWidget(m_button, 1);
 
     auto* column = new QVBoxLayout(this);

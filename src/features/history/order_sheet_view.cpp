@@ -1,5 +1,7 @@
 #include "order_sheet_view.h"
 
+#include "widgets/ui_style.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -39,7 +41,7 @@ void OrderSheetView::paintEvent(QPaintEvent*)
         QPainterPath path;
         path.addRoundedRect(card.adjusted(-i, -i + 3, i, i + 3), OrderSheetLayout::kCornerRadius + i,
                             OrderSheetLayout::kCornerRadius + i);
-        p.setBrush(QColor(0, 0, 0, 5));
+        p.setBrush(palette::kSheetShadowLayer);
         p.drawPath(path);
     }
     p.drawImage(card.topLeft(), m_image);

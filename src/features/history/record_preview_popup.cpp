@@ -2,6 +2,7 @@
 
 #include "history_page.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QPointer>
 #include <exception>
@@ -48,8 +49,7 @@ void connectRecordPreview(HistoryPage& page, AppDatabase& database, UtcOffset of
     QObject::connect(
         &page, &HistoryPage::recordPreviewRequested, &page,
         [pagePointer, &database, offset](const RecordValues& row) {
-            const double s = pagePointer->scale() > 0 ? pagePointer->scale()
-                                                      : HistoryPage::scaleForWidth(pagePointer->width());
+            const double s = pagePointer->scale() > 0 ? pagePointer->scale() : uiScale(pagePointer->width());
             RecordPreviewData data;
             try {
                 data = prepareRecordPreview(row, database, pagePointer->model().displayUnit(), offset, s);

@@ -7,6 +7,7 @@
 #include "widgets/page_stack.h"
 #include "widgets/title_bar.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
@@ -27,12 +28,6 @@ namespace {
 
 // Open-book glyphs, newest name first: menu_book, import_contacts, book.
 constexpr char16_t kBookGlyphs[] = {0xea19, 0xe0e0, 0xe865};
-const QColor kIndigo(0x3F, 0x51, 0xB5);
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 // The column at the right edge of the working area that holds the round buttons: white like the
 // pages' bottom bars, with a hairline towards the page.
@@ -45,8 +40,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setPen(QColor(0xE0, 0xDC, 0xDC));
+        p.fillRect(rect(), palette::kWhite);
+        p.setPen(palette::kBarLine);
         p.drawLine(0, 0, 0, height());
     }
 };
@@ -54,7 +49,7 @@ protected:
 QIcon bookIcon(int size)
 {
     for (const char16_t glyph : kBookGlyphs) {
-        const QIcon icon = MaterialIcons::icon(glyph, Qt::white, size);
+        const QIcon icon = MaterialIcons::icon(glyph, palette::kWhite, size);
         if (!icon.isNull())
             return icon;
     }
@@ -106,7 +101,7 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
     for (QToolButton* button : {m_serviceButton, m_manualButton}) {
         button->setCursor(Qt::PointingHandCursor);
         auto* shadow = new QGraphicsDropShadowEffect(button);
-        shadow->setColor(QColor(0, 0, 0, 90));
+        shadow->setColor(palette::kShadow);
         button->setGraphicsEffect(shadow);
     }
     connect(m_serviceButton, &QToolButton::clicked, this, &HomeShell::openCustomerService);
@@ -115,7 +110,7 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
     // The shell's own messages stand over the working page, clear of the rail.
     m_toast = new Toast(m_body);
     m_stack = new PageStack(this);
-    applyScale(scaleForWidth(width()));
+    applyScale(uiScale(width()));
 
     // The remembered page; when it cannot be read the calculator stays.
     bool history = false;
@@ -129,11 +124,6 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
 }
 
 HomeShell::~HomeShell() = default;
-
-double HomeShell::scaleForWidth(int width)
-{
-    return std::clamp(width / 420.0, 0.78, 1.08);
-}
 
 void HomeShell::setShowHistory(bool value)
 {
@@ -228,15 +218,16 @@ void HomeShell::applyScale(double s)
     m_titleBar->applyScale(s);
     m_stack->setScale(s);
     const int diameter = px(46 * s);
-    const int icon = px(24 * s);
+    const int icon = px(sizes::kBarIcon * s);
     m_serviceButton->setIconSize(QSize(icon, icon));
     m_manualButton->setIcon(bookIcon(icon));
     m_manualButton->setIconSize(QSize(icon, icon));
     const QString round = QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }"
                                          "QToolButton:pressed { background: %3; }");
     m_serviceButton->setStyleSheet(
-        round.arg(QStringLiteral("white")).arg(diameter / 2).arg(QStringLiteral("#E8EAF6")));
-    m_manualButton->setStyleSheet(round.arg(kIndigo.name()).arg(diameter / 2).arg(QStringLiteral("#303F9F")));
+        round.arg(css(palette::kWhite)).arg(diameter / 2).arg(css(palette::kIndigoContainer)));
+    m_manualButton->setStyleSheet(
+        round.arg(css(palette::kIndigo)).arg(diameter / 2).arg(css(palette::kIndigoPressed)));
     for (QToolButton* button : {m_serviceButton, m_manualButton}) {
         button->setFixedSize(diameter, diameter);
         auto* shadow = static_cast<QGraphicsDropShadowEffect*>(button->graphicsEffect());
@@ -248,7 +239,8 @@ void HomeShell::applyScale(double s)
     const int side = px(kRailMargin * s);
     m_rail->setFixedWidth(diameter + 2 * side);
     auto* railColumn = static_cast<QVBoxLayout*>(m_rail->layout());
-    railColumn->setContentsMargins(side, side, side, std::max(0, (px(62 * s) - diameter) / 2));
+    railColumn->setContentsMargins(side, side, side,
+                                   std::max(0, (px(sizes::kBottomBarHeight * s) - diameter) / 2));
     railColumn->setSpacing(px(10 * s));
     m_toast->setPlacement(s, px((m_showHistory ? 72 : 62) * s));
 }
@@ -264,7 +256,7 @@ void HomeShell::placeFloatingButtons()
 void HomeShell::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    applyScale(scaleForWidth(event->size().width()));
+    applyScale(uiScale(event->size().width()));
     placeFloatingButtons();
 }
 

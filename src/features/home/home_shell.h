@@ -68,7 +68,6 @@ public:
     QToolButton* manualButton() const { return m_manualButton; }
     Toast* toast() const { return m_toast; }
     double scale() const { return m_scale; }
-    static double scaleForWidth(int width);
     // The rail's margin around the buttons, in units of s.
     static constexpr double kRailMargin = 8;
 

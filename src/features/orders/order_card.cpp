@@ -2,6 +2,7 @@
 
 #include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
+#include "widgets/ui_style.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -23,16 +24,6 @@ namespace {
 constexpr char16_t kEyeGlyph = 0xe8f4;         // visibility
 constexpr char16_t kBinGlyph = 0xe872;         // delete
 constexpr char16_t kBrokenImageGlyph = 0xe3ad; // broken_image
-const QColor kTitleText(0x1B, 0x1B, 0x21);
-const QColor kMutedText(0x74, 0x6F, 0x77);
-const QColor kIconColour(0x4A, 0x4A, 0x58);
-const QColor kAlertRed(0xB5, 0x46, 0x46);
-const QColor kPlaceholder(0xEE, 0xEC, 0xF1);
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 QToolButton* iconButton(QWidget* parent, const QString& tip)
 {
@@ -45,16 +36,14 @@ QToolButton* iconButton(QWidget* parent, const QString& tip)
 
 void styleIconButton(QToolButton* button, char16_t glyph, const QColor& colour, double s)
 {
-    const int icon = px(20 * s);
+    const int icon = px(sizes::kIcon * s);
     button->setIcon(MaterialIcons::icon(glyph, colour, icon));
     if (button->icon().isNull())
         button->setText(button->toolTip());
     button->setIconSize(QSize(icon, icon));
     button->setFixedSize(px(36 * s), px(36 * s));
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; }"
-                                         "QToolButton:hover { background: #F0EEF4; }"
-                                         "QToolButton:pressed { background: #E4E1EA; }")
-                              .arg(px(18 * s)));
+    button->setStyleSheet(
+        hoverToolButtonStyle(px(18 * s), palette::kCardButtonHover, palette::kCardButtonPressed));
 }
 
 } // namespace
@@ -118,18 +107,15 @@ void OrderCard::setScale(double s)
     row->setSpacing(px(12 * s));
     m_image->setFixedSize(px(64 * s), px(64 * s));
     // The light square stands in while the thumbnail is decoded.
-    m_image->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: %2px;").arg(kPlaceholder.name()).arg(px(8 * s)));
+    m_image->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                               .arg(css(palette::kCardThumbnail))
+                               .arg(px(8 * s)));
     static_cast<QVBoxLayout*>(row->itemAt(1)->layout())->setSpacing(px(3 * s));
-    m_title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; color: %2;")
-                               .arg(px(15 * s))
-                               .arg(kTitleText.name()));
-    m_supplier->setStyleSheet(
-        QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kTitleText.name()));
-    m_info->setStyleSheet(
-        QStringLiteral("font-size: %1px; color: %2;").arg(px(12 * s)).arg(kMutedText.name()));
-    styleIconButton(m_previewButton, kEyeGlyph, kIconColour, s);
-    styleIconButton(m_deleteButton, kBinGlyph, kAlertRed, s);
+    m_title->setStyleSheet(boldTextStyle(px(sizes::kBodyText * s), palette::kOnSurface));
+    m_supplier->setStyleSheet(textStyle(px(sizes::kSecondaryText * s), palette::kOnSurface));
+    m_info->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kCardSecondaryText));
+    styleIconButton(m_previewButton, kEyeGlyph, palette::kCardIcon, s);
+    styleIconButton(m_deleteButton, kBinGlyph, palette::kAlertRed, s);
     if (m_thumbnail != Thumbnail::Loading)
         showThumbnail(m_source);
     update();
@@ -169,9 +155,9 @@ void OrderCard::showThumbnail(const QImage& image)
     clip.addRoundedRect(QRectF(0, 0, side, side), radius, radius);
     p.setClipPath(clip);
     if (image.isNull()) {
-        p.fillRect(QRect(0, 0, side, side), kPlaceholder);
+        p.fillRect(QRect(0, 0, side, side), palette::kCardThumbnail);
         const int icon = px(side * 0.45);
-        const QIcon broken = MaterialIcons::icon(kBrokenImageGlyph, kMutedText, icon);
+        const QIcon broken = MaterialIcons::icon(kBrokenImageGlyph, palette::kCardSecondaryText, icon);
         if (!broken.isNull())
             broken.paint(&p, QRect((side - icon) / 2, (side - icon) / 2, icon, icon));
         m_thumbnail = Thumbnail::Broken;
@@ -190,8 +176,8 @@ void OrderCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = 12 * m_scale;
-    p.setPen(QColor(0xE6, 0xE3, 0xEA));
-    p.setBrush(Qt::white);
+    p.setPen(palette::kCardOutline);
+    p.setBrush(palette::kWhite);
     p.drawRoundedRect(box, radius, radius);
 }
 

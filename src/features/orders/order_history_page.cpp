@@ -7,6 +7,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/page_stack.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,16 +28,6 @@ namespace welmora {
 namespace {
 
 constexpr char16_t kInboxGlyph = 0xe156; // inbox: the empty tray
-const QColor kAlertRed(0xB5, 0x46, 0x46);
-const QColor kIndigo(0x3F, 0x51, 0xB5);
-const QColor kPageBackground(0xF6, 0xF5, 0xF8);
-const QColor kTitleText(0x1B, 0x1B, 0x21);
-const QColor kMutedText(0x8A, 0x86, 0x8E);
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 } // namespace
 
@@ -49,7 +40,7 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
     m_unreadableRow = new QWidget(this);
     auto* unreadable = new QHBoxLayout(m_unreadableRow);
     m_unreadableLabel = new QLabel(m_unreadableRow);
-    m_unreadableLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kAlertRed.name()));
+    m_unreadableLabel->setStyleSheet(colourStyle(palette::kAlertRed));
     m_unreadableDelete = new QToolButton(m_unreadableRow);
     m_unreadableDelete->setText(QStringLiteral("删除"));
     m_unreadableDelete->setCursor(Qt::PointingHandCursor);
@@ -64,7 +55,7 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
     m_loading = new QWidget(m_stack);
     auto* loadingLayout = new QVBoxLayout(m_loading);
     m_loadingArc = new BusyIndicator(36, m_loading);
-    m_loadingArc->setColour(kIndigo);
+    m_loadingArc->setColour(palette::kIndigo);
     loadingLayout->addWidget(m_loadingArc, 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
 
@@ -87,7 +78,8 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cardsHost = new QWidget;
     m_cardsHost->setObjectName(QStringLiteral("orderCards"));
-    m_cardsHost->setStyleSheet(QStringLiteral("#orderCards { background: %1; }").arg(kPageBackground.name()));
+    m_cardsHost->setStyleSheet(
+        QStringLiteral("#orderCards { background: %1; }").arg(css(palette::kOrdersBackground)));
     m_cardsLayout = new QVBoxLayout(m_cardsHost);
     m_list->setWidget(m_cardsHost);
     m_stack->addWidget(m_list);
@@ -108,7 +100,7 @@ OrderHistoryPage::OrderHistoryPage(AppDatabase& database, QWidget* parent, UtcOf
 
     connect(m_model, &OrderHistoryModel::changed, this, &OrderHistoryPage::onModelChanged);
     connect(m_model, &OrderHistoryModel::messageRequested, this, &OrderHistoryPage::onMessage);
-    applyScale(std::clamp(width() / 420.0, 0.78, 1.08));
+    applyScale(uiScale(width()));
 }
 
 OrderHistoryPage::~OrderHistoryPage() = default;
@@ -218,15 +210,13 @@ void OrderHistoryPage::applyScale(double s)
     const int arc = px(36 * s);
     m_loadingArc->setFixedSize(arc, arc);
     const int icon = px(64 * s);
-    m_emptyIcon->setPixmap(
-        MaterialIcons::icon(kInboxGlyph, QColor(0xB8, 0xB4, 0xBE), icon).pixmap(icon, icon));
+    m_emptyIcon->setPixmap(MaterialIcons::icon(kInboxGlyph, palette::kEmptyGlyph, icon).pixmap(icon, icon));
     m_emptyTitle->setStyleSheet(
         QStringLiteral("font-size: %1px; font-weight: 600; color: %2; margin-top: %3px;")
-            .arg(px(16 * s))
-            .arg(kTitleText.name())
+            .arg(px(sizes::kTitleText * s))
+            .arg(css(palette::kOnSurface))
             .arg(px(8 * s)));
-    m_emptyHint->setStyleSheet(
-        QStringLiteral("font-size: %1px; color: %2;").arg(px(13 * s)).arg(kMutedText.name()));
+    m_emptyHint->setStyleSheet(textStyle(px(sizes::kSecondaryText * s), palette::kEmptyHint));
     m_cardsLayout->setContentsMargins(px(12 * s), px(12 * s), px(12 * s), px(12 * s));
     m_cardsLayout->setSpacing(px(10 * s));
     m_toast->setPlacement(s, 0);
@@ -237,14 +227,14 @@ void OrderHistoryPage::applyScale(double s)
 void OrderHistoryPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    applyScale(std::clamp(width() / 420.0, 0.78, 1.08));
+    applyScale(uiScale(width()));
     if (m_preview && m_preview->parentWidget() == this)
         m_preview->setGeometry(rect());
 }
 
 void OrderHistoryPage::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), kPageBackground);
+    QPainter(this).fillRect(rect(), palette::kOrdersBackground);
 }
 
 } // namespace welmora

@@ -4,6 +4,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,12 +24,6 @@ namespace {
 constexpr char16_t kBackGlyph = 0xe5c4;        // arrow_back
 constexpr char16_t kSaveGlyph = 0xe2c4;        // file_download
 constexpr char16_t kBrokenImageGlyph = 0xe3ad; // broken_image
-const QColor kDimWhite(0xB8, 0xB8, 0xC0);
-
-int px(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 QImage readImage(const std::string& path)
 {
@@ -89,7 +84,7 @@ OrderImagePreviewPage::OrderImagePreviewPage(const OrderRecord& record, ImageSav
     }
 
     m_toast = new Toast(this);
-    applyScale(std::clamp(width() / 420.0, 0.78, 1.08));
+    applyScale(uiScale(width()));
 }
 
 void OrderImagePreviewPage::saveToGallery()
@@ -108,44 +103,43 @@ void OrderImagePreviewPage::applyScale(double s)
     m_scale = s;
     m_bar->setFixedHeight(px(48 * s));
     m_bar->layout()->setContentsMargins(px(6 * s), 0, px(8 * s), 0);
-    const int icon = px(20 * s);
-    m_back->setIcon(MaterialIcons::icon(kBackGlyph, Qt::white, icon));
-    m_save->setIcon(MaterialIcons::icon(kSaveGlyph, Qt::white, icon));
+    const int icon = px(sizes::kIcon * s);
+    m_back->setIcon(MaterialIcons::icon(kBackGlyph, palette::kWhite, icon));
+    m_save->setIcon(MaterialIcons::icon(kSaveGlyph, palette::kWhite, icon));
     if (m_back->icon().isNull())
         m_back->setText(QStringLiteral("返回"));
     if (m_save->icon().isNull())
         m_save->setText(QStringLiteral("保存到相册"));
     const QString buttonStyle =
-        QStringLiteral("QToolButton { border: none; border-radius: %1px; color: white; }"
-                       "QToolButton:hover { background: #2A2A30; }"
-                       "QToolButton:pressed { background: #3A3A42; }")
-            .arg(px(20 * s));
+        QStringLiteral("QToolButton { border: none; border-radius: %1px; color: %2; }"
+                       "QToolButton:hover { background: %3; }"
+                       "QToolButton:pressed { background: %4; }")
+            .arg(px(20 * s))
+            .arg(css(palette::kWhite), css(palette::kOnBlackHover), css(palette::kOnBlackPressed));
     for (QToolButton* button : {m_back, m_save}) {
         button->setIconSize(QSize(icon, icon));
         button->setFixedSize(px(40 * s), px(40 * s));
         button->setStyleSheet(buttonStyle);
     }
-    m_title->setStyleSheet(
-        QStringLiteral("font-size: %1px; font-weight: 700; color: white;").arg(px(16 * s)));
+    m_title->setStyleSheet(boldTextStyle(px(sizes::kTitleText * s), palette::kWhite));
     if (m_missing) {
         const int broken = px(64 * s);
         m_missingIcon->setPixmap(
-            MaterialIcons::icon(kBrokenImageGlyph, kDimWhite, broken).pixmap(broken, broken));
-        m_missing->setStyleSheet(
-            QStringLiteral("font-size: %1px; color: %2;").arg(px(14 * s)).arg(kDimWhite.name()));
+            MaterialIcons::icon(kBrokenImageGlyph, palette::kOnBlackDim, broken).pixmap(broken, broken));
+        m_missing->setStyleSheet(textStyle(px(14 * s), palette::kOnBlackDim));
     }
     m_toast->setPlacement(s, 0);
 }
 
 void OrderImagePreviewPage::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), Qt::black);
+    QPainter(this).fillRect(rect(), palette::kBlack);
 }
 
 void OrderImagePreviewPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    applyScale(std::clamp(width() / 420.0, 0.78, 1.08));
+    applyScale(uiScale(width()));
 }
 
 void OrderImagePreviewPage::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #include "image_box.h"
 
+#include "widgets/ui_style.h"
+
 #include <QImageReader>
 #include <QPainter>
 
@@ -31,12 +33,12 @@ void ImageBox::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QColor(0xCF, 0xD3, 0xDC));
-    painter.setBrush(QColor(0xF6, 0xF7, 0xFA));
+    painter.setPen(palette::kImageBoxBorder);
+    painter.setBrush(palette::kToolSurface);
     painter.drawRoundedRect(frame, 6, 6);
 
     if (m_image.isNull()) {
-        painter.setPen(QColor(0x8A, 0x8F, 0x99));
+        painter.setPen(palette::kHintText);
         const QString text = m_path.isEmpty() ? m_placeholder : QStringLiteral("无法显示图片");
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
         return;

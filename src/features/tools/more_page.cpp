@@ -2,23 +2,13 @@
 
 #include "print_text_proofread_feature.h"
 #include "size_convert_feature.h"
+#include "widgets/ui_style.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace welmora {
-
-namespace {
-
-constexpr double kTextScale = 1.2;
-
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
-} // namespace
 
 QStringList MorePage::featureLines()
 {

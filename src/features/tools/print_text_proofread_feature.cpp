@@ -2,6 +2,7 @@
 
 #include "image_box.h"
 #include "widgets/busy_indicator.h"
+#include "widgets/ui_style.h"
 
 #include <QFileDialog>
 #include <QFrame>
@@ -15,25 +16,7 @@ namespace welmora {
 
 namespace {
 
-constexpr double kTextScale = 1.2;
 constexpr double kStackBelowWidth = 560;
-
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kRed(0xC6, 0x28, 0x28);
-const QColor kDark(0x26, 0x2A, 0x33);
-const QColor kGrey(0x6B, 0x72, 0x80);
-const QColor kLightGreen(0xE8, 0xF5, 0xE9);
-const QColor kLightRed(0xFD, 0xEC, 0xEA);
-
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
-QString colorName(const QColor& c)
-{
-    return c.name(QColor::HexRgb);
-}
 
 QString countPair(std::int64_t a, std::int64_t b)
 {
@@ -200,13 +183,13 @@ void PrintTextProofreadFeature::rebuildResult()
         QLabel* error = makeLabel(*m_model.error(), 13);
         error->setObjectName(QStringLiteral("proofreadError"));
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(kRed)));
+        error->setStyleSheet(colourStyle(palette::kDifference));
         layout->addWidget(error);
     } else if (!m_model.result()) {
         QLabel* hint = makeLabel(QStringLiteral("上传两张图片后自动OCR并对比差异"), 13);
         hint->setObjectName(QStringLiteral("proofreadHint"));
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(kGrey)));
+        hint->setStyleSheet(colourStyle(palette::kToolHint));
         layout->addWidget(hint);
     } else {
         layout->addWidget(buildSummary(*m_model.result()));
@@ -238,7 +221,7 @@ QWidget* PrintTextProofreadFeature::buildSummary(const CompareResult& result)
     QLabel* verdict = makeLabel(verdictText(result), 15, true);
     verdict->setObjectName(QStringLiteral("proofreadVerdict"));
     verdict->setWordWrap(true);
-    verdict->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(result.identical ? kGreen : kRed)));
+    verdict->setStyleSheet(colourStyle(result.identical ? palette::kSuccessGreen : palette::kDifference));
     layout->addWidget(verdict);
 
     const auto countLine = [&](const QString& name, const QString& objectName, std::int64_t a,
@@ -248,10 +231,10 @@ QWidget* PrintTextProofreadFeature::buildSummary(const CompareResult& result)
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(px(8 * m_s));
         QLabel* title = makeLabel(name, 13);
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(kDark)));
+        title->setStyleSheet(colourStyle(palette::kInk));
         QLabel* value = makeLabel(countPair(a, b), 13, true);
         value->setObjectName(objectName);
-        value->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(a == b ? kGreen : kRed)));
+        value->setStyleSheet(colourStyle(a == b ? palette::kSuccessGreen : palette::kDifference));
         h->addWidget(title);
         h->addWidget(value);
         h->addStretch();
@@ -275,7 +258,7 @@ QWidget* PrintTextProofreadFeature::buildDiffList(const CompareResult& result)
     // Both recognised texts as they came, so that the user can copy from them.
     auto* texts = new QHBoxLayout();
     texts->setSpacing(px(8 * m_s));
-    const QColor textColor = result.identical ? kGreen : kDark;
+    const QColor textColor = result.identical ? palette::kSuccessGreen : palette::kInk;
     const auto textColumn = [&](const QString& title, const std::string& text, const QString& objectName) {
         auto* column = new QVBoxLayout();
         column->setSpacing(px(4 * m_s));
@@ -286,10 +269,11 @@ QWidget* PrintTextProofreadFeature::buildDiffList(const CompareResult& result)
         body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        body->setStyleSheet(QStringLiteral("color: %1; background: #F6F7FA; border: 1px solid #E1E4EA; "
+        body->setStyleSheet(QStringLiteral("color: %1; background: %3; border: 1px solid %4; "
                                            "border-radius: 4px; padding: %2px;")
-                                .arg(colorName(textColor))
-                                .arg(px(6 * m_s)));
+                                .arg(css(textColor))
+                                .arg(px(6 * m_s))
+                                .arg(css(palette::kToolSurface), css(palette::kToolTextBorder)));
         column->addWidget(body);
         column->addStretch();
         texts->addLayout(column, 1);
@@ -311,7 +295,7 @@ QWidget* PrintTextProofreadFeature::buildDiffList(const CompareResult& result)
         row->setObjectName(QStringLiteral("diffRow"));
         row->setStyleSheet(
             QStringLiteral("QFrame#diffRow { background: %1; border-radius: 4px; } QLabel { color: %2; }")
-                .arg(bg.isValid() ? colorName(bg) : QStringLiteral("transparent"), colorName(fg)));
+                .arg(bg.isValid() ? css(bg) : QStringLiteral("transparent"), css(fg)));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(px(6 * m_s), px(4 * m_s), px(6 * m_s), px(4 * m_s));
         h->setSpacing(px(8 * m_s));
@@ -329,10 +313,12 @@ QWidget* PrintTextProofreadFeature::buildDiffList(const CompareResult& result)
         }
         rows->addWidget(row);
     };
-    addRow(QStringLiteral("#"), QStringLiteral("图片A"), QStringLiteral("图片B"), true, kDark, QColor());
+    addRow(QStringLiteral("#"), QStringLiteral("图片A"), QStringLiteral("图片B"), true, palette::kInk,
+           QColor());
     for (const LineDiff& line : result.lines) {
         addRow(QString::number(line.index), QString::fromStdString(line.a), QString::fromStdString(line.b),
-               false, line.same ? kGreen : kRed, line.same ? kLightGreen : kLightRed);
+               false, line.same ? palette::kSuccessGreen : palette::kDifference,
+               line.same ? palette::kSuccessBackground : palette::kDifferenceBackground);
     }
     layout->addWidget(table);
     return box;

@@ -1,6 +1,7 @@
 #include "size_convert_feature.h"
 
 #include "widgets/number_field.h"
+#include "widgets/ui_style.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +13,7 @@ namespace welmora {
 
 namespace {
 
-constexpr double kTextScale = 1.2;
 
-int px(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "widgets/number_field.h"
 #include "widgets/preview_detail_table_widget.h"
 #include "widgets/toast.h"
+#include "widgets/ui_style.h"
 #include "widgets/upload_section.h"
 
 #include <QAbstractButton>
@@ -235,9 +236,9 @@ TEST_F(FormulaPageTest, WideAndNarrowLayouts)
             EXPECT_GT(right.top(), left.bottom());
         }
     }
-    EXPECT_DOUBLE_EQ(FormulaPage::scaleForWidth(200), 0.78);
-    EXPECT_DOUBLE_EQ(FormulaPage::scaleForWidth(420), 1.0);
-    EXPECT_DOUBLE_EQ(FormulaPage::scaleForWidth(1280), 1.08);
+    EXPECT_DOUBLE_EQ(uiScale(200), 0.78);
+    EXPECT_DOUBLE_EQ(uiScale(420), 1.0);
+    EXPECT_DOUBLE_EQ(uiScale(1280), 1.08);
 }
 
 TEST_F(FormulaPageTest, CalculateSavesARecordAndToasts)

@@ -1,0 +1,101 @@
+#include "ui_style.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace welmora {
+
+double uiScale(int width)
+{
+    return std::clamp(width / kDesignWidth, kMinScale, kMaxScale);
+}
+
+int px(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+void setPixelFont(QWidget* widget, double size, bool bold)
+{
+    QFont font = widget->font();
+    font.setPixelSize(std::max(1, px(size)));
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+QString css(const QColor& colour)
+{
+    if (colour.alpha() == 255)
+        return colour.name();
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alpha());
+}
+
+QString textStyle(int fontPx, const QColor& colour)
+{
+    return QStringLiteral("font-size: %1px; color: %2;").arg(fontPx).arg(css(colour));
+}
+
+QString boldTextStyle(int fontPx, const QColor& colour, int weight)
+{
+    return QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+        .arg(fontPx)
+        .arg(weight)
+        .arg(css(colour));
+}
+
+QString colourStyle(const QColor& colour)
+{
+    return QStringLiteral("color: %1;").arg(css(colour));
+}
+
+QString panelStyle(const QString& objectName, const QColor& background, int radius)
+{
+    return QStringLiteral("#%1 { background: %2; border-radius: %3px; }")
+        .arg(objectName, css(background))
+        .arg(radius);
+}
+
+QString bareButtonStyle()
+{
+    return QStringLiteral("QPushButton { border: none; background: transparent; }");
+}
+
+QString outlinedButtonStyle(const QColor& colour, int radius)
+{
+    return QStringLiteral(
+               "QPushButton { border: 1px solid %1; border-radius: %2px; color: %1; background: %3; }")
+        .arg(css(colour))
+        .arg(radius)
+        .arg(css(palette::kWhite));
+}
+
+QString filledButtonStyle(const QColor& colour, int radius)
+{
+    return QStringLiteral("QPushButton { border: none; border-radius: %1px; color: %2; background: %3; "
+                          "font-weight: bold; }")
+        .arg(radius)
+        .arg(css(palette::kWhite), css(colour));
+}
+
+QString flatToolButtonStyle(const QColor& colour, int fontPx)
+{
+    return QStringLiteral("QToolButton { color: %1; font-size: %2px; border: none; }")
+        .arg(css(colour))
+        .arg(fontPx);
+}
+
+QString hoverToolButtonStyle(int radius, const QColor& hover, const QColor& pressed)
+{
+    return QStringLiteral("QToolButton { border: none; border-radius: %1px; }"
+                          "QToolButton:hover { background: %2; }"
+                          "QToolButton:pressed { background: %3; }")
+        .arg(radius)
+        .arg(css(hover), css(pressed));
+}
+
+} // namespace welmora
