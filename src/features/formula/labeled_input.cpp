@@ -11,10 +11,7 @@
 
 namespace welmora {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 QLabel* LabeledInput::makeLabel(const QString& text, QWidget* parent)
 {

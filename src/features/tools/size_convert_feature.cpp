@@ -11,11 +11,7 @@
 
 namespace welmora {
 
-namespace {
-
-
-
-} // namespace
+namespace {} // namespace
 
 SizeConvertFeature::SizeConvertFeature(double s, QWidget* parent)
     : QWidget(parent), m_m(new NumberField(QStringLiteral("米"), QStringLiteral("m"), this)),
