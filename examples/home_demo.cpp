@@ -4,6 +4,7 @@
 #include "core/parameter_form_value.h"
 #include "features/history/history_page.h"
 #include "features/home/home_shell.h"
+#include "sample_data.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/memory_preferences_backend.h"
@@ -20,38 +21,6 @@
 
 using namespace welmora;
 
-namespace {
-
-void fillSamples(AppDatabase& database)
-{
-    const CalcRecordStore store(database);
-    const char* customers[] = {"王记纸品", "", "东门包装厂有限公司", "李", "恒达"};
-    const char* materials[] = {"K=K", "A=A", "三层B瓦", "五层BC"};
-    const char* notes[] = {"", "加急，周五前送到仓库，注意防潮，外箱印刷两色", "样品", ""};
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    for (int i = 0; i < 36; ++i) {
-        CalcRecord r;
-        r.createdAt = now - i * 3'600'000LL * 7;
-        r.id = std::to_string(r.createdAt) + "-" + std::to_string(i);
-        r.topTab = tabTitle(i % 3 ? kBoardTab : kCartonTab);
-        r.boxType = i % 4 ? "普通/平包箱型1" : "全包箱型";
-        r.length = 30 + i % 5 * 10;
-        r.width = 20 + i % 3 * 5;
-        r.height = 10 + i % 4 * 2.5;
-        r.quantity = 100 + i * 10;
-        r.unitPrice = 2.5;
-        r.material = materials[i % 4];
-        r.total = r.quantity * r.unitPrice * 0.3;
-        r.formulaText = "(长+宽)×2+3.5";
-        if (*customers[i % 5])
-            r.customer = customers[i % 5];
-        r.note = notes[i % 4];
-        store.insert(r);
-    }
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -59,7 +28,7 @@ int main(int argc, char** argv)
     const bool pngOnly = app.arguments().contains(QStringLiteral("--png-only"));
     QTemporaryDir folder;
     AppDatabase database(std::filesystem::path(folder.path().toStdString()) / AppDatabase::kFileName);
-    fillSamples(database);
+    sample_data::insertCalcRecords(database, QDateTime::currentMSecsSinceEpoch(), 36, 0);
     MemoryPreferencesBackend backend;
     SettingsStore settings(backend);
     settings.setBool("ui.homeShell.showHistory", true);

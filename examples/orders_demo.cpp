@@ -7,6 +7,7 @@
 #include "features/orders/order_history_page.h"
 #include "features/orders/order_image_preview_page.h"
 #include "features/orders/order_image_view.h"
+#include "sample_data.h"
 #include "storage/app_database.h"
 #include "storage/memory_preferences_backend.h"
 #include "storage/order_record_store.h"
@@ -107,36 +108,15 @@ int main(int argc, char** argv)
     MemoryPreferencesBackend backend;
     SettingsStore settings(backend);
 
-    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    struct Sample
-    {
-        const char* display;
-        const char* supplier;
-        int rows;
-        bool keepImage;
-    };
-    const Sample samples[] = {
-        {"王记纸品", "恒达纸业", 3, true},
-        {"", "", 1, true},
-        {"东门包装厂有限公司华南区第二分厂", "广州市白云区永盛瓦楞纸板有限公司", 12, true},
-        {"李", "恒达纸业", 5, false},
-    };
-    const OrderRecordStore store(database);
-    int i = 0;
-    for (const Sample& sample : samples) {
-        OrderRecord record;
-        record.createdAt = now - i * 86'400'000LL - i * 3'700'000LL;
-        record.id = std::to_string(record.createdAt * 1000);
-        record.displayName = sample.display;
-        record.supplierName = sample.supplier;
-        record.recordCount = sample.rows;
-        const QString path = QDir(folder.path()).filePath(QStringLiteral("order_%1.png").arg(i));
-        record.imagePath = path.toStdString();
-        if (sample.keepImage)
-            writeSheet(path, QString::fromUtf8(sample.display) + QStringLiteral("纸板订购单"), sample.rows);
-        store.insert(record);
-        ++i;
-    }
+    sample_data::insertOrders(
+        database, QDateTime::currentMSecsSinceEpoch(),
+        [&folder](int index, const sample_data::SampleOrder& sample) {
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("order_%1.png").arg(index));
+            if (sample.keepImage)
+                writeSheet(path, QString::fromUtf8(sample.displayName) + QStringLiteral("纸板订购单"),
+                           sample.rows);
+            return path.toStdString();
+        });
 
     for (const auto& [name, db] : {std::pair{QStringLiteral("orders"), &database},
                                    std::pair{QStringLiteral("orders_empty"), &emptyDatabase}}) {

@@ -29,6 +29,7 @@
 #include "features/orders/order_history_page.h"
 #include "fixed_clock.h"
 #include "platform/standard_folders.h"
+#include "sample_data.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/memory_preferences_backend.h"
@@ -217,61 +218,16 @@ void writeSheetImage(const QString& path, const QString& title, int rows)
 
 void fillDatabase(AppDatabase& database)
 {
-    const CalcRecordStore records(database);
-    const char* customers[] = {"王记纸品", "", "东门包装厂有限公司", "李", "恒达"};
-    const char* materials[] = {"K=K", "A=A", "三层B瓦", "五层BC"};
-    const char* notes[] = {"", "加急，周五前送到仓库，注意防潮，外箱印刷两色", "样品", ""};
-    for (int i = 0; i < 24; ++i) {
-        CalcRecord r;
-        r.createdAt = render_screens::kFixedEpochMs - i * 3'600'000LL * 7 - 60'000;
-        r.id = std::to_string(r.createdAt) + "-" + std::to_string(1000 + i);
-        r.topTab = i % 3 ? "纸板公式" : "纸箱公式";
-        r.boxType = i % 4 ? "普通/平包箱型1" : "全包箱型";
-        r.length = 30 + i % 5 * 10;
-        r.width = 20 + i % 3 * 5;
-        r.height = 10 + i % 4 * 2.5;
-        r.quantity = 100 + i * 10;
-        r.unitPrice = 2.5;
-        r.material = materials[i % 4];
-        r.total = r.quantity * r.unitPrice * 0.3;
-        r.formulaText = "(长+宽)×2+3.5";
-        if (*customers[i % 5])
-            r.customer = customers[i % 5];
-        r.note = notes[i % 4];
-        records.insert(r);
-    }
-
-    const OrderRecordStore orders(database);
-    struct Sample
-    {
-        const char* display;
-        const char* supplier;
-        int rows;
-        bool keepImage;
-    };
-    const Sample samples[] = {
-        {"王记纸品", "恒达纸业", 3, true},
-        {"", "", 1, true},
-        {"东门包装厂有限公司华南区第二分厂", "广州市白云区永盛瓦楞纸板有限公司", 8, true},
-        {"李", "恒达纸业", 5, false},
-    };
-    int i = 0;
-    for (const Sample& sample : samples) {
-        OrderRecord record;
-        record.createdAt = render_screens::kFixedEpochMs - i * 86'400'000LL - i * 3'700'000LL;
-        record.id = std::to_string(record.createdAt * 1000);
-        record.displayName = sample.display;
-        record.supplierName = sample.supplier;
-        record.recordCount = sample.rows;
-        const QString path = StandardFolders::join(StandardFolders::documentsDir(),
-                                                   QStringLiteral("render_order_%1.png").arg(i));
-        record.imagePath = path.toStdString();
-        if (sample.keepImage)
-            writeSheetImage(path, QString::fromUtf8(sample.display) + QStringLiteral("纸板订购单"),
-                            sample.rows);
-        orders.insert(record);
-        ++i;
-    }
+    sample_data::insertCalcRecords(database, render_screens::kFixedEpochMs - 60'000, 24, 1000);
+    sample_data::insertOrders(
+        database, render_screens::kFixedEpochMs, [](int index, const sample_data::SampleOrder& sample) {
+            const QString path = StandardFolders::join(StandardFolders::documentsDir(),
+                                                       QStringLiteral("render_order_%1.png").arg(index));
+            if (sample.keepImage)
+                writeSheetImage(path, QString::fromUtf8(sample.displayName) + QStringLiteral("纸板订购单"),
+                                sample.rows);
+            return path.toStdString();
+        });
 }
 
 Json loggedInSession()
