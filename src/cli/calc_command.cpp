@@ -2,6 +2,7 @@
 
 #include "core/box_metrics.h"
 #include "core/calculation.h"
+#include "core/crease_rule.h"
 #include "core/decimal.h"
 #include "core/json.h"
 #include "core/limit_check.h"
@@ -9,6 +10,7 @@
 #include "core/parameter_form_value.h"
 #include "core/text_utils.h"
 #include "core/units.h"
+#include "fit_command.h"
 #include "grade_options.h"
 
 #include <map>
@@ -34,6 +36,10 @@ bool isKnownOption(const std::string& name)
             return true;
     }
     for (const std::string& o : gradeOptionNames()) {
+        if (name == o)
+            return true;
+    }
+    for (const std::string& o : deckleOptionNames()) {
         if (name == o)
             return true;
     }
@@ -151,7 +157,12 @@ Numbers may use full-width digits; the quantity may group thousands with commas.
 2 参数错误（未知选项、不是数字、未知单位或箱型、材质写法有误）/ usage error (unknown option, not a
 number, unknown unit or style, a grade that cannot be read).
 
-)" + gradeOptionsHelp();
+)" + gradeOptionsHelp() +
+           "\n" + deckleOptionsHelp() +
+           R"(最优门幅追加在最后：deckleFit（同 welmora fit 的 best），尺寸无效或没有合适门幅时为 null。
+The best corrugator width is appended last as "deckleFit" (as "best" of welmora fit), null when the
+calculation is refused or no width fits.
+)";
 }
 
 CommandOutput runCalc(const std::vector<std::string>& args)
@@ -200,6 +211,7 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         request.spare = numberText(values, "--spare", CalcField::spare, "0");
         request.quantity = numberText(values, "--quantity", CalcField::quantity, "100");
         const GradeOptions grade = readGradeOptions(values);
+        const DeckleSettings plant = readDeckleOptions(values);
         // A grade with prices gives the price per m² unless one is typed.
         request.unitPrice =
             numberText(values, "--price", CalcField::unitPrice, gradePriceText(grade).value_or("1"));
@@ -236,6 +248,10 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             box = CalculatedBox{outcome.input.length, outcome.input.width, outcome.input.height,
                                 metrics.expandSize,   metrics.cutSize,     outcome.quantity};
         appendGradeMembers(out, grade, box);
+        out["deckleFit"] =
+            message ? Json(nullptr)
+                    : bestFitJson(fitDeckles(metrics.cutSize, metrics.expandSize,
+                                             orderPieces(request.style, crease, outcome.quantity), plant));
         return {outcome.accepted() ? kExitOk : kExitMessage, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
@@ -243,6 +259,8 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
     } catch (const GradeFailure& e) {
         return {kExitMessage, "", "welmora calc: " + e.message + "\n"};
+    } catch (const DeckleUsageError& e) {
+        return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
     }
 }
 

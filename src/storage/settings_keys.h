@@ -20,6 +20,9 @@ inline constexpr char kSaveToRecord[] = "settings.saveToRecord";
 inline constexpr char kUploadedFiles[] = "settings.uploadedFiles";
 // JSON {"path": first attached image or "", "updatedAt"}.
 inline constexpr char kUploadedPreviewImage[] = "settings.uploadedPreviewImage";
+// JSON {"decklesMm": [1400, …], "minTrimMm", "maxOuts", "priceMode": "按净面积" | "按门幅计价",
+// "updatedAt"}: the board plant's widths and the calculator's price mode.
+inline constexpr char kDeckleFit[] = "settings.deckleFit";
 // Boolean, default false: privacy consent given.
 inline constexpr char kPrivacyAgreed[] = "settings.privacy.agreed";
 // Text: the local date of the consent, "2024-03-07".
@@ -43,13 +46,14 @@ inline constexpr char kAppMeta[] = "app.meta";
 // List of four texts: left, top, width, height of the main window in logical pixels ("120.0").
 inline constexpr char kDesktopWindowBounds[] = "desktop.window.bounds";
 
-inline constexpr std::array<std::string_view, 17> kAll{
+inline constexpr std::array<std::string_view, 18> kAll{
     kGlobal,
     kPaperLast,
     kCartonLast,
     kSaveToRecord,
     kUploadedFiles,
     kUploadedPreviewImage,
+    kDeckleFit,
     kPrivacyAgreed,
     kPrivacyAgreedVersion,
     kDraftPaper,

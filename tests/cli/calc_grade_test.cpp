@@ -49,7 +49,9 @@ TEST(CalcGrade, MembersFollowTheCalculatorsOwnInOrder)
     std::vector<std::string> keys;
     for (const auto& item : plain.items())
         keys.push_back(item.key());
-    ASSERT_EQ(keys.size(), 14u + std::size(kGradeMembers));
+    // The width fit's "deckleFit" follows the grade members.
+    ASSERT_EQ(keys.size(), 14u + std::size(kGradeMembers) + 1);
+    EXPECT_EQ(keys.back(), "deckleFit");
     EXPECT_EQ(keys[13], "limitMessage");
     for (std::size_t i = 0; i < std::size(kGradeMembers); ++i) {
         EXPECT_EQ(keys[14 + i], kGradeMembers[i]);

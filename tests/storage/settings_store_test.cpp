@@ -1,4 +1,5 @@
 // The settings store over the in-memory preferences backend.
+#include "storage/deckle_settings.h"
 #include "storage/memory_preferences_backend.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
@@ -146,6 +147,41 @@ TEST_F(SettingsStoreTest, ValuesOfAnotherKindAreErrorsNotDefaults)
     EXPECT_EQ(m_store.getTextList(keys::kDesktopWindowBounds), bounds);
     m_store.setBool(keys::kSaveToRecord, false);
     EXPECT_FALSE(m_store.getBool(keys::kSaveToRecord, true));
+}
+
+// The plant's widths: a good form is stored and read back, a bad one stores nothing and says why.
+TEST_F(SettingsStoreTest, DeckleSettingsSaveOnlyFromAGoodForm)
+{
+    EXPECT_EQ(loadDeckleSettings(m_store), defaultDeckleSettings());
+    EXPECT_EQ(saveDeckleSettingsForm(m_store, "1800，1600、2000", "25", "6", DeckleChargeMode::deckle),
+              std::nullopt);
+    const DeckleSettings saved = loadDeckleSettings(m_store);
+    EXPECT_EQ(saved.decklesMm, (std::vector<int>{1600, 1800, 2000}));
+    EXPECT_EQ(saved.minTrimMm, 25);
+    EXPECT_EQ(saved.maxOuts, 6);
+    EXPECT_EQ(saved.chargeMode, DeckleChargeMode::deckle);
+    const std::string storedText = *m_backend.text(keys::kDeckleFit);
+    EXPECT_NE(storedText.find(R"("priceMode":"按门幅计价")"), std::string::npos) << storedText;
+    EXPECT_NE(storedText.find(R"("updatedAt")"), std::string::npos) << storedText;
+
+    const struct
+    {
+        const char* deckles;
+        const char* minTrim;
+        const char* maxOuts;
+        const char* message;
+    } bad[] = {
+        {"", "20", "8", "请填写门幅（毫米），多个门幅用逗号分隔"},
+        {"1400,一千六", "20", "8", "门幅不是数字：一千六"},
+        {"0", "20", "8", "门幅必须大于 0：0"},
+        {"1400", "20", "0", "最多开数必须是 1 到 50 的整数"},
+    };
+    for (const auto& row : bad) {
+        EXPECT_EQ(
+            saveDeckleSettingsForm(m_store, row.deckles, row.minTrim, row.maxOuts, DeckleChargeMode::netArea),
+            row.message);
+        EXPECT_EQ(*m_backend.text(keys::kDeckleFit), storedText);
+    }
 }
 
 TEST(SettingsKeysTest, EveryKeyIsUniqueAndFollowsTheNamingRule)
