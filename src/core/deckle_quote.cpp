@@ -75,4 +75,11 @@ std::optional<DeckleCandidate> deckleFitFromPayload(const Json& payload)
     return c;
 }
 
+std::optional<DeckleCandidate> recordDeckleFit(const RecordValues& record)
+{
+    if (!record.payloadJson)
+        return std::nullopt;
+    return deckleFitFromPayload(Json::parse(*record.payloadJson, nullptr, false));
+}
+
 } // namespace welmora

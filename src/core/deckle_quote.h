@@ -3,6 +3,7 @@
 #include "calculation.h"
 #include "deckle_fit.h"
 #include "json.h"
+#include "record_values.h"
 
 #include <optional>
 #include <string>
@@ -43,5 +44,8 @@ Json deckleQuotePayload(const DeckleQuote& quote);
 // The fit kept in a record's payload ("deckleFit"), when there is one that reads back: the candidate's
 // members with a width and outs above 0.
 std::optional<DeckleCandidate> deckleFitFromPayload(const Json& payload);
+// The same from a stored record's payload text; none for a record without one or with a text that is not
+// JSON (records saved before the fit existed).
+std::optional<DeckleCandidate> recordDeckleFit(const RecordValues& record);
 
 } // namespace welmora

@@ -2,10 +2,12 @@
 
 #include "crease_rule.h"
 #include "decimal.h"
+#include "deckle_quote.h"
 #include "json_text.h"
 #include "text_utils.h"
 #include "units.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace welmora {
@@ -160,6 +162,8 @@ OrderRow orderRow(const RecordValues& record, std::string_view displayUnit)
     row.pieces = orderPieces(style, record.continuousCrease, record.quantity);
     row.crease = displayCrease(record, unit);
     row.areaM2 = static_cast<double>(row.pieces) * record.expandSize * record.cutSize / 10000;
+    row.deckle = recordDeckleFit(record);
+    row.chargedAreaM2 = row.deckle ? static_cast<double>(row.pieces) * row.deckle->chargedAreaM2 : row.areaM2;
     row.cells = {
         carton,
         unitNumber(record.expandSize, unit) + label + "*" + unitNumber(record.cutSize, unit) + label,
@@ -171,6 +175,12 @@ OrderRow orderRow(const RecordValues& record, std::string_view displayUnit)
         item.note(),
     };
     return row;
+}
+
+std::string deckleCellText(const DeckleCandidate& fit, std::string_view displayUnit)
+{
+    return deckleWidthText(fit.deckleMm, normalizeDisplayUnit(displayUnit)) + "×" + std::to_string(fit.outs) +
+           "开";
 }
 
 std::vector<std::string> orderRowCells(const RecordValues& record, std::string_view displayUnit)
@@ -187,8 +197,18 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     Json lines = Json::array();
     long long totalPieces = 0;
     double totalArea = 0;
-    for (const RecordItem& item : rows) {
-        const OrderRow row = orderRow(item.record(), displayUnit);
+    double totalChargedArea = 0;
+    std::vector<OrderRow> sheetRows;
+    for (const RecordItem& item : rows)
+        sheetRows.push_back(orderRow(item.record(), displayUnit));
+    const bool deckleColumn = std::any_of(sheetRows.begin(), sheetRows.end(),
+                                          [](const OrderRow& row) { return row.deckle.has_value(); });
+    if (deckleColumn)
+        header.insert(header.begin() + kDeckleColumn, kDeckleColumnTitle);
+    for (OrderRow& row : sheetRows) {
+        if (deckleColumn)
+            row.cells.insert(row.cells.begin() + kDeckleColumn,
+                             row.deckle ? deckleCellText(*row.deckle, displayUnit) : "—");
         Json line = Json::object();
         line["cells"] = row.cells;
         line["pieces"] = row.pieces;
@@ -196,6 +216,7 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
         lines.push_back(std::move(line));
         totalPieces += row.pieces;
         totalArea += row.areaM2;
+        totalChargedArea += row.chargedAreaM2;
     }
 
     Json payload = Json::object();
@@ -211,6 +232,8 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     payload["rows"] = std::move(lines);
     payload["totalPieces"] = totalPieces;
     payload["totalArea"] = parseDecimal(formatFixed(totalArea, 2)).value_or(0.0);
+    if (deckleColumn)
+        payload["totalChargedArea"] = parseDecimal(formatFixed(totalChargedArea, 2)).value_or(0.0);
     return payload;
 }
 
@@ -261,6 +284,8 @@ OrderSheet orderSheetFromPayload(const Json& payload)
         sheet.totalPieces = std::llround(it->get<double>());
     if (const auto it = payload.find("totalArea"); it != payload.end() && it->is_number())
         sheet.totalArea = it->get<double>();
+    if (const auto it = payload.find("totalChargedArea"); it != payload.end() && it->is_number())
+        sheet.totalChargedArea = it->get<double>();
 
     const auto cellsOf = [](const Json& value) {
         std::vector<std::string> cells;
@@ -313,6 +338,8 @@ Json orderSheetJson(const OrderSheet& sheet)
         json["totalPieces"] = *sheet.totalPieces;
     if (sheet.totalArea)
         json["totalArea"] = *sheet.totalArea;
+    if (sheet.totalChargedArea)
+        json["totalChargedArea"] = *sheet.totalChargedArea;
     return json;
 }
 
@@ -325,6 +352,11 @@ std::string orderTotalsText(const OrderSheet& sheet)
         if (!text.empty())
             text += "\u3000";
         text += "总面积：" + formatFixed(*sheet.totalArea, 2) + " ㎡";
+    }
+    if (sheet.totalChargedArea) {
+        if (!text.empty())
+            text += "\u3000";
+        text += "计价面积：" + formatFixed(*sheet.totalChargedArea, 2) + " ㎡";
     }
     return text;
 }

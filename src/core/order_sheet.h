@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deckle_fit.h"
 #include "json.h"
 #include "record_item.h"
 #include "record_values.h"
@@ -40,6 +41,13 @@ std::optional<std::string> normalizeDeliveryDate(std::string_view text);
 // The column titles of the sheet: 纸箱尺寸, 纸板尺寸, 压线, 中高, 材质, 做法, 数量（片）, 备注.
 const std::vector<std::string>& orderSheetHeader();
 
+// A sheet with at least one record quoted with a corrugator width gets the column "门幅×开数" after the
+// board size, where the supplier reads the size: "220cm×3开" in the sheet's unit, "—" for a record
+// without a fit (the width and outs are the plant's, so a row never guesses them).
+inline constexpr const char* kDeckleColumnTitle = "门幅×开数";
+inline constexpr std::size_t kDeckleColumn = 2;
+std::string deckleCellText(const DeckleCandidate& fit, std::string_view displayUnit);
+
 // One ticked record on the sheet: its cells in the header's order, the blanks to order and the crease
 // parts in the display unit (they add up to the board's cut width as printed).
 struct OrderRow
@@ -48,6 +56,10 @@ struct OrderRow
     long long pieces = 0;
     std::vector<double> crease;
     double areaM2 = 0; // the board of all pieces, m²
+    // The width the record was quoted with (its payload's "deckleFit"), and the area the plant charges
+    // for all pieces: pieces × A_c with a fit, the net area without one.
+    std::optional<DeckleCandidate> deckle;
+    double chargedAreaM2 = 0;
 };
 
 // The crease text of a record in the display unit: its parts by the program's one crease rule joined
@@ -62,7 +74,8 @@ std::vector<std::string> orderRowCells(const RecordValues& record, std::string_v
 // Everything the order preview window prints, in this order: title, displayName, supplier, unitLabel,
 // now, orderNumber (empty here: the number is given when the sheet is made), deliveryDate, header, one
 // row per ticked record (in the given order) as {"cells", "pieces", "crease"}, totalPieces and
-// totalArea (m², two decimals). Empty names print as "XXX".
+// totalArea (m², two decimals); with a record quoted with a width, the "门幅×开数" column in the header and
+// the rows and totalChargedArea (m², two decimals) last. Empty names print as "XXX".
 Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_view displayUnit,
                               const OrderNames& names, const std::string& nowText);
 
@@ -88,7 +101,8 @@ struct OrderSheet
     std::vector<std::string> header = orderSheetHeader();
     std::vector<std::vector<std::string>> rows;
     std::optional<long long> totalPieces;
-    std::optional<double> totalArea; // m²
+    std::optional<double> totalArea;        // m²
+    std::optional<double> totalChargedArea; // m², what the plant charges
 
     bool operator==(const OrderSheet&) const = default;
 };
@@ -99,7 +113,8 @@ OrderSheet orderSheetFromArgumentText(std::string_view argText);
 // The sheet in the payload's form (rows as lists of texts), as it is kept with the stored order.
 Json orderSheetJson(const OrderSheet& sheet);
 
-// The line under the table, "合计：600 片　总面积：12.73 ㎡"; empty when the sheet has no totals.
+// The line under the table, "合计：600 片　总面积：12.73 ㎡", then "　计价面积：13.40 ㎡" when the sheet has
+// it; empty when the sheet has no totals.
 std::string orderTotalsText(const OrderSheet& sheet);
 
 // The sheet as plain text for a chat: the title line, the order line (number, supplier, times, unit),

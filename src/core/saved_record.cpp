@@ -1,6 +1,7 @@
 #include "saved_record.h"
 
 #include "decimal.h"
+#include "deckle_quote.h"
 #include "limit_check.h"
 #include "text_utils.h"
 #include "units.h"
@@ -52,6 +53,8 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
     payload["saveToRecord"] = inputs.saveToRecord;
     payload["orderSizeText"] = orderSizeText(inputs, outcome);
     payload["uploadedFiles"] = files;
+    if (inputs.deckle)
+        payload["deckleFit"] = deckleQuotePayload(quoteDeckle(request, outcome, *inputs.deckle));
     return payload;
 }
 
@@ -82,6 +85,12 @@ RecordValues buildSavedRecord(const SavedRecordInputs& inputs, const CalcOutcome
     record.total = metrics.total;
     record.volume = metrics.volume;
     record.formulaText = metrics.formulaText;
+    if (inputs.deckle) {
+        const DeckleQuote quote = quoteDeckle(request, outcome, *inputs.deckle);
+        record.area = quote.area;
+        record.total = quote.total;
+        record.formulaText = quote.formulaText;
+    }
     record.orderSizeText = orderSizeText(inputs, outcome);
     record.customer = unlessBlank(inputs.customer);
     record.note = unlessBlank(inputs.note);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculation.h"
+#include "deckle_fit.h"
 #include "json.h"
 #include "record_values.h"
 #include "uploaded_file.h"
@@ -26,19 +27,24 @@ struct SavedRecordInputs
     std::string customer;
     bool saveToRecord = true;
     std::vector<UploadedFile> uploadedFiles;
+    // The plant's widths and the price mode the calculation was quoted with; none for a record made
+    // without them (it then keeps no fit and its net figures).
+    std::optional<DeckleSettings> deckle;
 };
 
 // The payload kept with a saved record: the inputs as typed (trimmed; the limits as they are), the
 // allowances in the display unit, the switches, the order size and the attachments with a path, in
 // this member order: topTab, boxType, length, width, height, quantity, unitPrice, material, customer,
 // note, ear, edge, totalLengthLimit, totalWidthLimit, continuousCrease, saveToRecord, orderSizeText,
-// uploadedFiles.
+// uploadedFiles; then, with plant settings, "deckleFit" (deckleQuotePayload of core/deckle_quote.h: the
+// best width or null).
 Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outcome);
 
 // The row "计算" stores for an accepted outcome, lengths in cm: id "<createdAt>-<random>", the tab's
 // title, the style's title, the cm inputs and results, the width limit in cm (0 when it is not a
 // number), customer and note only when not blank, the payload's text and the first attached image
-// (by its type) with a path, "" when there is none.
+// (by its type) with a path, "" when there is none. Priced by the charged width (quoteDeckle), the area,
+// total and formula are the charged ones the calculator showed.
 RecordValues buildSavedRecord(const SavedRecordInputs& inputs, const CalcOutcome& outcome,
                               std::int64_t createdAt, std::uint32_t random);
 
