@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/limit_check.h"
 #include "core/units.h"
+#include "deckle_fit_panel.h"
 #include "input_limits.h"
 #include "widgets/number_field.h"
 #include "widgets/ui_style.h"
@@ -58,7 +59,7 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
       m_parameters(new QPushButton(QStringLiteral("参数设置"), this)),
       m_cartonSave(new QCheckBox(QStringLiteral("保存到历史记录"), this)),
       m_boardSave(new QCheckBox(QStringLiteral("保存历史"), this)), m_message(new QLabel(this)),
-      m_formula(new QLabel(this)), m_crease(new QLabel(this))
+      m_formula(new QLabel(this)), m_crease(new QLabel(this)), m_deckleFit(new DeckleFitPanel(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +108,7 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     resultRow->addLayout(lines, 1);
     resultRow->addWidget(m_boardSave, 0, Qt::AlignTop);
     column->addLayout(resultRow);
+    column->addWidget(m_deckleFit);
     column->addWidget(m_formula);
     m_formula->setWordWrap(true);
     column->addWidget(m_crease);
@@ -198,6 +200,7 @@ void FormulaInputColumn::setScale(double s)
         w->setFont(body);
     for (QLabel* line : m_results)
         line->setFont(body);
+    m_deckleFit->setScale(s);
     updateStyleLine();
     const QString buttonStyle =
         QStringLiteral(
@@ -247,13 +250,16 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
     // says so) shows as "—" rather than as "Infinity" or hundreds of digits.
     const bool sizesShown =
         formatResultNumber(m.expandSize, 1) != "—" && formatResultNumber(m.cutSize, 1) != "—";
-    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(q(formatResultNumber(m.area, 2))));
-    setText(m_results[1], QStringLiteral("总价：%1 元").arg(q(formatResultNumber(m.total, 2))));
+    // Priced by the charged width (门幅计价), the area, total and formula are the charged ones.
+    const DeckleQuote quote = ws.deckleQuote(live);
+    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(q(formatResultNumber(quote.area, 2))));
+    setText(m_results[1], QStringLiteral("总价：%1 元").arg(q(formatResultNumber(quote.total, 2))));
     setText(m_results[2],
             QStringLiteral("尺寸：") +
                 (sizesShown ? q(buildSizeText(unit, m.expandSize, m.cutSize)) : QStringLiteral("—")));
     setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(q(formatResultNumber(m.volume, 4))));
-    setText(m_formula, QStringLiteral("公式：") + q(m.formulaText).trimmed());
+    setText(m_formula, QStringLiteral("公式：") + q(quote.formulaText).trimmed());
+    m_deckleFit->refresh(quote, !live.message && tab <= kCartonTab, unit, live.unitPrice);
     setText(m_crease,
             QStringLiteral("连做状态：") + (ws.continuousCrease() ? QStringLiteral("连做(连续压线)")
                                                                   : QStringLiteral("不连做(断开压线)")));

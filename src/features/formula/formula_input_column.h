@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace welmora {
 
+class DeckleFitPanel;
 class NumberField;
 
 // The left column of a working tab: header, the seven inputs, the two buttons, the save switch, the
@@ -38,6 +39,7 @@ public:
     QLabel* resultLine(int row) const { return m_results[static_cast<std::size_t>(row)]; }
     QLabel* formulaLabel() const { return m_formula; }
     QLabel* creaseLabel() const { return m_crease; }
+    DeckleFitPanel* deckleFitPanel() const { return m_deckleFit; }
 
 signals:
     // A user edit, after the length limits have been applied.
@@ -66,6 +68,7 @@ private:
     std::array<QLabel*, 4> m_results{};
     QLabel* m_formula;
     QLabel* m_crease;
+    DeckleFitPanel* m_deckleFit;
     double m_scale = 1.0;
     bool m_limitsInstalled = false;
     bool m_enforcing = false;

@@ -1,5 +1,7 @@
 #include "formula_page.h"
 
+#include "deckle_fit_panel.h"
+#include "deckle_settings_dialog.h"
 #include "features/tools/more_page.h"
 #include "formula_attachments.h"
 #include "formula_bottom_bar.h"
@@ -77,6 +79,8 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
     connect(m_inputColumn, &FormulaInputColumn::parametersClicked, ws,
             &FormulaWorkspace::openParameterDialog);
     connect(m_inputColumn, &FormulaInputColumn::saveToggled, ws, &FormulaWorkspace::setSaveToRecord);
+    connect(m_inputColumn->deckleFitPanel(), &DeckleFitPanel::settingsRequested, this,
+            [this] { openDeckleSettings(); });
     connect(m_bottomBar, &FormulaBottomBar::historyRequested, this, [this] {
         if (m_onShowHistory)
             m_onShowHistory();
@@ -103,6 +107,21 @@ PreviewPopup* FormulaPage::openPreview()
     m_previewPopup = openPreviewPopup(this, previewPopupData(*m_workspace, m_scale));
     connect(m_previewPopup, &PreviewPopup::toastRequested, this, &FormulaPage::showToast);
     return m_previewPopup;
+}
+
+DeckleSettingsDialog* FormulaPage::openDeckleSettings()
+{
+    if (m_deckleSettings)
+        return m_deckleSettings;
+    FormulaWorkspace* ws = m_workspace;
+    m_deckleSettings = new DeckleSettingsDialog(
+        ws->deckleSettings(),
+        [ws](const std::string& deckles, const std::string& minTrim, const std::string& maxOuts,
+             DeckleChargeMode mode) { return ws->saveDeckleSettings(deckles, minTrim, maxOuts, mode); },
+        m_scale, this);
+    m_deckleSettings->setAttribute(Qt::WA_DeleteOnClose);
+    m_deckleSettings->open();
+    return m_deckleSettings;
 }
 
 void FormulaPage::showToast(const UserMessage& message)

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace welmora {
 
 class AppDatabase;
+class DeckleSettingsDialog;
 class FormulaAttachments;
 class FormulaBottomBar;
 class FormulaInputColumn;
@@ -53,6 +54,8 @@ public:
     // "预览": the popup over the window; it deletes itself when closed.
     PreviewPopup* openPreview();
     PreviewPopup* previewPopup() const { return m_previewPopup; }
+    // "门幅设置": the plant's settings over the page; it deletes itself when closed.
+    DeckleSettingsDialog* openDeckleSettings();
 
 signals:
     // "预览": the preview popup joins here.
@@ -77,6 +80,7 @@ private:
     FormulaInputColumn* m_inputColumn;
     FormulaPreviewColumn* m_previewColumn;
     QWidget* m_morePage = nullptr;
+    QPointer<DeckleSettingsDialog> m_deckleSettings;
     QString m_moreTool;
     double m_moreScale = 0;
     FormulaBottomBar* m_bottomBar;

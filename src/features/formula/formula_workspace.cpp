@@ -9,6 +9,7 @@
 #include "services/modal_window_service.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
+#include "storage/deckle_settings.h"
 #include "storage/draft_record_store.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
@@ -157,6 +158,8 @@ void FormulaWorkspace::loadInitialSettings()
     } catch (const std::exception& e) {
         std::fprintf(stderr, "[设置] 无法读取 %s：%s\n", keys::kSaveToRecord, e.what());
     }
+    if (const std::optional<Json> deckle = readJson(keys::kDeckleFit))
+        m_deckle = deckleSettingsFromJson(*deckle);
     const std::optional<Json> global = readJson(keys::kGlobal);
     const std::optional<Json> paperLast = readJson(keys::kPaperLast);
     const std::optional<Json> cartonLast = readJson(keys::kCartonLast);
@@ -461,6 +464,29 @@ CalcOutcome FormulaWorkspace::liveResult() const
     return calculate(calcRequest());
 }
 
+DeckleQuote FormulaWorkspace::deckleQuote(const CalcOutcome& live) const
+{
+    return quoteDeckle(calcRequest(), live, m_deckle);
+}
+
+std::optional<std::string> FormulaWorkspace::saveDeckleSettings(const std::string& deckles,
+                                                                const std::string& minTrimMm,
+                                                                const std::string& maxOuts,
+                                                                DeckleChargeMode mode)
+{
+    auto settings = readDeckleSettings(deckles, minTrimMm, maxOuts, mode);
+    if (!settings)
+        return settings.error();
+    try {
+        welmora::saveDeckleSettings(m_settings, *settings);
+    } catch (const std::exception& e) {
+        return kSaveFailedPrefix + std::string(e.what());
+    }
+    Update update(*this);
+    m_deckle = std::move(settings).value();
+    return std::nullopt;
+}
+
 void FormulaWorkspace::onCalculatePressed()
 {
     if (m_currentTab == kMoreTab) {
@@ -490,6 +516,7 @@ SavedRecordInputs FormulaWorkspace::savedRecordInputs() const
     inputs.customer = m_userName;
     inputs.saveToRecord = m_saveToRecord;
     inputs.uploadedFiles = m_uploadedFiles;
+    inputs.deckle = m_deckle;
     return inputs;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/box_metrics.h"
 #include "core/calculation.h"
+#include "core/deckle_quote.h"
 #include "core/formula_draft.h"
 #include "core/json.h"
 #include "core/paper_box_type.h"
@@ -116,6 +117,14 @@ public:
     // The save-to-history check box.
     void setSaveToRecord(bool on);
 
+    // The board plant's widths and the price mode (core/deckle_fit.h), read at start-up. The live fit of
+    // an outcome, and the area, total and formula it is priced with. Saving the settings form stores
+    // and applies it, or gives the first fault's message and changes nothing.
+    const DeckleSettings& deckleSettings() const { return m_deckle; }
+    DeckleQuote deckleQuote(const CalcOutcome& live) const;
+    std::optional<std::string> saveDeckleSettings(const std::string& deckles, const std::string& minTrimMm,
+                                                  const std::string& maxOuts, DeckleChargeMode mode);
+
     // The calculation of the current inputs (lengths in cm), as the page shows it live and "计算" stores
     // it; computed for rejected input as well.
     CalcRequest calcRequest() const;
@@ -177,6 +186,7 @@ private:
     std::optional<ParameterFormValue> m_cartonParameters;
     std::map<int, FormulaDraft> m_drafts;
     std::map<int, PaperBoxType> m_stylesByTab;
+    DeckleSettings m_deckle = defaultDeckleSettings();
     std::array<std::string, kFormulaInputCount> m_inputs{"60", "40", "30", "100", "1", "1", ""};
     QTimer* m_persistTimer = nullptr;
 

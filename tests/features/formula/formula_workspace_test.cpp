@@ -421,7 +421,9 @@ TEST_F(WorkspaceTest, SavedRecordHoldsTheExactColumnsAndPayload)
             R"(","length":"60","width":"40","height":"30","quantity":"100","unitPrice":"1","material":"K=K",)"
             R"("customer":"张三","note":"","ear":4.0,"edge":0.4,"totalLengthLimit":"250","totalWidthLimit":"250",)"
             R"("continuousCrease":true,"saveToRecord":true,"orderSizeText":"204*70.4","uploadedFiles":[)"
-            R"({"path":"/tmp/a.png","name":"a.png","type":"image"},{"path":"/tmp/b.pdf","name":"b.pdf","type":"file"}]})");
+            R"({"path":"/tmp/a.png","name":"a.png","type":"image"},{"path":"/tmp/b.pdf","name":"b.pdf","type":"file"}],)"
+            R"("deckleFit":{"deckleMm":2200,"outs":3,"trimCm":8.8,"trimPercent":4.0,"chargedAreaM2":1.496,)"
+            R"("netAreaM2":1.43616,"runLengthM":69.36,"priceMode":"按净面积","quotedArea":143.616,"quotedTotal":143.616}})");
     EXPECT_TRUE(DraftRecordStore(database).list().empty());
 }
 

@@ -1,0 +1,161 @@
+#include "deckle_fit_panel.h"
+
+#include "core/decimal.h"
+#include "core/units.h"
+#include "widgets/ui_style.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace welmora {
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void setText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+const char* const kTitles[DeckleFitPanel::kTableColumns] = {"门幅",      "开数",     "修边",    "计价面积/片",
+                                                            "净面积/片", "走纸长度", "修边多付"};
+
+} // namespace
+
+DeckleFitPanel::DeckleFitPanel(QWidget* parent)
+    : QWidget(parent), m_line(new QLabel(this)), m_tableButton(new QToolButton(this)),
+      m_settingsButton(new QToolButton(this)), m_table(new QWidget(this)), m_grid(new QGridLayout(m_table))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* lineRow = new QHBoxLayout;
+    lineRow->addWidget(m_line, 1);
+    lineRow->addWidget(m_tableButton);
+    lineRow->addWidget(m_settingsButton);
+    column->addLayout(lineRow);
+    column->addWidget(m_table);
+    m_line->setWordWrap(true);
+    m_line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_tableButton->setText(QStringLiteral("门幅方案"));
+    m_tableButton->setCheckable(true);
+    m_settingsButton->setText(QStringLiteral("门幅设置"));
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    for (int r = 0; r <= kTableRows; ++r) {
+        for (int c = 0; c < kTableColumns; ++c) {
+            auto* cell = new QLabel(m_table);
+            cell->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            if (r == 0)
+                cell->setText(QString::fromUtf8(kTitles[c]));
+            m_cells[static_cast<std::size_t>(r * kTableColumns + c)] = cell;
+            m_grid->addWidget(cell, r, c);
+        }
+    }
+    m_table->hide();
+    connect(m_tableButton, &QToolButton::toggled, this, [this](bool on) {
+        if (on)
+            fillTable();
+        m_table->setVisible(on);
+    });
+    connect(m_settingsButton, &QToolButton::clicked, this, &DeckleFitPanel::settingsRequested);
+    setScale(1.0);
+}
+
+bool DeckleFitPanel::tableShown() const
+{
+    return m_table->isVisibleTo(this);
+}
+
+QString DeckleFitPanel::tableText(int row, int column) const
+{
+    if (row < 0 || row > kTableRows || column < 0 || column >= kTableColumns)
+        return {};
+    return m_cells[static_cast<std::size_t>(row * kTableColumns + column)]->text();
+}
+
+void DeckleFitPanel::setScale(double s)
+{
+    m_scale = s;
+    setPixelFont(m_line, sizes::kBodyText * s);
+    const QString buttonStyle = flatToolButtonStyle(palette::kIndigo, px(sizes::kSecondaryText * s));
+    for (QToolButton* button : {m_tableButton, m_settingsButton})
+        button->setStyleSheet(buttonStyle);
+    m_grid->setHorizontalSpacing(px(10 * s));
+    m_grid->setVerticalSpacing(px(2 * s));
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const bool title = i < static_cast<std::size_t>(kTableColumns);
+        m_cells[i]->setStyleSheet(title ? boldTextStyle(px(sizes::kSmallText * s), palette::kColumnTitle)
+                                        : textStyle(px(sizes::kSmallText * s), palette::kTableText));
+    }
+}
+
+void DeckleFitPanel::refresh(const DeckleQuote& quote, bool shown, const std::string& unit, double unitPrice)
+{
+    if (isVisibleTo(parentWidget()) != shown)
+        setVisible(shown);
+    if (!shown)
+        return;
+    const DeckleCandidate* best = quote.fit.best();
+    QString line;
+    if (best) {
+        line = q(deckleFitLine(*best, unit));
+        if (quote.charged())
+            line += QStringLiteral("，") + QString::fromUtf8(kChargeDeckleLabel);
+    } else {
+        line = q(quote.fit.message.value_or(kNoDeckleFitsMessage));
+    }
+    setText(m_line, line);
+    const QString colour = best ? colourStyle(palette::kOnSurface) : colourStyle(palette::kAlertRed);
+    if (m_line->styleSheet() != colour)
+        m_line->setStyleSheet(colour);
+    if (m_tableButton->isEnabled() != (best != nullptr))
+        m_tableButton->setEnabled(best != nullptr);
+
+    const bool same = quote.fit.candidates == m_quote.fit.candidates && quote.pieces == m_quote.pieces &&
+                      unit == m_unit && unitPrice == m_unitPrice;
+    if (!same) {
+        m_quote = quote;
+        m_unit = unit;
+        m_unitPrice = unitPrice;
+        m_tableDirty = true;
+    }
+    if (!best && m_tableButton->isChecked())
+        m_tableButton->setChecked(false);
+    if (tableShown())
+        fillTable();
+}
+
+void DeckleFitPanel::fillTable()
+{
+    if (!m_tableDirty)
+        return;
+    m_tableDirty = false;
+    const std::vector<DeckleCandidate> leading = leadingCandidates(m_quote.fit, kTableRows);
+    for (int r = 1; r <= kTableRows; ++r) {
+        const auto at = static_cast<std::size_t>(r - 1);
+        std::array<QString, kTableColumns> texts;
+        if (at < leading.size()) {
+            const DeckleCandidate& c = leading[at];
+            texts = {q(deckleWidthText(c.deckleMm, m_unit)),
+                     QString::number(c.outs),
+                     q(formatLength(m_unit, fromCm(c.trimCm, m_unit)) + unitLabel(m_unit) + "（" +
+                       formatFixed(c.trimPercent, 1) + "%）"),
+                     q(formatFixed(c.chargedAreaM2, 4) + " ㎡"),
+                     q(formatFixed(c.netAreaM2, 4) + " ㎡"),
+                     q(formatFixed(c.runLengthM, 1) + " m"),
+                     q(formatFixed(trimCost(c, m_unitPrice, m_quote.pieces), 2) + " 元")};
+        }
+        for (int c = 0; c < kTableColumns; ++c)
+            setText(m_cells[static_cast<std::size_t>(r * kTableColumns + c)],
+                    texts[static_cast<std::size_t>(c)]);
+    }
+}
+
+} // namespace welmora
