@@ -25,28 +25,36 @@ void setText(QLabel* label, const QString& text)
         label->setText(text);
 }
 
-const char* const kTitles[DeckleFitPanel::kTableColumns] = {"门幅",      "开数",     "修边",    "计价面积/片",
-                                                            "净面积/片", "走纸长度", "修边多付"};
+const char* const kTitles[DeckleFitPanel::kTableColumns] = {"门幅×开数", "修边", "计价面积/片", "走纸长度",
+                                                            "修边多付"};
 
 } // namespace
 
 DeckleFitPanel::DeckleFitPanel(QWidget* parent)
     : QWidget(parent), m_line(new QLabel(this)), m_tableButton(new QToolButton(this)),
-      m_settingsButton(new QToolButton(this)), m_table(new QWidget(this)), m_grid(new QGridLayout(m_table))
+      m_settingsButton(new QToolButton(this)), m_table(new QWidget(this)), m_caption(new QLabel(m_table)),
+      m_grid(new QGridLayout)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(m_line, 1);
-    lineRow->addWidget(m_tableButton);
-    lineRow->addWidget(m_settingsButton);
-    column->addLayout(lineRow);
+    // The line on a row of its own, one line, its width the column's: a keystroke that changes its text
+    // then never asks the page for a new layout. The buttons sit under it.
+    column->addWidget(m_line);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_tableButton);
+    buttons->addWidget(m_settingsButton);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
     column->addWidget(m_table);
-    m_line->setWordWrap(true);
+    m_line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_line->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_tableButton->setText(QStringLiteral("门幅方案"));
     m_tableButton->setCheckable(true);
     m_settingsButton->setText(QStringLiteral("门幅设置"));
+    auto* tableColumn = new QVBoxLayout(m_table);
+    tableColumn->setContentsMargins(0, 0, 0, 0);
+    tableColumn->addWidget(m_caption);
+    tableColumn->addLayout(m_grid);
     m_grid->setContentsMargins(0, 0, 0, 0);
     for (int r = 0; r <= kTableRows; ++r) {
         for (int c = 0; c < kTableColumns; ++c) {
@@ -87,13 +95,14 @@ void DeckleFitPanel::setScale(double s)
     const QString buttonStyle = flatToolButtonStyle(palette::kIndigo, px(sizes::kSecondaryText * s));
     for (QToolButton* button : {m_tableButton, m_settingsButton})
         button->setStyleSheet(buttonStyle);
-    m_grid->setHorizontalSpacing(px(10 * s));
+    m_grid->setHorizontalSpacing(px(8 * s));
     m_grid->setVerticalSpacing(px(2 * s));
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const bool title = i < static_cast<std::size_t>(kTableColumns);
         m_cells[i]->setStyleSheet(title ? boldTextStyle(px(sizes::kSmallText * s), palette::kColumnTitle)
                                         : textStyle(px(sizes::kSmallText * s), palette::kTableText));
     }
+    m_caption->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kTableText));
 }
 
 void DeckleFitPanel::refresh(const DeckleQuote& quote, bool shown, const std::string& unit, double unitPrice)
@@ -138,18 +147,19 @@ void DeckleFitPanel::fillTable()
         return;
     m_tableDirty = false;
     const std::vector<DeckleCandidate> leading = leadingCandidates(m_quote.fit, kTableRows);
+    // The net area is the blank's own, the same on every width.
+    setText(m_caption, leading.empty() ? QString()
+                                       : q("净面积 " + formatFixed(leading.front().netAreaM2, 4) +
+                                           " ㎡/片 × " + std::to_string(m_quote.pieces) + " 片"));
     for (int r = 1; r <= kTableRows; ++r) {
         const auto at = static_cast<std::size_t>(r - 1);
         std::array<QString, kTableColumns> texts;
         if (at < leading.size()) {
             const DeckleCandidate& c = leading[at];
-            texts = {q(deckleWidthText(c.deckleMm, m_unit)),
-                     QString::number(c.outs),
-                     q(formatLength(m_unit, fromCm(c.trimCm, m_unit)) + unitLabel(m_unit) + "（" +
-                       formatFixed(c.trimPercent, 1) + "%）"),
-                     q(formatFixed(c.chargedAreaM2, 4) + " ㎡"),
-                     q(formatFixed(c.netAreaM2, 4) + " ㎡"),
-                     q(formatFixed(c.runLengthM, 1) + " m"),
+            texts = {q(deckleWidthText(c.deckleMm, m_unit) + "×" + std::to_string(c.outs) + "开"),
+                     q(formatLength(m_unit, fromCm(c.trimCm, m_unit)) + unitLabel(m_unit) + " " +
+                       formatFixed(c.trimPercent, 1) + "%"),
+                     q(formatFixed(c.chargedAreaM2, 4) + " ㎡"), q(formatFixed(c.runLengthM, 1) + " m"),
                      q(formatFixed(trimCost(c, m_unitPrice, m_quote.pieces), 2) + " 元")};
         }
         for (int c = 0; c < kTableColumns; ++c)

@@ -10,6 +10,7 @@
 #include "storage/settings_keys.h"
 #include "widgets/number_field.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -84,23 +85,28 @@ TEST_F(DeckleFitPageTest, RankedWidthsOnDemand)
     EXPECT_FALSE(panel()->tableShown());
     QTest::mouseClick(panel()->tableButton(), Qt::LeftButton);
     ASSERT_TRUE(panel()->tableShown());
-    const QStringList titles = {"门幅", "开数", "修边", "计价面积/片", "净面积/片", "走纸长度", "修边多付"};
-    const QStringList first = {"220cm", "3", "8.8cm（4.0%）", "1.4960 ㎡", "1.4362 ㎡", "69.4 m", "5.98 元"};
-    const QStringList second = {"150cm",     "2",       "9.2cm（6.1%）", "1.5300 ㎡",
-                                "1.4362 ㎡", "102.0 m", "9.38 元"};
+    EXPECT_EQ(panel()->tableCaption()->text(), QStringLiteral("净面积 1.4362 ㎡/片 × 100 片"));
+    const QStringList titles = {"门幅×开数", "修边", "计价面积/片", "走纸长度", "修边多付"};
+    const QStringList first = {"220cm×3开", "8.8cm 4.0%", "1.4960 ㎡", "69.4 m", "5.98 元"};
+    const QStringList second = {"150cm×2开", "9.2cm 6.1%", "1.5300 ㎡", "102.0 m", "9.38 元"};
     for (int c = 0; c < DeckleFitPanel::kTableColumns; ++c) {
         EXPECT_EQ(panel()->tableText(0, c), titles[c]);
         EXPECT_EQ(panel()->tableText(1, c), first[c]);
         EXPECT_EQ(panel()->tableText(2, c), second[c]);
     }
-    EXPECT_EQ(panel()->tableText(4, 0), QStringLiteral("240cm"));
+    EXPECT_EQ(panel()->tableText(4, 0), QStringLiteral("240cm×3开"));
+    EXPECT_EQ(panel()->tableText(4, 1), QStringLiteral("28.8cm 12.0%"));
     // The table follows the inputs while it is open: 1000 pieces run 334 lengths, the trim costs ten times.
     QLineEdit* quantity = edit(FormulaInput::quantity);
     quantity->setFocus();
     quantity->end(false);
     QTest::keyClick(quantity, Qt::Key_0);
-    EXPECT_EQ(panel()->tableText(1, 5), QStringLiteral("681.4 m"));
-    EXPECT_EQ(panel()->tableText(1, 6), QStringLiteral("59.84 元"));
+    EXPECT_EQ(panel()->tableText(1, 3), QStringLiteral("681.4 m"));
+    EXPECT_EQ(panel()->tableText(1, 4), QStringLiteral("59.84 元"));
+    EXPECT_EQ(panel()->tableCaption()->text(), QStringLiteral("净面积 1.4362 ㎡/片 × 1000 片"));
+    // The table fits the narrow page: the page is not pushed wider than its window.
+    QApplication::processEvents();
+    EXPECT_LE(page->inputColumn()->width(), page->width());
     QTest::mouseClick(panel()->tableButton(), Qt::LeftButton);
     EXPECT_FALSE(panel()->tableShown());
 }
