@@ -20,22 +20,23 @@ namespace welmora::cli {
 
 namespace {
 
-struct UsageError
-{
-    std::string message;
-};
+using UsageError = CalcUsageError;
 
 const char* const kOptions[] = {"--length",   "--width",  "--height",       "--unit",       "--tab",
                                 "--style",    "--crease", "--ear",          "--edge",       "--spare",
                                 "--quantity", "--price",  "--length-limit", "--width-limit"};
 
-bool isKnownOption(const std::string& name)
+bool isKnownOption(const std::string& name, const std::vector<std::string>& extra, bool grades)
 {
     for (const char* o : kOptions) {
         if (name == o)
             return true;
     }
-    for (const std::string& o : gradeOptionNames()) {
+    for (const std::string& o : extra) {
+        if (name == o)
+            return true;
+    }
+    for (const std::string& o : grades ? gradeOptionNames() : std::vector<std::string>{}) {
         if (name == o)
             return true;
     }
@@ -46,9 +47,10 @@ bool isKnownOption(const std::string& name)
     return false;
 }
 
-// Reads "--name value" and "--name=value" pairs; every option takes a value. The values of a repeated
-// "--tuf" are joined with commas.
-std::map<std::string, std::string> parseOptions(const std::vector<std::string>& args)
+} // namespace
+
+std::map<std::string, std::string> parseCalcOptions(const std::vector<std::string>& args,
+                                                    const std::vector<std::string>& extra, bool grades)
 {
     std::map<std::string, std::string> values;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -58,7 +60,7 @@ std::map<std::string, std::string> parseOptions(const std::vector<std::string>& 
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (!isKnownOption(name))
+        if (!isKnownOption(name, extra, grades))
             throw UsageError{"未知选项 / unknown option: " + name};
         if (!value) {
             if (i + 1 >= args.size())
@@ -72,6 +74,8 @@ std::map<std::string, std::string> parseOptions(const std::vector<std::string>& 
     }
     return values;
 }
+
+namespace {
 
 // The option's text, checked to be a number as the calculator reads one (full-width digits, grouped
 // thousands in the quantity); the fallback text when the option is absent.
@@ -123,6 +127,54 @@ bool isStyleWord(const std::string& word)
 
 } // namespace
 
+CalcRequest calcRequestFromOptions(const std::map<std::string, std::string>& values,
+                                   const std::string& priceFallback)
+{
+    auto text = [&](const std::string& name, const std::string& fallback) {
+        const auto it = values.find(name);
+        return it == values.end() ? fallback : it->second;
+    };
+
+    const std::string unitText = text("--unit", "cm");
+    const std::optional<std::string> parsedUnit = parseDisplayUnit(unitText);
+    if (!parsedUnit)
+        throw UsageError{std::string("选项 --unit 只能是 ") + kDisplayUnitList +
+                         " / --unit must be one of cm, m, inch: " + unitText};
+    const std::string unit = *parsedUnit;
+    const std::string tabText = trim(text("--tab", "board"));
+    int tab = kBoardTab;
+    if (tabText == "carton")
+        tab = kCartonTab;
+    else if (tabText != "board")
+        throw UsageError{"选项 --tab 只能是 board 或 carton / --tab must be board or carton: " + tabText};
+    const std::string creaseText = trim(text("--crease", "on"));
+    if (creaseText != "on" && creaseText != "off")
+        throw UsageError{"选项 --crease 只能是 on 或 off / --crease must be on or off: " + creaseText};
+    const bool crease = creaseText == "on";
+    const std::string styleText = trim(text("--style", kDefaultStyleWord));
+    if (!isStyleWord(styleText))
+        throw UsageError{"选项 --style 只能是 " + acceptedStyles() +
+                         " / --style must be one of them: " + styleText};
+
+    CalcRequest request;
+    request.unit = unit;
+    request.length = numberText(values, "--length", CalcField::length, std::nullopt);
+    request.width = numberText(values, "--width", CalcField::width, std::nullopt);
+    request.height = numberText(values, "--height", CalcField::height, std::nullopt);
+    request.ear =
+        numberText(values, "--ear", CalcField::ear, formatShortest(fromCm(defaultEarCm(tab), unit)));
+    request.edge =
+        numberText(values, "--edge", CalcField::edge, formatShortest(fromCm(defaultEdgeCm(tab), unit)));
+    request.spare = numberText(values, "--spare", CalcField::spare, "0");
+    request.quantity = numberText(values, "--quantity", CalcField::quantity, "100");
+    request.unitPrice = numberText(values, "--price", CalcField::unitPrice, priceFallback);
+    request.continuousCrease = crease;
+    request.style = typeFromBoxType(styleText, crease);
+    request.lengthLimit = limitText(values, "--length-limit");
+    request.widthLimit = limitText(values, "--width-limit");
+    return request;
+}
+
 std::string calcHelp()
 {
     return R"(用法 / Usage:
@@ -172,53 +224,12 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             return {kExitOk, calcHelp(), ""};
     }
     try {
-        const auto values = parseOptions(args);
-        auto text = [&](const std::string& name, const std::string& fallback) {
-            const auto it = values.find(name);
-            return it == values.end() ? fallback : it->second;
-        };
-
-        const std::string unitText = text("--unit", "cm");
-        const std::optional<std::string> parsedUnit = parseDisplayUnit(unitText);
-        if (!parsedUnit)
-            throw UsageError{std::string("选项 --unit 只能是 ") + kDisplayUnitList +
-                             " / --unit must be one of cm, m, inch: " + unitText};
-        const std::string unit = *parsedUnit;
-        const std::string tabText = trim(text("--tab", "board"));
-        int tab = kBoardTab;
-        if (tabText == "carton")
-            tab = kCartonTab;
-        else if (tabText != "board")
-            throw UsageError{"选项 --tab 只能是 board 或 carton / --tab must be board or carton: " + tabText};
-        const std::string creaseText = trim(text("--crease", "on"));
-        if (creaseText != "on" && creaseText != "off")
-            throw UsageError{"选项 --crease 只能是 on 或 off / --crease must be on or off: " + creaseText};
-        const bool crease = creaseText == "on";
-        const std::string styleText = trim(text("--style", kDefaultStyleWord));
-        if (!isStyleWord(styleText))
-            throw UsageError{"选项 --style 只能是 " + acceptedStyles() +
-                             " / --style must be one of them: " + styleText};
-
-        CalcRequest request;
-        request.unit = unit;
-        request.length = numberText(values, "--length", CalcField::length, std::nullopt);
-        request.width = numberText(values, "--width", CalcField::width, std::nullopt);
-        request.height = numberText(values, "--height", CalcField::height, std::nullopt);
-        request.ear =
-            numberText(values, "--ear", CalcField::ear, formatShortest(fromCm(defaultEarCm(tab), unit)));
-        request.edge =
-            numberText(values, "--edge", CalcField::edge, formatShortest(fromCm(defaultEdgeCm(tab), unit)));
-        request.spare = numberText(values, "--spare", CalcField::spare, "0");
-        request.quantity = numberText(values, "--quantity", CalcField::quantity, "100");
+        const auto values = parseCalcOptions(args, {}, true);
         const GradeOptions grade = readGradeOptions(values);
         const DeckleSettings plant = readDeckleOptions(values);
         // A grade with prices gives the price per m² unless one is typed.
-        request.unitPrice =
-            numberText(values, "--price", CalcField::unitPrice, gradePriceText(grade).value_or("1"));
-        request.continuousCrease = crease;
-        request.style = typeFromBoxType(styleText, crease);
-        request.lengthLimit = limitText(values, "--length-limit");
-        request.widthLimit = limitText(values, "--width-limit");
+        const CalcRequest request = calcRequestFromOptions(values, gradePriceText(grade).value_or("1"));
+        const std::string& unit = request.unit;
 
         const CalcOutcome outcome = calculate(request);
         const auto& message = outcome.message;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/calculation.h"
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,5 +22,23 @@ inline constexpr int kExitUsage = 2;
 // `welmora calc …`: the calculator's calculate action for one box, printed as one JSON object.
 CommandOutput runCalc(const std::vector<std::string>& args);
 std::string calcHelp();
+
+// A usage error in the options of `welmora calc` (exit 2), also for the commands that take its options.
+struct CalcUsageError
+{
+    std::string message;
+};
+
+// Reads the options of `welmora calc` as "--name value" and "--name=value" pairs; every option takes a
+// value. `extra` names the options a command adds; `grades` admits the board grade options. The values of
+// a repeated "--tuf" are joined with commas. Throws CalcUsageError.
+std::map<std::string, std::string> parseCalcOptions(const std::vector<std::string>& args,
+                                                    const std::vector<std::string>& extra, bool grades);
+
+// The calculation the options ask for, read as `welmora calc` reads them (size, unit, tab, style, crease,
+// ear, edge, spare, quantity, price, limits); `priceFallback` when no --price is given. Throws
+// CalcUsageError.
+CalcRequest calcRequestFromOptions(const std::map<std::string, std::string>& values,
+                                   const std::string& priceFallback);
 
 } // namespace welmora::cli

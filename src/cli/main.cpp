@@ -1,6 +1,7 @@
 // welmora: the command-line calculator for scripts and batch quoting.
 #include "calc_command.h"
 #include "db_command.h"
+#include "dieline_command.h"
 #include "fit_command.h"
 #include "order_command.h"
 
@@ -15,6 +16,7 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
 用法 / Usage:
   welmora calc [选项]      按尺寸计算纸板展开尺寸、面积、金额和体积 / compute a box's board blank
   welmora fit --width W --length L --quantity N [选项]  按门幅排开数和修边 / fit a blank on the corrugator widths
+  welmora dieline [选项] --out FILE  写出生产用刀线图 DXF/SVG/PDF / write the production dieline
   welmora db upgrade PATH  把数据库文件升级到当前版本 / bring a database file to the current schema
   welmora db inspect PATH  列出数据库的版本、表、行数和索引 / describe a database file as JSON
   welmora order --db PATH --ids ID1,ID2 [选项]  生成纸板订购单 / make the order sheet of saved records
@@ -23,6 +25,7 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
 
 “welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
 “welmora fit --help” 说明门幅排版的选项 / lists the options of the width fit.
+“welmora dieline --help” 说明刀线图的选项 / explains the dieline's options.
 “welmora db --help” 说明数据库命令 / explains the database commands.
 “welmora order --help”、“welmora export --help” 说明订购单和表格 / explain the documents.
 )";
@@ -54,23 +57,26 @@ int main(int argc, char** argv)
     }
     if (command == "fit") {
         const auto result = welmora::cli::runFit({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
+        if (command == "dieline") {
+            const auto result = welmora::cli::runDieline({args.begin() + 1, args.end()});
+            write(stdout, result.out);
+            write(stderr, result.err);
+            return result.exitCode;
+        }
+        if (command == "order" || command == "export") {
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            const auto result =
+                command == "order" ? welmora::cli::runOrder(rest) : welmora::cli::runExport(rest);
+            write(stdout, result.out);
+            write(stderr, result.err);
+            return result.exitCode;
+        }
+        if (command == "db") {
+            const auto result = welmora::cli::runDb({args.begin() + 1, args.end()});
+            write(stdout, result.out);
+            write(stderr, result.err);
+            return result.exitCode;
+        }
+        write(stderr, "welmora: 未知命令 / unknown command: " + command + "\n");
+        return welmora::cli::kExitUsage;
     }
-    if (command == "order" || command == "export") {
-        const std::vector<std::string> rest(args.begin() + 1, args.end());
-        const auto result = command == "order" ? welmora::cli::runOrder(rest) : welmora::cli::runExport(rest);
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    if (command == "db") {
-        const auto result = welmora::cli::runDb({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    write(stderr, "welmora: 未知命令 / unknown command: " + command + "\n");
-    return welmora::cli::kExitUsage;
-}

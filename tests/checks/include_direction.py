@@ -47,6 +47,8 @@ QT_MODULES = {
 # --png` is loaded at run time, so the command-line program itself links no Qt.
 FILE_EXCEPTIONS = {
     "src/cli/sheet_renderer_module.cpp": {"layers": ["drawing"], "qt": {"QtCore", "QtGui"}},
+    # The dieline's PDF, loaded by `welmora dieline --format pdf` only: PoDoFo through drawing/pdf, no Qt.
+    "src/cli/dieline_pdf_module.cpp": {"layers": ["drawing"], "qt": set()},
 }
 
 # The headers through which one screen family may use another: the pages other families show.
