@@ -13,6 +13,7 @@
 #include "fit_command.h"
 #include "grade_options.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -26,7 +27,7 @@ const char* const kOptions[] = {"--length",   "--width",  "--height",       "--u
                                 "--style",    "--crease", "--ear",          "--edge",       "--spare",
                                 "--quantity", "--price",  "--length-limit", "--width-limit"};
 
-bool isKnownOption(const std::string& name, const std::vector<std::string>& extra, bool grades)
+bool isKnownOption(const std::string& name, const std::vector<std::string>& extra, bool calcOnly)
 {
     for (const char* o : kOptions) {
         if (name == o)
@@ -36,11 +37,11 @@ bool isKnownOption(const std::string& name, const std::vector<std::string>& extr
         if (name == o)
             return true;
     }
-    for (const std::string& o : grades ? gradeOptionNames() : std::vector<std::string>{}) {
+    for (const std::string& o : calcOnly ? gradeOptionNames() : std::vector<std::string>{}) {
         if (name == o)
             return true;
     }
-    for (const std::string& o : deckleOptionNames()) {
+    for (const std::string& o : calcOnly ? deckleOptionNames() : std::vector<std::string>{}) {
         if (name == o)
             return true;
     }
@@ -50,7 +51,7 @@ bool isKnownOption(const std::string& name, const std::vector<std::string>& extr
 } // namespace
 
 std::map<std::string, std::string> parseCalcOptions(const std::vector<std::string>& args,
-                                                    const std::vector<std::string>& extra, bool grades)
+                                                    const std::vector<std::string>& extra, bool calcOnly)
 {
     std::map<std::string, std::string> values;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -60,7 +61,7 @@ std::map<std::string, std::string> parseCalcOptions(const std::vector<std::strin
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (!isKnownOption(name, extra, grades))
+        if (!isKnownOption(name, extra, calcOnly))
             throw UsageError{"未知选项 / unknown option: " + name};
         if (!value) {
             if (i + 1 >= args.size())
@@ -128,7 +129,7 @@ bool isStyleWord(const std::string& word)
 } // namespace
 
 CalcRequest calcRequestFromOptions(const std::map<std::string, std::string>& values,
-                                   const std::string& priceFallback)
+                                   const std::function<std::string()>& priceFallback)
 {
     auto text = [&](const std::string& name, const std::string& fallback) {
         const auto it = values.find(name);
@@ -167,7 +168,7 @@ CalcRequest calcRequestFromOptions(const std::map<std::string, std::string>& val
         numberText(values, "--edge", CalcField::edge, formatShortest(fromCm(defaultEdgeCm(tab), unit)));
     request.spare = numberText(values, "--spare", CalcField::spare, "0");
     request.quantity = numberText(values, "--quantity", CalcField::quantity, "100");
-    request.unitPrice = numberText(values, "--price", CalcField::unitPrice, priceFallback);
+    request.unitPrice = numberText(values, "--price", CalcField::unitPrice, priceFallback());
     request.continuousCrease = crease;
     request.style = typeFromBoxType(styleText, crease);
     request.lengthLimit = limitText(values, "--length-limit");
@@ -225,10 +226,14 @@ CommandOutput runCalc(const std::vector<std::string>& args)
     }
     try {
         const auto values = parseCalcOptions(args, {}, true);
-        const GradeOptions grade = readGradeOptions(values);
+        std::optional<GradeOptions> grade;
+        // A grade with prices gives the price per m² unless one is typed; the grade is read after the
+        // sizes, before the price.
+        const CalcRequest request = calcRequestFromOptions(values, [&] {
+            grade = readGradeOptions(values);
+            return gradePriceText(*grade).value_or("1");
+        });
         const DeckleSettings plant = readDeckleOptions(values);
-        // A grade with prices gives the price per m² unless one is typed.
-        const CalcRequest request = calcRequestFromOptions(values, gradePriceText(grade).value_or("1"));
         const std::string& unit = request.unit;
 
         const CalcOutcome outcome = calculate(request);
@@ -258,11 +263,12 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         if (!message)
             box = CalculatedBox{outcome.input.length, outcome.input.width, outcome.input.height,
                                 metrics.expandSize,   metrics.cutSize,     outcome.quantity};
-        appendGradeMembers(out, grade, box);
+        appendGradeMembers(out, *grade, box);
         out["deckleFit"] =
             message ? Json(nullptr)
-                    : bestFitJson(fitDeckles(metrics.cutSize, metrics.expandSize,
-                                             orderPieces(request.style, crease, outcome.quantity), plant));
+                    : bestFitJson(fitDeckles(
+                          metrics.cutSize, metrics.expandSize,
+                          orderPieces(request.style, request.continuousCrease, outcome.quantity), plant));
         return {outcome.accepted() ? kExitOk : kExitMessage, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};

@@ -2,6 +2,7 @@
 
 #include "core/calculation.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,15 +31,16 @@ struct CalcUsageError
 };
 
 // Reads the options of `welmora calc` as "--name value" and "--name=value" pairs; every option takes a
-// value. `extra` names the options a command adds; `grades` admits the board grade options. The values of
-// a repeated "--tuf" are joined with commas. Throws CalcUsageError.
+// value. `extra` names the options a command adds; `calcOnly` admits the board grade and corrugator
+// options that only `welmora calc` reads. The values of a repeated "--tuf" are joined with commas. Throws
+// CalcUsageError.
 std::map<std::string, std::string> parseCalcOptions(const std::vector<std::string>& args,
-                                                    const std::vector<std::string>& extra, bool grades);
+                                                    const std::vector<std::string>& extra, bool calcOnly);
 
 // The calculation the options ask for, read as `welmora calc` reads them (size, unit, tab, style, crease,
-// ear, edge, spare, quantity, price, limits); `priceFallback` when no --price is given. Throws
-// CalcUsageError.
+// ear, edge, spare, quantity, price, limits), checked in that order; `priceFallback` gives the price when
+// no --price is given and is called in its turn, after the quantity. Throws CalcUsageError.
 CalcRequest calcRequestFromOptions(const std::map<std::string, std::string>& values,
-                                   const std::string& priceFallback);
+                                   const std::function<std::string()>& priceFallback);
 
 } // namespace welmora::cli

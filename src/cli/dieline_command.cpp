@@ -188,7 +188,7 @@ CommandOutput runDieline(const std::vector<std::string>& args)
     }
     try {
         const auto values = parseCalcOptions(args, dielineOptions(), false);
-        const CalcRequest request = calcRequestFromOptions(values, "1");
+        const CalcRequest request = calcRequestFromOptions(values, [] { return std::string("1"); });
         const std::string formatWord = trim(option(values, "--format").value_or("dxf"));
         const auto format = parseDielineFormat(formatWord);
         if (!format)

@@ -57,26 +57,29 @@ int main(int argc, char** argv)
     }
     if (command == "fit") {
         const auto result = welmora::cli::runFit({args.begin() + 1, args.end()});
-        if (command == "dieline") {
-            const auto result = welmora::cli::runDieline({args.begin() + 1, args.end()});
-            write(stdout, result.out);
-            write(stderr, result.err);
-            return result.exitCode;
-        }
-        if (command == "order" || command == "export") {
-            const std::vector<std::string> rest(args.begin() + 1, args.end());
-            const auto result =
-                command == "order" ? welmora::cli::runOrder(rest) : welmora::cli::runExport(rest);
-            write(stdout, result.out);
-            write(stderr, result.err);
-            return result.exitCode;
-        }
-        if (command == "db") {
-            const auto result = welmora::cli::runDb({args.begin() + 1, args.end()});
-            write(stdout, result.out);
-            write(stderr, result.err);
-            return result.exitCode;
-        }
-        write(stderr, "welmora: 未知命令 / unknown command: " + command + "\n");
-        return welmora::cli::kExitUsage;
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
     }
+    if (command == "dieline") {
+        const auto result = welmora::cli::runDieline({args.begin() + 1, args.end()});
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    if (command == "order" || command == "export") {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        const auto result = command == "order" ? welmora::cli::runOrder(rest) : welmora::cli::runExport(rest);
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    if (command == "db") {
+        const auto result = welmora::cli::runDb({args.begin() + 1, args.end()});
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    write(stderr, "welmora: 未知命令 / unknown command: " + command + "\n");
+    return welmora::cli::kExitUsage;
+}
