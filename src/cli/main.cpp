@@ -4,6 +4,7 @@
 #include "dieline_command.h"
 #include "fit_command.h"
 #include "order_command.h"
+#include "quote_command.h"
 
 #include <cstdio>
 #include <string>
@@ -21,13 +22,15 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
   welmora db inspect PATH  列出数据库的版本、表、行数和索引 / describe a database file as JSON
   welmora order --db PATH --ids ID1,ID2 [选项]  生成纸板订购单 / make the order sheet of saved records
   welmora export --db PATH --ids ID1,ID2 --csv OUT.csv  导出记录表格 / write the records' CSV table
+  welmora quote --db PATH --ids ID1,ID2 --pdf OUT.pdf [选项]  生成客户报价单 / make the customer quotation
   welmora --help           显示本帮助 / show this help
 
 “welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
 “welmora fit --help” 说明门幅排版的选项 / lists the options of the width fit.
 “welmora dieline --help” 说明刀线图的选项 / explains the dieline's options.
 “welmora db --help” 说明数据库命令 / explains the database commands.
-“welmora order --help”、“welmora export --help” 说明订购单和表格 / explain the documents.
+“welmora order --help”、“welmora export --help”、“welmora quote --help” 说明订购单、表格和报价单 /
+explain the documents.
 )";
 
 void write(std::FILE* stream, const std::string& text)
@@ -70,6 +73,12 @@ int main(int argc, char** argv)
     if (command == "order" || command == "export") {
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         const auto result = command == "order" ? welmora::cli::runOrder(rest) : welmora::cli::runExport(rest);
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    if (command == "quote") {
+        const auto result = welmora::cli::runQuote({args.begin() + 1, args.end()});
         write(stdout, result.out);
         write(stderr, result.err);
         return result.exitCode;

@@ -46,7 +46,7 @@ std::string orderHelp()
 {
     return R"(用法 / Usage:
   welmora order --db PATH --ids ID1,ID2,ID3 [--supplier 名称] [--customer 名称] [--unit cm|m|inch]
-                [--delivery 日期] [--png OUT.png]
+                [--delivery 日期] [--png OUT.png] [--pdf OUT.pdf]
 
 按记录页“生成纸板订购单”的规则，用数据库中这些计算记录生成纸板订购单，输出订购单内容的 JSON：
 title、supplier、now（订购时间）、unitLabel、orderNumber（订单编号，在该数据库中唯一，每次生成都会
@@ -63,6 +63,7 @@ prints its JSON payload; each run is given a new order number, unique in the dat
   --unit U         显示单位 cm | m | inch，默认 cm / display unit, default cm
   --delivery 日期  交货日期，如 2026-12-20 / delivery date
   --png OUT.png    同时写出订购单图片（与程序保存的图片相同）/ also write the sheet's picture
+  --pdf OUT.pdf    同时写出 A4 PDF（可搜索的文字，分页时每页重复表头）/ also write the sheet as an A4 PDF
 
 退出码 / Exit codes: 0 成功 / success; 1 找不到记录、文件问题 / unknown ids, file problems;
 2 参数错误 / usage error.
@@ -94,7 +95,7 @@ CommandOutput runOrder(const std::vector<std::string>& args)
         return {kExitOk, orderHelp(), ""};
     return runDocument("order", [&]() -> CommandOutput {
         const auto options = parseDocumentOptions(
-            args, {"--db", "--ids", "--supplier", "--customer", "--unit", "--delivery", "--png"});
+            args, {"--db", "--ids", "--supplier", "--customer", "--unit", "--delivery", "--png", "--pdf"});
         const auto file = pathArgument(requiredOption(options, "--db"));
         const std::vector<std::string> ids = parseIds(requiredOption(options, "--ids"));
         const std::string unit = parseUnit(options);
@@ -109,6 +110,9 @@ CommandOutput runOrder(const std::vector<std::string>& args)
         std::optional<std::filesystem::path> png;
         if (options.count("--png"))
             png = pathArgument(requiredOption(options, "--png"));
+        std::optional<std::filesystem::path> pdf;
+        if (options.count("--pdf"))
+            pdf = pathArgument(requiredOption(options, "--pdf"));
 
         requireDatabaseFile(file);
         AppDatabase database(file);
@@ -124,7 +128,12 @@ CommandOutput runOrder(const std::vector<std::string>& args)
         payload["orderNumber"] = number;
         numbers.attachOrder(number, "", orderSheetJson(orderSheetFromPayload(payload)).dump());
 
-        if (png) {
+        if (pdf) {
+            // One load of the renderer writes both files.
+            const std::string error = renderDocument("order", payload.dump(), *pdf, png.value_or(""));
+            if (!error.empty())
+                throw DocumentFailure{error};
+        } else if (png) {
             const std::string error = renderOrderSheetPng(payload.dump(), *png);
             if (!error.empty())
                 throw DocumentFailure{error};

@@ -38,37 +38,57 @@ fs::path programFolder()
 #endif
 }
 
-} // namespace
-
-std::string renderOrderSheetPng(const std::string& payloadJson, const fs::path& file)
+// The entry `name` of the renderer module, loaded once and kept (Qt's libraries are not made to be
+// unloaded while the process lives); on failure nullptr and the message in `error`.
+void* rendererEntry(const char* name, std::string& error)
 {
     const fs::path module = programFolder() / WELMORA_SHEET_RENDERER_FILE;
 #ifdef _WIN32
     HMODULE handle = LoadLibraryW(module.c_str());
-    const auto render = handle ? reinterpret_cast<WelmoraRenderOrderSheetPng>(reinterpret_cast<void*>(
-                                     GetProcAddress(handle, kWelmoraRenderOrderSheetPng)))
-                               : nullptr;
+    void* entry = handle ? reinterpret_cast<void*>(GetProcAddress(handle, name)) : nullptr;
+    if (!entry)
+        error = "无法载入绘图模块 / cannot load the sheet renderer: " + utf8(module);
 #else
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto render =
-        handle ? reinterpret_cast<WelmoraRenderOrderSheetPng>(dlsym(handle, kWelmoraRenderOrderSheetPng))
-               : nullptr;
-#endif
-    if (!render) {
-#ifdef _WIN32
-        return "无法载入绘图模块 / cannot load the sheet renderer: " + utf8(module);
-#else
+    void* entry = handle ? dlsym(handle, name) : nullptr;
+    if (!entry) {
         const char* reason = dlerror();
-        return "无法载入绘图模块 / cannot load the sheet renderer: " + utf8(module) +
-               (reason ? std::string(" (") + reason + ")" : std::string());
-#endif
+        error = "无法载入绘图模块 / cannot load the sheet renderer: " + utf8(module) +
+                (reason ? std::string(" (") + reason + ")" : std::string());
     }
+#endif
+    return entry;
+}
+
+} // namespace
+
+std::string renderOrderSheetPng(const std::string& payloadJson, const fs::path& file)
+{
+    std::string error;
+    const auto render = reinterpret_cast<WelmoraRenderOrderSheetPng>(rendererEntry(kWelmoraRenderOrderSheetPng, error));
+    if (!render)
+        return error;
     std::array<char, 1024> message{};
     const std::string path = utf8(file);
     const int result = render(payloadJson.c_str(), path.c_str(), message.data(), message.size());
-    // The module stays loaded: Qt's libraries are not made to be unloaded while the process lives.
     if (result != 0)
         return message[0] ? std::string(message.data()) : std::string("绘制订购单失败 / rendering failed");
+    return {};
+}
+
+std::string renderDocument(const std::string& kind, const std::string& json, const fs::path& pdf, const fs::path& png)
+{
+    std::string error;
+    const auto render = reinterpret_cast<WelmoraRenderDocument>(rendererEntry(kWelmoraRenderDocument, error));
+    if (!render)
+        return error;
+    std::array<char, 1024> message{};
+    const std::string pdfPath = pdf.empty() ? std::string() : utf8(pdf);
+    const std::string pngPath = png.empty() ? std::string() : utf8(png);
+    const int result =
+        render(kind.c_str(), json.c_str(), pdfPath.c_str(), pngPath.c_str(), message.data(), message.size());
+    if (result != 0)
+        return message[0] ? std::string(message.data()) : std::string("绘制文档失败 / rendering failed");
     return {};
 }
 

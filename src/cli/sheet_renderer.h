@@ -13,4 +13,9 @@ namespace welmora::cli {
 // Writes the PNG of the sheet `payloadJson` describes to `file`; returns "" on success, else the message.
 std::string renderOrderSheetPng(const std::string& payloadJson, const std::filesystem::path& file);
 
+// Writes the A4 PDF and/or the picture of a document ("quotation" or "order", see sheet_renderer_api.h);
+// an empty path is skipped. Returns "" on success, else the message.
+std::string renderDocument(const std::string& kind, const std::string& json, const std::filesystem::path& pdf,
+                           const std::filesystem::path& png);
+
 } // namespace welmora::cli

@@ -1,7 +1,10 @@
 // The sheet renderer module: loaded by `welmora order --png` only, it brings Qt Gui and the order sheet
 // painter into the process for one picture.
 #include "core/order_sheet.h"
+#include "core/quotation.h"
 #include "drawing/order_sheet_painter.h"
+#include "drawing/png_encoder.h"
+#include "drawing/quotation_document.h"
 #include "sheet_renderer_api.h"
 
 #include <QFile>
@@ -36,7 +39,90 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
         std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
+// No display is needed for a picture or a PDF: the offscreen platform, whatever the environment says.
+// The application lives for one call, as the module is used once per command.
+std::unique_ptr<QGuiApplication> ensureApplication()
+{
+    qInstallMessageHandler(quietMessages);
+    static int argc = 3;
+    static char arg0[] = "welmora";
+    static char arg1[] = "-platform";
+    static char arg2[] = "offscreen";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    if (QGuiApplication::instance())
+        return {};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// Writes the bytes to the file; the message when that fails, else "".
+std::string writeFile(const char* path, const QByteArray& bytes)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
+        return "无法写入文件 / cannot write " + std::string(path) + ": " + file.errorString().toStdString();
+    return {};
+}
+
 } // namespace
+
+WELMORA_RENDERER_EXPORT int welmora_render_document(const char* kind, const char* json, const char* pdfPath,
+                                                    const char* pngPath, char* message, size_t messageSize)
+{
+    try {
+        const welmora::Json parsed = welmora::Json::parse(json ? json : "", nullptr, false);
+        if (!parsed.is_object()) {
+            setMessage(message, messageSize, "文档内容不是 JSON 对象 / the document is not a JSON object");
+            return 1;
+        }
+        const std::string type = kind ? kind : "";
+        if (type != "quotation" && type != "order") {
+            setMessage(message, messageSize, "未知文档类型 / unknown document kind: " + type);
+            return 1;
+        }
+        const std::unique_ptr<QGuiApplication> application = ensureApplication();
+        welmora::SheetDocument document;
+        QByteArray png;
+        const bool wantsPng = pngPath && *pngPath;
+        if (type == "quotation") {
+            const welmora::Quotation quotation = welmora::quotationFromJson(parsed);
+            document = welmora::quotationDocument(
+                quotation, welmora::loadLogo(QString::fromStdString(quotation.company.logoPath)));
+            if (wantsPng)
+                png = welmora::encodePngFast(welmora::renderSheetImage(document, 2));
+        } else {
+            const welmora::OrderSheet sheet = welmora::orderSheetFromPayload(parsed);
+            document = welmora::orderSheetDocument(sheet);
+            if (wantsPng)
+                png = welmora::OrderSheetPainter(sheet).renderPng(welmora::OrderSheetPainter::storedPixelRatio(1));
+        }
+        if (pdfPath && *pdfPath) {
+            const QByteArray pdf = welmora::sheetPdfBytes(document);
+            if (pdf.isEmpty()) {
+                setMessage(message, messageSize, "生成 PDF 失败 / the PDF could not be made");
+                return 1;
+            }
+            if (const std::string error = writeFile(pdfPath, pdf); !error.empty()) {
+                setMessage(message, messageSize, error);
+                return 1;
+            }
+        }
+        if (wantsPng) {
+            if (png.isEmpty()) {
+                setMessage(message, messageSize, "图片编码失败 / encoding the picture failed");
+                return 1;
+            }
+            if (const std::string error = writeFile(pngPath, png); !error.empty()) {
+                setMessage(message, messageSize, error);
+                return 1;
+            }
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        setMessage(message, messageSize, std::string("绘制文档失败 / rendering failed: ") + e.what());
+        return 1;
+    }
+}
 
 WELMORA_RENDERER_EXPORT int welmora_render_order_sheet_png(const char* payloadJson, const char* pngPath,
                                                            char* message, size_t messageSize)
@@ -47,16 +133,7 @@ WELMORA_RENDERER_EXPORT int welmora_render_order_sheet_png(const char* payloadJs
             setMessage(message, messageSize, "订购单内容不是 JSON 对象 / the payload is not a JSON object");
             return 1;
         }
-        // No display is needed for a picture: the offscreen platform, whatever the environment says.
-        qInstallMessageHandler(quietMessages);
-        static int argc = 3;
-        static char arg0[] = "welmora";
-        static char arg1[] = "-platform";
-        static char arg2[] = "offscreen";
-        static char* argv[] = {arg0, arg1, arg2, nullptr};
-        std::unique_ptr<QGuiApplication> application;
-        if (!QGuiApplication::instance())
-            application = std::make_unique<QGuiApplication>(argc, argv);
+        const std::unique_ptr<QGuiApplication> application = ensureApplication();
 
         const welmora::OrderSheetPainter painter(welmora::orderSheetFromPayload(payload));
         // The ratio the program stores its sheets at on a screen of ratio 1.

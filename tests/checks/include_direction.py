@@ -57,6 +57,8 @@ FEATURE_INTERFACES = {
     "help": {"help_page.h", "legal_pages.h", "manual_page.h", "operator_info.h"},
     # The tools' page that the calculator's "更多功能" tab shows.
     "tools": {"more_page.h"},
+    # The quotation's pages for "更多功能" and its window for the history's ticked records.
+    "quotes": {"quote_pages.h"},
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -1,0 +1,269 @@
+#include "quotation_dialog.h"
+
+#include "platform/standard_folders.h"
+#include "widgets/toast.h"
+#include "widgets/ui_style.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace welmora {
+
+namespace {
+
+// The columns of the window's table: what the user checks and the price they may change.
+enum Column
+{
+    kIndex,
+    kStyle,
+    kSize,
+    kQuantity,
+    kUnitPrice,
+    kAmount,
+    kColumnCount,
+};
+
+constexpr double kPreviewPadding = 12;
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDialog(parent), m_model(model)
+{
+    model->setParent(this);
+    setWindowTitle(QStringLiteral("报价单"));
+    const double s = uiScale(parentWidget() ? parentWidget()->width() : 900);
+    resize(px(860 * s), px(760 * s));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(px(16 * s), px(12 * s), px(16 * s), px(12 * s));
+    layout->setSpacing(px(8 * s));
+
+    m_number = new QLabel(this);
+    m_number->setObjectName(QStringLiteral("quotationNumber"));
+    setPixelFont(m_number, sizes::kSecondaryText * s * kTextScale);
+    m_number->setStyleSheet(colourStyle(palette::kNoticeText));
+    layout->addWidget(m_number);
+
+    auto* customerRow = new QHBoxLayout;
+    auto* customerLabel = new QLabel(QStringLiteral("客户："), this);
+    setPixelFont(customerLabel, sizes::kBodyText * s * kTextScale);
+    m_customer = new QLineEdit(this);
+    m_customer->setObjectName(QStringLiteral("quotationCustomer"));
+    m_customer->setPlaceholderText(QStringLiteral("客户名称（可留空，打印后手写）"));
+    setPixelFont(m_customer, sizes::kBodyText * s * kTextScale);
+    customerRow->addWidget(customerLabel);
+    customerRow->addWidget(m_customer, 1);
+    layout->addLayout(customerRow);
+
+    m_table = new QTableWidget(0, kColumnCount, this);
+    m_table->setObjectName(QStringLiteral("quotationRows"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("箱型"), QStringLiteral("内径尺寸"),
+                                        QStringLiteral("数量"), QStringLiteral("单价(元)"), QStringLiteral("金额(元)")});
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(kStyle, QHeaderView::Stretch);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    setPixelFont(m_table, sizes::kSecondaryText * s * kTextScale);
+    m_table->setMaximumHeight(px(200 * s));
+    layout->addWidget(m_table);
+
+    auto* hint = new QLabel(QStringLiteral("双击“单价”可填写议定价格（只用于本报价单），清空则恢复计算的单价"), this);
+    hint->setWordWrap(true);
+    setPixelFont(hint, sizes::kSmallText * s * kTextScale);
+    hint->setStyleSheet(colourStyle(palette::kHintText));
+    layout->addWidget(hint);
+
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("quotationTotals"));
+    m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_totals->setWordWrap(true);
+    m_totals->setStyleSheet(boldTextStyle(px(sizes::kBodyText * s * kTextScale), palette::kTotalsText));
+    layout->addWidget(m_totals);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("quotationPreviewArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: none; }")
+                              .arg(css(palette::kChildWindowBackground)));
+    m_preview = new QLabel;
+    m_preview->setObjectName(QStringLiteral("quotationPreview"));
+    m_preview->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_preview->setStyleSheet(QStringLiteral("background: %1;").arg(css(palette::kChildWindowBackground)));
+    scroll->setWidget(m_preview);
+    layout->addWidget(scroll, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(px(8 * s));
+    const int radius = px(sizes::kButtonRadius * s);
+    const auto addButton = [&](const QString& text, bool primary, auto slot) {
+        auto* button = new QPushButton(text, this);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(px(36 * s));
+        setPixelFont(button, sizes::kBodyText * s * kTextScale, primary);
+        button->setStyleSheet(primary ? filledButtonStyle(palette::kIndigo, radius)
+                                      : outlinedButtonStyle(palette::kIndigo, radius));
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button, 1);
+        return button;
+    };
+    addButton(QStringLiteral("导出PDF"), true, [this] { exportPdf(); });
+    addButton(QStringLiteral("导出图片"), false, [this] { exportPng(); });
+    addButton(QStringLiteral("打印"), false, [this] { print(); });
+    addButton(QStringLiteral("复制文字"), false, [this] { copyText(); });
+    addButton(QStringLiteral("关闭"), false, [this] { accept(); });
+    layout->addLayout(buttons);
+
+    m_toast = new Toast(this, Toast::Placement::Centred);
+
+    m_saveDialog = [this](const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("导出报价单"), suggested, filter);
+    };
+    m_print = [this](const SheetDocument& document) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(SheetPageGeometry::kMarginMm, SheetPageGeometry::kMarginMm,
+                                         SheetPageGeometry::kMarginMm, SheetPageGeometry::kMarginMm),
+                               QPageLayout::Millimeter);
+        printer.setDocName(document.title);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        return paintSheetPages(printer, document) > 0;
+    };
+
+    m_customer->setText(qs(model->quotation().customer));
+    connect(m_customer, &QLineEdit::textEdited, this, [this](const QString& text) { m_model->setCustomer(text); });
+    connect(m_table, &QTableWidget::cellChanged, this, &QuotationDialog::onCellChanged);
+    connect(model, &QuotationModel::changed, this, &QuotationDialog::refresh);
+    refresh();
+}
+
+void QuotationDialog::refresh()
+{
+    const Quotation& q = m_model->quotation();
+    m_number->setText(QStringLiteral("报价单号：%1　报价日期：%2　有效期至：%3")
+                          .arg(qs(q.number), qs(q.date), qs(q.validUntil)));
+    m_filling = true;
+    m_table->setRowCount(static_cast<int>(q.rows.size()));
+    for (int r = 0; r < static_cast<int>(q.rows.size()); ++r) {
+        const QuotationRow& row = q.rows[static_cast<std::size_t>(r)];
+        const QString texts[kColumnCount] = {QString::number(r + 1), qs(row.style),
+                                             qs(row.size),           qs(row.quantity),
+                                             qs(formatFen(row.unitFen())), qs(formatFen(row.amountFen))};
+        for (int c = 0; c < kColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(texts[c]);
+            if (c != kUnitPrice)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (c >= kQuantity)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == kUnitPrice && row.overrideUnitFen) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+                item->setToolTip(QStringLiteral("议定价格；计算的单价为 %1").arg(qs(formatFen(row.computedUnitFen))));
+            }
+            m_table->setItem(r, c, item);
+        }
+    }
+    m_filling = false;
+    QStringList totals;
+    for (const std::string& line : quotationTotalLines(q))
+        totals << qs(line);
+    m_totals->setText(totals.join(QStringLiteral("　")));
+
+    // The preview: the picture of the document, fitted to the width of the area.
+    const SheetDocument document = m_model->document();
+    const QWidget* area = m_preview->parentWidget();
+    const double available = std::max(200.0, (area ? area->width() : width()) - 2 * kPreviewPadding);
+    const double ratio = devicePixelRatioF();
+    QImage image = renderSheetImage(document, ratio);
+    const double logicalWidth = image.width() / ratio;
+    if (logicalWidth > available) {
+        image = image.scaledToWidth(static_cast<int>(available * ratio), Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
+    }
+    m_preview->setPixmap(QPixmap::fromImage(image));
+}
+
+void QuotationDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    refresh();
+}
+
+void QuotationDialog::onCellChanged(int row, int column)
+{
+    if (m_filling || column != kUnitPrice)
+        return;
+    const QTableWidgetItem* item = m_table->item(row, column);
+    if (const std::optional<UserMessage> error = m_model->setUnitPrice(row, item ? item->text() : QString())) {
+        showMessage(*error);
+        refresh(); // the cell shows the price in force again
+    }
+}
+
+void QuotationDialog::showMessage(const UserMessage& message)
+{
+    m_toast->showMessage(message);
+}
+
+void QuotationDialog::exportPdf()
+{
+    const QString suggested =
+        QDir(StandardFolders::documentsDir()).filePath(QStringLiteral("报价单_%1.pdf").arg(qs(m_model->quotation().number)));
+    const QString path = m_saveDialog(suggested, QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    showMessage(m_model->exportPdf(path));
+}
+
+void QuotationDialog::exportPng()
+{
+    const QString suggested =
+        QDir(StandardFolders::documentsDir()).filePath(QStringLiteral("报价单_%1.png").arg(qs(m_model->quotation().number)));
+    const QString path = m_saveDialog(suggested, QStringLiteral("PNG 图片 (*.png)"));
+    if (path.isEmpty())
+        return;
+    showMessage(m_model->exportPng(path));
+}
+
+void QuotationDialog::print()
+{
+    if (!m_print(m_model->document()))
+        return;
+    if (const std::optional<UserMessage> failed = m_model->store())
+        showMessage(*failed);
+    else
+        showMessage({Severity::Success, "已发送到打印机"});
+}
+
+void QuotationDialog::copyText()
+{
+    QApplication::clipboard()->setText(m_model->plainText());
+    if (const std::optional<UserMessage> failed = m_model->store())
+        showMessage(*failed);
+    else
+        showMessage({Severity::Info, "已复制报价单文字"});
+}
+
+} // namespace welmora

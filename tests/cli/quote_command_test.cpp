@@ -1,0 +1,306 @@
+// `welmora quote` and `welmora order --pdf` as real processes over a real database file: the quotation's
+// JSON, its numbers and history, the exit codes, and the A4 PDFs read back with poppler (pdftotext,
+// pdffonts, pdfinfo) as a customer's PDF reader would.
+#include "cli/process_runner.h"
+#include "core/box_metrics.h"
+#include "core/crease_rule.h"
+#include "core/json.h"
+#include "core/order_sheet.h"
+#include "core/quotation.h"
+#include "storage/app_database.h"
+#include "storage/calc_record_store.h"
+#include "storage/quotation_store.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace welmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+CalcRecord calculated(const std::string& id, const char* boxType, bool continuous, double length, double width,
+                      double height, double quantity, double unitPrice)
+{
+    CalcRecord r;
+    r.id = id;
+    r.createdAt = 1765711800000;
+    r.topTab = "纸板公式";
+    r.boxType = boxType;
+    r.length = length;
+    r.width = width;
+    r.height = height;
+    r.quantity = quantity;
+    r.unitPrice = unitPrice;
+    r.material = "K=A";
+    r.ear = 4;
+    r.edge = 0.4;
+    r.connection = continuous ? 1 : 0;
+    r.continuousCrease = continuous;
+    const BoxMetrics m = calculateBoxMetrics({length, width, height, 4}, continuous,
+                                             recordBoxStyle(boxType, continuous), 0.4, quantity, 0, unitPrice);
+    r.expandSize = m.expandSize;
+    r.cutSize = m.cutSize;
+    r.area = m.area;
+    r.total = m.total;
+    r.volume = m.volume;
+    r.formulaText = m.formulaText;
+    r.customer = "华东电器";
+    r.payloadJson = R"({"length":")" + std::to_string(static_cast<int>(length)) + "\"}";
+    return r;
+}
+
+// Text without any white space: PDF readers put their own spaces and line breaks between the runs.
+std::string squeezed(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f')
+            out += c;
+    }
+    return out;
+}
+
+class QuoteCommandTest : public ::testing::Test
+{
+protected:
+    QuoteCommandTest()
+    {
+        std::string pattern = (fs::temp_directory_path() / "welmora-quote-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        folder = pattern;
+        db = folder / "quendra.db";
+        AppDatabase database(db);
+        const CalcRecordStore store(database);
+        for (int i = 0; i < 40; ++i)
+            store.insert(calculated("r" + std::to_string(i), i % 2 ? "全包箱型" : "普通/平包箱型1", i % 3 == 0,
+                                    30 + i, 20 + i % 7, 15 + i % 5, 100 + 50 * i, 2.5));
+        CompanyProfile profile;
+        profile.name = "杭州明达纸品有限公司";
+        profile.address = "杭州市余杭区良渚街道 88 号";
+        profile.phone = "0571-88886666";
+        profile.terms = "付款方式：月结 30 天";
+        QuotationStore(database).saveCompanyProfile(profile);
+    }
+    ~QuoteCommandTest() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    testing::ProcessResult run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"TZ=UTC", WELMORA_CLI_PATH});
+        return testing::runProcess("env", args);
+    }
+
+    static std::string pdfText(const fs::path& pdf, int page = 0)
+    {
+        std::vector<std::string> args = {"-raw"};
+        if (page > 0)
+            args.insert(args.end(), {"-f", std::to_string(page), "-l", std::to_string(page)});
+        args.insert(args.end(), {pdf.string(), "-"});
+        const auto r = testing::runProcess("pdftotext", args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    }
+
+    static int pdfPages(const fs::path& pdf)
+    {
+        const auto r = testing::runProcess("pdfinfo", {pdf.string()});
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(r.out, m, std::regex(R"(Pages:\s+(\d+))"))) << r.out << r.err;
+        return m.empty() ? 0 : std::stoi(m[1]);
+    }
+
+    // Every font of the file embedded (pdffonts' "emb" column) and mapped to Unicode ("uni"), a CJK one
+    // among them.
+    static void expectFontsEmbedded(const fs::path& pdf)
+    {
+        const auto fonts = testing::runProcess("pdffonts", {pdf.string()});
+        ASSERT_EQ(fonts.exitCode, 0) << fonts.err;
+        std::istringstream lines(fonts.out);
+        std::string line;
+        int count = 0;
+        const std::regex columns(R"((yes|no)\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+\s*$)");
+        while (std::getline(lines, line)) {
+            std::smatch m;
+            if (!std::regex_search(line, m, columns))
+                continue;
+            ++count;
+            EXPECT_EQ(m[1], "yes") << line;
+            EXPECT_EQ(m[3], "yes") << line;
+        }
+        EXPECT_GE(count, 1) << fonts.out;
+        EXPECT_TRUE(std::regex_search(fonts.out, std::regex("(WenQuanYi|Noto|YaHei)"))) << fonts.out;
+    }
+
+    fs::path folder;
+    fs::path db;
+};
+
+TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
+{
+    const fs::path pdf = folder / "报价单.pdf";
+    const fs::path png = folder / "quote.png";
+    const auto r = run({"quote", "--db", db.string(), "--ids", "r3,r0, r1", "--pdf", pdf.string(), "--png",
+                        png.string(), "--text"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Json j = Json::parse(r.out);
+    const std::string number = j["number"];
+    EXPECT_TRUE(std::regex_match(number, std::regex(R"(\d{8}-001)"))) << number;
+    EXPECT_EQ(j["customer"], "华东电器"); // taken from the records
+    EXPECT_EQ(j["company"]["name"], "杭州明达纸品有限公司");
+    ASSERT_EQ(j["rows"].size(), 3u);
+    EXPECT_EQ(j["rows"][0]["recordId"], "r3");
+    EXPECT_EQ(j["rows"][0]["cells"][1], "全包 0203 连做");
+    EXPECT_EQ(j["rows"][1]["cells"][1], "普通 0201 连做");
+    EXPECT_EQ(j["rows"][2]["cells"][2], "31×21×16 cm");
+    long long sum = 0;
+    for (const Json& row : j["rows"])
+        sum += row["amountFen"].get<long long>();
+    EXPECT_EQ(j["totalFen"], sum);
+    EXPECT_EQ(j["total"], formatFen(sum));
+    const std::string text = j["text"];
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "合计（含税 13%）：¥" + formatFen(sum));
+
+    // The PDF as a reader gets it back: every cell, the total and the company, in Chinese.
+    const std::string got = squeezed(pdfText(pdf));
+    for (const std::string& title : quotationHeader())
+        EXPECT_NE(got.find(squeezed(title)), std::string::npos) << title;
+    for (const Json& row : j["rows"]) {
+        for (const Json& cell : row["cells"])
+            EXPECT_NE(got.find(squeezed(cell.get<std::string>())), std::string::npos) << cell;
+    }
+    for (const char* expected : {"杭州明达纸品有限公司", "报价单", "华东电器", "付款方式：月结30天",
+                                 "电话：0571-88886666", "第1页/共1页"})
+        EXPECT_NE(got.find(expected), std::string::npos) << expected;
+    EXPECT_NE(got.find("合计（含税）：¥" + formatFen(sum)), std::string::npos);
+    EXPECT_NE(got.find(number), std::string::npos);
+
+    // The font is in the file, with its Unicode map (text that can be searched and copied).
+    expectFontsEmbedded(pdf);
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_TRUE(fs::file_size(png) > 1000);
+
+    // The quotation is kept with its PDF; the next one gets the next number of the day.
+    const auto again = run({"quote", "--db", db.string(), "--ids", "r5", "--customer", " 王记 ", "--pdf",
+                            (folder / "b.pdf").string()});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Json::parse(again.out)["number"], number.substr(0, 9) + "002");
+    EXPECT_EQ(Json::parse(again.out)["customer"], "王记");
+    AppDatabase database(db);
+    const std::vector<QuotationRecord> kept = QuotationStore(database).list();
+    ASSERT_EQ(kept.size(), 2u);
+    const auto first = std::find_if(kept.begin(), kept.end(), [&](const auto& q) { return q.number == number; });
+    ASSERT_NE(first, kept.end());
+    EXPECT_EQ(fs::path(first->pdfPath), fs::absolute(pdf));
+    EXPECT_EQ(first->totalFen, sum);
+    EXPECT_EQ(quotationFromJson(Json::parse(first->sheetJson)).rows.size(), 3u);
+}
+
+TEST_F(QuoteCommandTest, FortyRowsBreakIntoPagesWithTheHeaderRepeated)
+{
+    std::string ids;
+    for (int i = 0; i < 40; ++i)
+        ids += (i ? "," : "") + std::string("r") + std::to_string(i);
+    const fs::path pdf = folder / "long.pdf";
+    const auto r = run({"quote", "--db", db.string(), "--ids", ids, "--pdf", pdf.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    const int pages = pdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    std::string all;
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const std::string page = squeezed(pdfText(pdf, p));
+        EXPECT_NE(page.find("序号箱型内径尺寸材质展开尺寸单重(kg)数量单价(元)金额(元)"), std::string::npos);
+        EXPECT_NE(page.find("第" + std::to_string(p) + "页/共" + std::to_string(pages) + "页"), std::string::npos);
+        // The letterhead on the first page only, the totals on the last only.
+        EXPECT_EQ(page.find("报价单号") != std::string::npos, p == 1);
+        EXPECT_EQ(page.find("合计（含税）") != std::string::npos, p == pages);
+        all += page;
+    }
+    // Every row once, whole: its cells one after another on one page.
+    for (const Json& row : j["rows"]) {
+        std::string cells;
+        for (const Json& cell : row["cells"])
+            cells += squeezed(cell.get<std::string>());
+        const std::size_t at = all.find(cells);
+        EXPECT_NE(at, std::string::npos) << cells;
+        EXPECT_EQ(all.find(cells, at + 1), std::string::npos) << cells;
+    }
+}
+
+TEST_F(QuoteCommandTest, ExitCodes)
+{
+    const std::string pdf = (folder / "x.pdf").string();
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--ids", "r1,nope,gone", "--pdf", pdf}, 1, "找不到这些记录 / no record with these ids: nope, gone"},
+        {{"--ids", "", "--pdf", pdf}, 1, "没有要报价的记录"},
+        {{"--ids", " , ", "--pdf", pdf}, 1, "没有要报价的记录"},
+        {{"--ids", "r1"}, 2, "缺少必需选项 / missing required option --pdf"},
+        {{"--pdf", pdf}, 2, "缺少必需选项 / missing required option --ids"},
+        {{"--ids", "r1", "--pdf", pdf, "--unit", "m"}, 2, "未知选项 / unknown option: --unit"},
+        {{"--ids", "r1", "--pdf", pdf, "--text", "--text"}, 2, "选项重复"},
+        {{"--ids", "r1", "--pdf", (folder / "no-such-folder" / "x.pdf").string()}, 1, "无法写入文件"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"quote", "--db", db.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args[4]);
+        const auto r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const auto missing = run({"quote", "--db", (folder / "none.db").string(), "--ids", "r1", "--pdf", pdf});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(fs::exists(folder / "none.db"));
+    // No quotation was kept for any of them.
+    AppDatabase database(db);
+    EXPECT_TRUE(QuotationStore(database).list().empty());
+}
+
+TEST_F(QuoteCommandTest, OrderSheetPdfRepeatsItsHeaderOnEveryPage)
+{
+    std::string ids;
+    for (int i = 0; i < 40; ++i)
+        ids += (i ? "," : "") + std::string("r") + std::to_string(i);
+    const fs::path pdf = folder / "order.pdf";
+    const fs::path png = folder / "order.png";
+    const auto r = run({"order", "--db", db.string(), "--ids", ids, "--supplier", "宏达纸业", "--pdf", pdf.string(),
+                        "--png", png.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_TRUE(fs::file_size(png) > 1000);
+    const int pages = pdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    std::string all;
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const std::string page = squeezed(pdfText(pdf, p));
+        EXPECT_NE(page.find("纸箱尺寸纸板尺寸压线中高材质做法数量（片）备注"), std::string::npos);
+        EXPECT_NE(page.find("第" + std::to_string(p) + "页/共" + std::to_string(pages) + "页"), std::string::npos);
+        EXPECT_EQ(page.find("供应商：宏达纸业") != std::string::npos, p == 1);
+        all += page;
+    }
+    for (const Json& row : j["rows"]) {
+        for (const Json& cell : row["cells"])
+            EXPECT_NE(all.find(squeezed(cell.get<std::string>())), std::string::npos) << cell;
+    }
+    EXPECT_NE(all.find(squeezed(orderTotalsText(orderSheetFromPayload(j)))), std::string::npos);
+    expectFontsEmbedded(pdf);
+}
+
+} // namespace
+} // namespace welmora
