@@ -65,7 +65,8 @@ void* rendererEntry(const char* name, std::string& error)
 std::string renderOrderSheetPng(const std::string& payloadJson, const fs::path& file)
 {
     std::string error;
-    const auto render = reinterpret_cast<WelmoraRenderOrderSheetPng>(rendererEntry(kWelmoraRenderOrderSheetPng, error));
+    const auto render =
+        reinterpret_cast<WelmoraRenderOrderSheetPng>(rendererEntry(kWelmoraRenderOrderSheetPng, error));
     if (!render)
         return error;
     std::array<char, 1024> message{};
@@ -76,7 +77,8 @@ std::string renderOrderSheetPng(const std::string& payloadJson, const fs::path& 
     return {};
 }
 
-std::string renderDocument(const std::string& kind, const std::string& json, const fs::path& pdf, const fs::path& png)
+std::string renderDocument(const std::string& kind, const std::string& json, const fs::path& pdf,
+                           const fs::path& png)
 {
     std::string error;
     const auto render = reinterpret_cast<WelmoraRenderDocument>(rendererEntry(kWelmoraRenderDocument, error));

@@ -94,7 +94,8 @@ WELMORA_RENDERER_EXPORT int welmora_render_document(const char* kind, const char
             const welmora::OrderSheet sheet = welmora::orderSheetFromPayload(parsed);
             document = welmora::orderSheetDocument(sheet);
             if (wantsPng)
-                png = welmora::OrderSheetPainter(sheet).renderPng(welmora::OrderSheetPainter::storedPixelRatio(1));
+                png = welmora::OrderSheetPainter(sheet).renderPng(
+                    welmora::OrderSheetPainter::storedPixelRatio(1));
         }
         if (pdfPath && *pdfPath) {
             const QByteArray pdf = welmora::sheetPdfBytes(document);

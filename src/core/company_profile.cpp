@@ -51,7 +51,8 @@ CompanyProfile companyProfileFromJson(const Json& json)
     profile.terms = textMember(json, "terms");
     if (const auto it = json.find("validityDays"); it != json.end() && it->is_number()) {
         const double days = it->get<double>();
-        if (std::isfinite(days) && days >= 1 && days <= CompanyProfile::kMaxValidityDays && days == std::floor(days))
+        if (std::isfinite(days) && days >= 1 && days <= CompanyProfile::kMaxValidityDays &&
+            days == std::floor(days))
             profile.validityDays = static_cast<int>(days);
     }
     if (const auto it = json.find("taxRatePercent"); it != json.end() && it->is_number()) {

@@ -211,7 +211,8 @@ std::string chineseMoneyText(Fen fen)
             if (innerZero)
                 out += kDigits[0];
             innerZero = false;
-            out += std::string(kDigits[static_cast<std::size_t>(digit)]) + kPlaces[static_cast<std::size_t>(place)];
+            out += std::string(kDigits[static_cast<std::size_t>(digit)]) +
+                   kPlaces[static_cast<std::size_t>(place)];
             started = true;
         }
         out += kSections[s];
@@ -223,7 +224,8 @@ std::string chineseMoneyText(Fen fen)
     if (jiao > 0)
         out += std::string(kDigits[static_cast<std::size_t>(jiao)]) + "角";
     if (cents > 0)
-        out += std::string(jiao == 0 && yuan > 0 ? kDigits[0] : "") + kDigits[static_cast<std::size_t>(cents)] + "分";
+        out += std::string(jiao == 0 && yuan > 0 ? kDigits[0] : "") +
+               kDigits[static_cast<std::size_t>(cents)] + "分";
     else
         out += "整";
     return out;
@@ -252,9 +254,10 @@ std::string fefcoCode(PaperBoxType style)
 std::string quotationStyleText(const RecordValues& record)
 {
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
-    static constexpr std::array<const char*, kPaperBoxTypeCount> kWords = {"普通",     "普通", "全包",  "半包",
-                                                                           "有底无盖", "其他", "天地盖"};
-    std::string textOut = std::string(kWords[static_cast<std::size_t>(position(style))]) + " " + fefcoCode(style);
+    static constexpr std::array<const char*, kPaperBoxTypeCount> kWords = {
+        "普通", "普通", "全包", "半包", "有底无盖", "其他", "天地盖"};
+    std::string textOut =
+        std::string(kWords[static_cast<std::size_t>(position(style))]) + " " + fefcoCode(style);
     if (style != PaperBoxType::type6 && style != PaperBoxType::type7)
         textOut += madeInHalves(style, record.continuousCrease) ? " 不连做" : " 连做";
     return textOut;
@@ -332,7 +335,7 @@ std::optional<double> recordBoxWeightKg(const RecordValues& record)
 
 const std::vector<std::string>& quotationHeader()
 {
-    static const std::vector<std::string> header = {"序号", "箱型",     "内径尺寸", "材质",    "展开尺寸",
+    static const std::vector<std::string> header = {"序号",     "箱型", "内径尺寸", "材质",    "展开尺寸",
                                                     "单重(kg)", "数量", "单价(元)", "金额(元)"};
     return header;
 }
@@ -410,7 +413,8 @@ std::optional<std::string> recomputeQuotation(Quotation& quotation)
     return std::nullopt;
 }
 
-std::optional<std::string> setUnitPriceOverride(Quotation& quotation, std::size_t index, std::optional<Fen> fen)
+std::optional<std::string> setUnitPriceOverride(Quotation& quotation, std::size_t index,
+                                                std::optional<Fen> fen)
 {
     if (index >= quotation.rows.size())
         return std::string("没有这一行");
@@ -536,7 +540,8 @@ std::vector<std::string> companyLines(const CompanyProfile& company)
 
 std::string quotationPlainText(const Quotation& quotation)
 {
-    std::string out = trim(quotation.company.name) + (trim(quotation.company.name).empty() ? "" : " ") + kTitle;
+    std::string out =
+        trim(quotation.company.name) + (trim(quotation.company.name).empty() ? "" : " ") + kTitle;
     std::string facts = "报价单号：" + quotation.number;
     if (!quotation.customer.empty())
         facts += "，客户：" + quotation.customer;

@@ -81,9 +81,9 @@ struct Quotation
     std::string validUntil; // "2026-12-22"
     CompanyProfile company;
     std::vector<QuotationRow> rows;
-    Fen totalFen = 0;    // the sum of the rows' rounded amounts
-    Fen taxFen = 0;      // the tax in the total (含税) or on top of it (不含税)
-    Fen payableFen = 0;  // what the customer pays: the total, or total + tax when prices exclude tax
+    Fen totalFen = 0;   // the sum of the rows' rounded amounts
+    Fen taxFen = 0;     // the tax in the total (含税) or on top of it (不含税)
+    Fen payableFen = 0; // what the customer pays: the total, or total + tax when prices exclude tax
 
     bool operator==(const Quotation&) const = default;
 };
@@ -99,7 +99,8 @@ Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view
 std::optional<std::string> recomputeQuotation(Quotation& quotation);
 
 // Sets or clears (nothing) the negotiated unit price of row `index`, then recomputes.
-std::optional<std::string> setUnitPriceOverride(Quotation& quotation, std::size_t index, std::optional<Fen> fen);
+std::optional<std::string> setUnitPriceOverride(Quotation& quotation, std::size_t index,
+                                                std::optional<Fen> fen);
 
 struct QuotationInputs
 {

@@ -25,7 +25,8 @@ QString qs(const std::string& text)
 }
 
 // Lines of `text` centred in [left, left + width) from `y`; returns the y below them.
-double centredLines(SheetBlock& block, const QString& text, FontKind kind, double left, double width, double y)
+double centredLines(SheetBlock& block, const QString& text, FontKind kind, double left, double width,
+                    double y)
 {
     for (const QString& line : OrderSheetLayout::wrapText(text, kind, width)) {
         const double lineWidth = OrderSheetLayout::textWidth(kind, line);
@@ -63,7 +64,8 @@ SheetBlock quotationHead(const Quotation& quotation, const QImage& logo, double 
     const QString company = qs(trim(quotation.company.name));
     if (!company.isEmpty())
         y = centredLines(head, company, FontKind::title, textLeft, std::max(textWidth, width / 2), y);
-    y = centredLines(head, QStringLiteral("报 价 单"), FontKind::title, textLeft, std::max(textWidth, width / 2), y);
+    y = centredLines(head, QStringLiteral("报 价 单"), FontKind::title, textLeft,
+                     std::max(textWidth, width / 2), y);
     y = std::max(y, logoBottom) + kTitleGap;
 
     // The facts: who it is for and its number at the left, its dates at the right.
@@ -82,7 +84,8 @@ SheetBlock quotationHead(const Quotation& quotation, const QImage& logo, double 
         if (customer.isEmpty() && left == QStringLiteral("客户：")) {
             // No customer named: a line to write one on by hand.
             const double x = OrderSheetLayout::textWidth(FontKind::info, left);
-            head.rules.push_back({QPointF(x, top + lineHeight - 2), QPointF(x + kSignLine * 1.4, top + lineHeight - 2)});
+            head.rules.push_back(
+                {QPointF(x, top + lineHeight - 2), QPointF(x + kSignLine * 1.4, top + lineHeight - 2)});
         }
         if (!right.isEmpty())
             head.texts.push_back({right, QPointF(width - rightWidth, top), FontKind::info});
@@ -98,8 +101,9 @@ SheetBlock totalsBlock(const Quotation& quotation, double width)
     double y = 0;
     for (const std::string& text : quotationTotalLines(quotation)) {
         for (const QString& line : OrderSheetLayout::wrapText(qs(text), FontKind::info, width)) {
-            block.texts.push_back(
-                {line, QPointF(width - OrderSheetLayout::textWidth(FontKind::info, line), y), FontKind::info});
+            block.texts.push_back({line,
+                                   QPointF(width - OrderSheetLayout::textWidth(FontKind::info, line), y),
+                                   FontKind::info});
             y += OrderSheetLayout::lineHeight(FontKind::info) + 2;
         }
     }
@@ -123,7 +127,8 @@ SheetBlock companyBlock(const CompanyProfile& company, double width)
     const double half = width / 2 - kInfoSpacing;
     double y = 0;
     if (!trim(company.name).empty())
-        y = leftLines(block, QStringLiteral("报价单位：") + qs(trim(company.name)), FontKind::info, 0, half, y);
+        y = leftLines(block, QStringLiteral("报价单位：") + qs(trim(company.name)), FontKind::info, 0, half,
+                      y);
     for (const std::string& line : companyLines(company))
         y = leftLines(block, qs(line), FontKind::body, 0, half, y);
 
@@ -212,7 +217,8 @@ SheetDocument orderSheetDocument(const OrderSheet& sheet, double width)
         if (text.topLeft.y() < table.top())
             document.head.texts.push_back({text.text, text.topLeft - QPointF(padding, padding), text.font});
         else
-            tail.texts.push_back({text.text, text.topLeft - QPointF(padding, table.bottom() + kGap), text.font});
+            tail.texts.push_back(
+                {text.text, text.topLeft - QPointF(padding, table.bottom() + kGap), text.font});
     }
     document.head.height = std::max(0.0, table.top() - padding - kGap);
     double tailHeight = 0;

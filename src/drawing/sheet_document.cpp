@@ -113,8 +113,9 @@ private:
             if (c < sheetRow.cells.size()) {
                 const SheetCell& cell = sheetRow.cells[c];
                 const double inner = width - OrderSheetLayout::kHairline;
-                double top = origin.y() +
-                             (sheetRow.height - OrderSheetLayout::kHairline - lineHeight * cell.lines.size()) / 2;
+                double top =
+                    origin.y() +
+                    (sheetRow.height - OrderSheetLayout::kHairline - lineHeight * cell.lines.size()) / 2;
                 for (const QString& line : cell.lines) {
                     const double textWidth = OrderSheetLayout::textWidth(kind, line);
                     double left = x + (inner - textWidth) / 2;
@@ -164,15 +165,16 @@ SheetRow makeSheetRow(const std::vector<QString>& texts, const std::vector<doubl
     for (std::size_t c = 0; c < columnWidths.size(); ++c) {
         SheetCell cell;
         if (c < texts.size())
-            cell.lines = OrderSheetLayout::wrapText(
-                texts[c], kind, columnWidths[c] - 2 * OrderSheetLayout::kCellPaddingX - OrderSheetLayout::kHairline);
+            cell.lines = OrderSheetLayout::wrapText(texts[c], kind,
+                                                    columnWidths[c] - 2 * OrderSheetLayout::kCellPaddingX -
+                                                        OrderSheetLayout::kHairline);
         if (!header && c < alignments.size())
             cell.alignment = alignments[c];
         most = std::max<std::size_t>(most, static_cast<std::size_t>(cell.lines.size()));
         row.cells.push_back(std::move(cell));
     }
-    row.height = 2 * OrderSheetLayout::kCellPaddingY + static_cast<double>(most) * OrderSheetLayout::lineHeight(kind) +
-                 OrderSheetLayout::kHairline;
+    row.height = 2 * OrderSheetLayout::kCellPaddingY +
+                 static_cast<double>(most) * OrderSheetLayout::lineHeight(kind) + OrderSheetLayout::kHairline;
     return row;
 }
 
@@ -285,10 +287,10 @@ int paintSheetPages(QPagedPaintDevice& device, const SheetDocument& document)
             SheetPainter sheet(painter);
             const QString number = pageNumberText(p + 1, plan.pages.size());
             const double width = OrderSheetLayout::textWidth(FontKind::body, number);
-            sheet.text(number, FontKind::body,
-                       QPointF((pageWidth - width) / 2,
-                               pageHeight - OrderSheetLayout::lineHeight(FontKind::body)),
-                       kPageNumberInk);
+            sheet.text(
+                number, FontKind::body,
+                QPointF((pageWidth - width) / 2, pageHeight - OrderSheetLayout::lineHeight(FontKind::body)),
+                kPageNumberInk);
         }
         painter.scale(s, s);
         SheetPainter sheet(painter);

@@ -55,10 +55,10 @@ struct SheetRow
 
 struct SheetDocument
 {
-    QString title;          // the PDF's title
-    double width = 0;       // the content's width; the table spans it
-    SheetBlock head;        // first page, above the table
-    double tableGap = 16;   // between the head and the table, and between the table and the tail
+    QString title;        // the PDF's title
+    double width = 0;     // the content's width; the table spans it
+    SheetBlock head;      // first page, above the table
+    double tableGap = 16; // between the head and the table, and between the table and the tail
     std::vector<double> columnWidths;
     SheetRow header;
     std::vector<SheetRow> rows;
@@ -79,7 +79,8 @@ struct SheetPageGeometry
     static constexpr double kPageWidthMm = 210;
     static constexpr double kPageHeightMm = 297;
     static constexpr double kMarginMm = 15;
-    static constexpr double kFooterHeight = 28; // sheet pixels kept free at the bottom for "第 1 页 / 共 2 页"
+    static constexpr double kFooterHeight =
+        28; // sheet pixels kept free at the bottom for "第 1 页 / 共 2 页"
     // The content width in sheet pixels (96 per inch) that a document is laid out at for A4.
     static double contentWidth();
 };

@@ -25,7 +25,9 @@ std::string columnText(SQLite::Statement& query, int index)
 std::int64_t columnInteger(SQLite::Statement& query, int index)
 {
     const SQLite::Column column = query.getColumn(index);
-    return column.isInteger() ? column.getInt64() : column.isFloat() ? static_cast<std::int64_t>(column.getDouble()) : 0;
+    return column.isInteger() ? column.getInt64()
+           : column.isFloat() ? static_cast<std::int64_t>(column.getDouble())
+                              : 0;
 }
 
 QuotationRecord readRecord(SQLite::Statement& query)
@@ -73,8 +75,9 @@ std::string QuotationStore::reserveNumber(const std::string& day, std::int64_t c
         last.executeStep();
         const std::int64_t sequence = last.getColumn(0).getInt64() + 1;
         const std::string number = formatOrderNumber(day, sequence);
-        SQLite::Statement insert(connection, "INSERT INTO quotation_numbers (number, day, sequence, created_at) "
-                                             "VALUES (?, ?, ?, ?)");
+        SQLite::Statement insert(connection,
+                                 "INSERT INTO quotation_numbers (number, day, sequence, created_at) "
+                                 "VALUES (?, ?, ?, ?)");
         insert.bind(1, number);
         insert.bind(2, day);
         insert.bind(3, sequence);
@@ -117,8 +120,8 @@ std::optional<QuotationRecord> QuotationStore::find(const std::string& number) c
 {
     auto& connection = db();
     return runStatement("查询报价单", [&]() -> std::optional<QuotationRecord> {
-        SQLite::Statement query(connection,
-                                std::string("SELECT ") + kColumns + " FROM quotation_records WHERE number = ?");
+        SQLite::Statement query(connection, std::string("SELECT ") + kColumns +
+                                                " FROM quotation_records WHERE number = ?");
         query.bind(1, number);
         if (!query.executeStep())
             return std::nullopt;

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CalcRecord calculated(const std::string& id, const char* boxType, bool continuous, double length, double width,
-                      double height, double quantity, double unitPrice)
+CalcRecord calculated(const std::string& id, const char* boxType, bool continuous, double length,
+                      double width, double height, double quantity, double unitPrice)
 {
     CalcRecord r;
     r.id = id;
@@ -39,8 +39,9 @@ CalcRecord calculated(const std::string& id, const char* boxType, bool continuou
     r.edge = 0.4;
     r.connection = continuous ? 1 : 0;
     r.continuousCrease = continuous;
-    const BoxMetrics m = calculateBoxMetrics({length, width, height, 4}, continuous,
-                                             recordBoxStyle(boxType, continuous), 0.4, quantity, 0, unitPrice);
+    const BoxMetrics m =
+        calculateBoxMetrics({length, width, height, 4}, continuous, recordBoxStyle(boxType, continuous), 0.4,
+                            quantity, 0, unitPrice);
     r.expandSize = m.expandSize;
     r.cutSize = m.cutSize;
     r.area = m.area;
@@ -76,8 +77,8 @@ protected:
         AppDatabase database(db);
         const CalcRecordStore store(database);
         for (int i = 0; i < 40; ++i)
-            store.insert(calculated("r" + std::to_string(i), i % 2 ? "全包箱型" : "普通/平包箱型1", i % 3 == 0,
-                                    30 + i, 20 + i % 7, 15 + i % 5, 100 + 50 * i, 2.5));
+            store.insert(calculated("r" + std::to_string(i), i % 2 ? "全包箱型" : "普通/平包箱型1",
+                                    i % 3 == 0, 30 + i, 20 + i % 7, 15 + i % 5, 100 + 50 * i, 2.5));
         CompanyProfile profile;
         profile.name = "杭州明达纸品有限公司";
         profile.address = "杭州市余杭区良渚街道 88 号";
@@ -196,7 +197,8 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     AppDatabase database(db);
     const std::vector<QuotationRecord> kept = QuotationStore(database).list();
     ASSERT_EQ(kept.size(), 2u);
-    const auto first = std::find_if(kept.begin(), kept.end(), [&](const auto& q) { return q.number == number; });
+    const auto first =
+        std::find_if(kept.begin(), kept.end(), [&](const auto& q) { return q.number == number; });
     ASSERT_NE(first, kept.end());
     EXPECT_EQ(fs::path(first->pdfPath), fs::absolute(pdf));
     EXPECT_EQ(first->totalFen, sum);
@@ -219,7 +221,8 @@ TEST_F(QuoteCommandTest, FortyRowsBreakIntoPagesWithTheHeaderRepeated)
         SCOPED_TRACE(p);
         const std::string page = squeezed(pdfText(pdf, p));
         EXPECT_NE(page.find("序号箱型内径尺寸材质展开尺寸单重(kg)数量单价(元)金额(元)"), std::string::npos);
-        EXPECT_NE(page.find("第" + std::to_string(p) + "页/共" + std::to_string(pages) + "页"), std::string::npos);
+        EXPECT_NE(page.find("第" + std::to_string(p) + "页/共" + std::to_string(pages) + "页"),
+                  std::string::npos);
         // The letterhead on the first page only, the totals on the last only.
         EXPECT_EQ(page.find("报价单号") != std::string::npos, p == 1);
         EXPECT_EQ(page.find("合计（含税）") != std::string::npos, p == pages);
@@ -278,8 +281,8 @@ TEST_F(QuoteCommandTest, OrderSheetPdfRepeatsItsHeaderOnEveryPage)
         ids += (i ? "," : "") + std::string("r") + std::to_string(i);
     const fs::path pdf = folder / "order.pdf";
     const fs::path png = folder / "order.png";
-    const auto r = run({"order", "--db", db.string(), "--ids", ids, "--supplier", "宏达纸业", "--pdf", pdf.string(),
-                        "--png", png.string()});
+    const auto r = run({"order", "--db", db.string(), "--ids", ids, "--supplier", "宏达纸业", "--pdf",
+                        pdf.string(), "--png", png.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = Json::parse(r.out);
     EXPECT_TRUE(fs::file_size(png) > 1000);
@@ -290,7 +293,8 @@ TEST_F(QuoteCommandTest, OrderSheetPdfRepeatsItsHeaderOnEveryPage)
         SCOPED_TRACE(p);
         const std::string page = squeezed(pdfText(pdf, p));
         EXPECT_NE(page.find("纸箱尺寸纸板尺寸压线中高材质做法数量（片）备注"), std::string::npos);
-        EXPECT_NE(page.find("第" + std::to_string(p) + "页/共" + std::to_string(pages) + "页"), std::string::npos);
+        EXPECT_NE(page.find("第" + std::to_string(p) + "页/共" + std::to_string(pages) + "页"),
+                  std::string::npos);
         EXPECT_EQ(page.find("供应商：宏达纸业") != std::string::npos, p == 1);
         all += page;
     }

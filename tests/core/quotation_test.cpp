@@ -1,8 +1,7 @@
 // The customer quotation: its rows from records, money exact to the fen, the tax line, negotiated
 // prices, the validity date, the amount in capitals, the chat text and the stored form.
-#include "core/quotation.h"
-
 #include "core/decimal.h"
+#include "core/quotation.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +40,8 @@ TEST(Quotation, TotalIsTheSumOfTheRoundedAmounts)
 {
     // Three amounts of 0.335 each: every row rounds to 0.34, so the total is 1.02; rounding the sum of the
     // unrounded amounts once (1.005, just below the tie in binary) would give 1.00.
-    const std::vector<RecordValues> records = {record("a", 0.335, 1), record("b", 0.335, 1), record("c", 0.335, 1)};
+    const std::vector<RecordValues> records = {record("a", 0.335, 1), record("b", 0.335, 1),
+                                               record("c", 0.335, 1)};
     const Expected<Quotation> q = buildQuotation(records, inputs());
     ASSERT_TRUE(q) << q.error();
     for (const QuotationRow& row : q->rows) {
@@ -72,19 +72,45 @@ TEST(Quotation, RowCellsFromTheRecord)
         std::vector<std::string> cells;
     } cases[] = {
         // The board defaults typed in cm, no grade: the material typed with the record, no weight.
-        {"普通/平包箱型2", true, R"({"length":"60"})", "K=K",
+        {"普通/平包箱型2",
+         true,
+         R"({"length":"60"})",
+         "K=K",
          {"1", "普通 0201 连做", "60×40×30 cm", "K=K", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
         // Typed in metres, made in two halves, with a grade in the payload and its box weight.
-        {"普通/平包箱型1", false, R"({"length":"0.6","grade":{"name":"K=A 三层C"},"boxWeightKg":0.73823})", "",
-         {"1", "普通 0201 不连做", "0.6×0.4×0.3 m", "K=A 三层C", "2.04×0.704 m", "0.738", "100", "1.44", "144.00"}},
+        {"普通/平包箱型1",
+         false,
+         R"({"length":"0.6","grade":{"name":"K=A 三层C"},"boxWeightKg":0.73823})",
+         "",
+         {"1", "普通 0201 不连做", "0.6×0.4×0.3 m", "K=A 三层C", "2.04×0.704 m", "0.738", "100", "1.44",
+          "144.00"}},
         // Typed in inches; the grade as a plain name; the weight from the board's grammage (one blank).
-        {"全包箱型", true, R"({"length":"23.622047244094489","grade":"C=C","boardGsm":514})", "",
-         {"1", "全包 0203 连做", "23.62×15.75×11.81 inch", "C=C", "80.31×27.72 inch", "0.738", "100",
-          "1.44", "144.00"}},
-        {"半包箱型", false, "{}", "", {"1", "半包 0202 不连做", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
-        {"有底无盖", true, "{}", "", {"1", "有底无盖 0200 连做", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
-        {"其他", false, "{}", "", {"1", "其他 0110", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
-        {"天地盖", true, "not json", "", {"1", "天地盖 0301", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
+        {"全包箱型",
+         true,
+         R"({"length":"23.622047244094489","grade":"C=C","boardGsm":514})",
+         "",
+         {"1", "全包 0203 连做", "23.62×15.75×11.81 inch", "C=C", "80.31×27.72 inch", "0.738", "100", "1.44",
+          "144.00"}},
+        {"半包箱型",
+         false,
+         "{}",
+         "",
+         {"1", "半包 0202 不连做", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
+        {"有底无盖",
+         true,
+         "{}",
+         "",
+         {"1", "有底无盖 0200 连做", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
+        {"其他",
+         false,
+         "{}",
+         "",
+         {"1", "其他 0110", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
+        {"天地盖",
+         true,
+         "not json",
+         "",
+         {"1", "天地盖 0301", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.boxType);
@@ -113,12 +139,23 @@ TEST(Quotation, TaxIncludedOrOnTop)
         Fen tax, payable;
         std::vector<std::string> lines;
     } cases[] = {
-        {included, 1130, 13000, 113000,
+        {included,
+         1130,
+         13000,
+         113000,
          {"合计（含税）：¥1130.00", "其中税额（13%）：¥130.00", "金额大写：壹仟壹佰叁拾元整"}},
-        {excluded, 1000, 13000, 113000,
-         {"合计（不含税）：¥1000.00", "税额（13%）：¥130.00", "价税合计：¥1130.00", "金额大写：壹仟壹佰叁拾元整"}},
+        {excluded,
+         1000,
+         13000,
+         113000,
+         {"合计（不含税）：¥1000.00", "税额（13%）：¥130.00", "价税合计：¥1130.00",
+          "金额大写：壹仟壹佰叁拾元整"}},
         // 0.07 × 6.5 % = 0.00455: rounded once, to the fen.
-        {sixAndHalf, 0.07, 0, 7, {"合计（不含税）：¥0.07", "税额（6.5%）：¥0.00", "价税合计：¥0.07", "金额大写：柒分"}},
+        {sixAndHalf,
+         0.07,
+         0,
+         7,
+         {"合计（不含税）：¥0.07", "税额（6.5%）：¥0.00", "价税合计：¥0.07", "金额大写：柒分"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);
@@ -206,8 +243,8 @@ TEST(Quotation, MoneyTexts)
         const char* text;
         std::optional<Fen> fen;
     } prices[] = {
-        {"12.5", 1250}, {"１２．５", 1250}, {"¥3", 300},           {"3元", 300},      {"1,250.00", 125000},
-        {" 0 ", 0},     {"1.234", {}},      {"-1", {}},            {"abc", {}},       {"", {}},
+        {"12.5", 1250}, {"１２．５", 1250}, {"¥3", 300}, {"3元", 300}, {"1,250.00", 125000},
+        {" 0 ", 0},     {"1.234", {}},      {"-1", {}},  {"abc", {}},  {"", {}},
     };
     for (const auto& p : prices)
         EXPECT_EQ(parsePriceText(p.text), p.fen) << p.text;
@@ -222,18 +259,20 @@ TEST(Quotation, ChatTextAndStoredForm)
 {
     CompanyProfile company;
     company.name = "明达纸品";
-    Expected<Quotation> built = buildQuotation({record("a", 143.616, 100), record("b", 10, 4)}, inputs(company));
+    Expected<Quotation> built =
+        buildQuotation({record("a", 143.616, 100), record("b", 10, 4)}, inputs(company));
     ASSERT_TRUE(built);
     Quotation* q = &built.value();
     ASSERT_FALSE(setUnitPriceOverride(*q, 1, 200));
     const std::string text = quotationPlainText(*q);
-    EXPECT_EQ(text, "明达纸品 报价单\n"
-                    "报价单号：20261215-001，客户：华东包装，报价日期：2026-12-15，有效期至：2026-12-22\n"
-                    "1. 箱型：普通 0201 连做，内径尺寸：60×40×30 cm，材质：-，展开尺寸：204×70.4 cm，单重(kg)：-，"
-                    "数量：100，单价(元)：1.44，金额(元)：144.00\n"
-                    "2. 箱型：普通 0201 连做，内径尺寸：60×40×30 cm，材质：-，展开尺寸：204×70.4 cm，单重(kg)：-，"
-                    "数量：4，单价(元)：2.00，金额(元)：8.00\n"
-                    "合计（含税 13%）：¥152.00");
+    EXPECT_EQ(text,
+              "明达纸品 报价单\n"
+              "报价单号：20261215-001，客户：华东包装，报价日期：2026-12-15，有效期至：2026-12-22\n"
+              "1. 箱型：普通 0201 连做，内径尺寸：60×40×30 cm，材质：-，展开尺寸：204×70.4 cm，单重(kg)：-，"
+              "数量：100，单价(元)：1.44，金额(元)：144.00\n"
+              "2. 箱型：普通 0201 连做，内径尺寸：60×40×30 cm，材质：-，展开尺寸：204×70.4 cm，单重(kg)：-，"
+              "数量：4，单价(元)：2.00，金额(元)：8.00\n"
+              "合计（含税 13%）：¥152.00");
 
     // The stored form gives back the quotation as it was, negotiated price included.
     const Json json = quotationJson(*q);

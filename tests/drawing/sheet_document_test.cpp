@@ -55,7 +55,8 @@ QString pdfText(const QString& file, int page = 0)
 {
     QStringList args = {QStringLiteral("-raw")};
     if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
     args << file << QStringLiteral("-");
     QProcess process;
     process.start(QStringLiteral("pdftotext"), args);
@@ -88,9 +89,10 @@ TEST(SheetDocument, QuotationPdfGivesBackEveryCellTheTotalsAndTheCompany)
     }
     for (const std::string& line : quotationTotalLines(q))
         EXPECT_TRUE(text.contains(squeezed(QString::fromStdString(line)))) << line;
-    for (const char* expected : {"杭州明达纸品有限公司", "报价单", "客户：华东电器有限公司", "报价单号：20261215-007",
-                                 "有效期至：2026-12-22", "1.付款方式：月结30天", "2.送货上门，含运费",
-                                 "联系人：陈经理", "客户确认（签字/盖章）：", "第1页/共1页"})
+    for (const char* expected :
+         {"杭州明达纸品有限公司", "报价单", "客户：华东电器有限公司", "报价单号：20261215-007",
+          "有效期至：2026-12-22", "1.付款方式：月结30天", "2.送货上门，含运费", "联系人：陈经理",
+          "客户确认（签字/盖章）：", "第1页/共1页"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // Fields left empty are left off, not printed with an empty value.
     EXPECT_FALSE(text.contains(QStringLiteral("税号"))) << text.toStdString();
@@ -109,7 +111,8 @@ TEST(SheetDocument, PagesBreakBetweenRowsWithTheHeaderOnEach)
     QString all;
     for (int p = 1; p <= pages; ++p) {
         const QString text = pdfText(file, p);
-        EXPECT_TRUE(text.contains(QStringLiteral("序号箱型内径尺寸材质展开尺寸单重(kg)数量单价(元)金额(元)"))) << p;
+        EXPECT_TRUE(text.contains(QStringLiteral("序号箱型内径尺寸材质展开尺寸单重(kg)数量单价(元)金额(元)")))
+            << p;
         EXPECT_TRUE(text.contains(QStringLiteral("第%1页/共%2页").arg(p).arg(pages))) << p;
         EXPECT_EQ(text.contains(QStringLiteral("报价单号")), p == 1);
         all += text;
@@ -151,8 +154,8 @@ TEST(SheetDocument, OrderSheetPdfKeepsTheCardsTexts)
     sheet.now = "2026-12-15 09:30";
     sheet.orderNumber = "20261215-003";
     for (int i = 0; i < 60; ++i)
-        sheet.rows.push_back({std::to_string(30 + i) + "cm*20cm*15cm", "104cm*35.4cm", "10-15-10.4", "15cm", "K=A",
-                              "连做", std::to_string(200 + i), i == 5 ? "加急，送到二号仓库" : ""});
+        sheet.rows.push_back({std::to_string(30 + i) + "cm*20cm*15cm", "104cm*35.4cm", "10-15-10.4", "15cm",
+                              "K=A", "连做", std::to_string(200 + i), i == 5 ? "加急，送到二号仓库" : ""});
     sheet.totalPieces = 13770;
     sheet.totalArea = 507.12;
     const QString file = QString::fromStdString(dir.file("order.pdf").string());

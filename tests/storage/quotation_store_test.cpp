@@ -38,7 +38,8 @@ TEST(QuotationStoreTest, HistoryListsNewestFirstAndReadsDamagedRowsLoosely)
 {
     support::TempDatabase temp;
     const QuotationStore store(temp.database());
-    const QuotationRecord older{"20261214-001", 1000, "甲公司", 10200, R"({"number":"20261214-001"})", "/tmp/a.pdf"};
+    const QuotationRecord older{"20261214-001", 1000, "甲公司", 10200, R"({"number":"20261214-001"})",
+                                "/tmp/a.pdf"};
     const QuotationRecord newer{"20261215-001", 2000, "乙公司", 500, R"({"number":"20261215-001"})", ""};
     store.save(older);
     store.save(newer);
@@ -54,8 +55,9 @@ TEST(QuotationStoreTest, HistoryListsNewestFirstAndReadsDamagedRowsLoosely)
     EXPECT_THROW(store.setPdfPath("20990101-001", "/x.pdf"), DatabaseError);
 
     // Values of the wrong type or NULL written by another program: the row still lists.
-    temp.runSql("INSERT INTO quotation_records (number, created_at, customer, total_fen, sheet_json, pdf_path) "
-                "VALUES ('20261216-001', 3000, NULL, 'abc', NULL, NULL)");
+    temp.runSql(
+        "INSERT INTO quotation_records (number, created_at, customer, total_fen, sheet_json, pdf_path) "
+        "VALUES ('20261216-001', 3000, NULL, 'abc', NULL, NULL)");
     const std::vector<QuotationRecord> listed = store.list();
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed.front(), (QuotationRecord{"20261216-001", 3000, "", 0, "", ""}));

@@ -36,8 +36,7 @@ constexpr double kLogoHeight = 64;
 
 CompanyProfileModel::CompanyProfileModel(AppDatabase& database, QString dataFolder)
     : m_database(database), m_dataFolder(std::move(dataFolder))
-{
-}
+{}
 
 std::optional<UserMessage> CompanyProfileModel::load()
 {
@@ -83,8 +82,10 @@ std::optional<UserMessage> CompanyProfileModel::chooseLogo(const QString& file, 
     const QString folder = companyFolder(m_dataFolder);
     if (!QDir().mkpath(folder))
         return UserMessage{Severity::Error, "无法创建文件夹：" + folder.toStdString()};
-    const QString copy = QDir(folder).filePath(
-        QStringLiteral("logo-%1.%2").arg(nowMillis).arg(format == "png" ? QStringLiteral("png") : QStringLiteral("jpg")));
+    const QString copy =
+        QDir(folder).filePath(QStringLiteral("logo-%1.%2")
+                                  .arg(nowMillis)
+                                  .arg(format == "png" ? QStringLiteral("png") : QStringLiteral("jpg")));
     QFile::remove(copy);
     if (!QFile::copy(file, copy))
         return UserMessage{Severity::Error, "无法复制图片到 " + copy.toStdString()};
@@ -96,7 +97,8 @@ std::optional<UserMessage> CompanyProfileModel::chooseLogo(const QString& file, 
     return std::nullopt;
 }
 
-CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dataFolder, double s, QWidget* parent)
+CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dataFolder, double s,
+                                       QWidget* parent)
     : QWidget(parent), m_model(database, dataFolder), m_scale(s)
 {
     setObjectName(QStringLiteral("companyProfilePage"));
@@ -251,8 +253,8 @@ void CompanyProfilePage::showLogo(const QString& path)
     }
     const double ratio = devicePixelRatioF();
     QPixmap pixmap = QPixmap::fromImage(image.scaled(static_cast<int>(m_logo->width() * ratio),
-                                                     static_cast<int>(m_logo->height() * ratio), Qt::KeepAspectRatio,
-                                                     Qt::SmoothTransformation));
+                                                     static_cast<int>(m_logo->height() * ratio),
+                                                     Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
     m_logo->setText(QString());
     m_logo->setPixmap(pixmap);

@@ -75,8 +75,9 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
 
     m_table = new QTableWidget(0, kColumnCount, this);
     m_table->setObjectName(QStringLiteral("quotationRows"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("箱型"), QStringLiteral("内径尺寸"),
-                                        QStringLiteral("数量"), QStringLiteral("单价(元)"), QStringLiteral("金额(元)")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("箱型"),
+                                        QStringLiteral("内径尺寸"), QStringLiteral("数量"),
+                                        QStringLiteral("单价(元)"), QStringLiteral("金额(元)")});
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(kStyle, QHeaderView::Stretch);
@@ -87,7 +88,8 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
     m_table->setMaximumHeight(px(200 * s));
     layout->addWidget(m_table);
 
-    auto* hint = new QLabel(QStringLiteral("双击“单价”可填写议定价格（只用于本报价单），清空则恢复计算的单价"), this);
+    auto* hint =
+        new QLabel(QStringLiteral("双击“单价”可填写议定价格（只用于本报价单），清空则恢复计算的单价"), this);
     hint->setWordWrap(true);
     setPixelFont(hint, sizes::kSmallText * s * kTextScale);
     hint->setStyleSheet(colourStyle(palette::kHintText));
@@ -152,7 +154,8 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
     };
 
     m_customer->setText(qs(model->quotation().customer));
-    connect(m_customer, &QLineEdit::textEdited, this, [this](const QString& text) { m_model->setCustomer(text); });
+    connect(m_customer, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_model->setCustomer(text); });
     connect(m_table, &QTableWidget::cellChanged, this, &QuotationDialog::onCellChanged);
     connect(model, &QuotationModel::changed, this, &QuotationDialog::refresh);
     refresh();
@@ -167,9 +170,12 @@ void QuotationDialog::refresh()
     m_table->setRowCount(static_cast<int>(q.rows.size()));
     for (int r = 0; r < static_cast<int>(q.rows.size()); ++r) {
         const QuotationRow& row = q.rows[static_cast<std::size_t>(r)];
-        const QString texts[kColumnCount] = {QString::number(r + 1), qs(row.style),
-                                             qs(row.size),           qs(row.quantity),
-                                             qs(formatFen(row.unitFen())), qs(formatFen(row.amountFen))};
+        const QString texts[kColumnCount] = {QString::number(r + 1),
+                                             qs(row.style),
+                                             qs(row.size),
+                                             qs(row.quantity),
+                                             qs(formatFen(row.unitFen())),
+                                             qs(formatFen(row.amountFen))};
         for (int c = 0; c < kColumnCount; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c != kUnitPrice)
@@ -180,7 +186,8 @@ void QuotationDialog::refresh()
                 QFont font = item->font();
                 font.setBold(true);
                 item->setFont(font);
-                item->setToolTip(QStringLiteral("议定价格；计算的单价为 %1").arg(qs(formatFen(row.computedUnitFen))));
+                item->setToolTip(
+                    QStringLiteral("议定价格；计算的单价为 %1").arg(qs(formatFen(row.computedUnitFen))));
             }
             m_table->setItem(r, c, item);
         }
@@ -216,7 +223,8 @@ void QuotationDialog::onCellChanged(int row, int column)
     if (m_filling || column != kUnitPrice)
         return;
     const QTableWidgetItem* item = m_table->item(row, column);
-    if (const std::optional<UserMessage> error = m_model->setUnitPrice(row, item ? item->text() : QString())) {
+    if (const std::optional<UserMessage> error =
+            m_model->setUnitPrice(row, item ? item->text() : QString())) {
         showMessage(*error);
         refresh(); // the cell shows the price in force again
     }
@@ -230,7 +238,8 @@ void QuotationDialog::showMessage(const UserMessage& message)
 void QuotationDialog::exportPdf()
 {
     const QString suggested =
-        QDir(StandardFolders::documentsDir()).filePath(QStringLiteral("报价单_%1.pdf").arg(qs(m_model->quotation().number)));
+        QDir(StandardFolders::documentsDir())
+            .filePath(QStringLiteral("报价单_%1.pdf").arg(qs(m_model->quotation().number)));
     const QString path = m_saveDialog(suggested, QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
@@ -240,7 +249,8 @@ void QuotationDialog::exportPdf()
 void QuotationDialog::exportPng()
 {
     const QString suggested =
-        QDir(StandardFolders::documentsDir()).filePath(QStringLiteral("报价单_%1.png").arg(qs(m_model->quotation().number)));
+        QDir(StandardFolders::documentsDir())
+            .filePath(QStringLiteral("报价单_%1.png").arg(qs(m_model->quotation().number)));
     const QString path = m_saveDialog(suggested, QStringLiteral("PNG 图片 (*.png)"));
     if (path.isEmpty())
         return;

@@ -32,8 +32,7 @@ QuotationHistoryModel::QuotationHistoryModel(AppDatabase& database, QString data
                                              QObject* parent)
     : QObject(parent), m_database(database), m_dataFolder(std::move(dataFolder)), m_offset(std::move(offset)),
       m_open([](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
-{
-}
+{}
 
 std::optional<UserMessage> QuotationHistoryModel::reload()
 {
@@ -82,8 +81,8 @@ UserMessage QuotationHistoryModel::reExport(std::size_t index, const QString& pa
         return {Severity::Error, "导出失败：" + error.toStdString()};
     if (entry.fileMissing) {
         // The history's own copy is written again, so that "打开" works from now on.
-        const QString copy =
-            QDir(quotationFolder(m_dataFolder)).filePath(QString::fromStdString(entry.record.number) + ".pdf");
+        const QString copy = QDir(quotationFolder(m_dataFolder))
+                                 .filePath(QString::fromStdString(entry.record.number) + ".pdf");
         QDir().mkpath(QFileInfo(copy).absolutePath());
         if (writeSheetPdf(document, copy).isEmpty()) {
             try {

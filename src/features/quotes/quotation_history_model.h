@@ -5,8 +5,8 @@
 #include "storage/quotation_store.h"
 
 #include <QObject>
-#include <functional>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 

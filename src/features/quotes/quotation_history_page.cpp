@@ -33,8 +33,9 @@ QuotationHistoryPage::QuotationHistoryPage(AppDatabase& database, const QString&
 
     m_table = new QTableWidget(0, 5, this);
     m_table->setObjectName(QStringLiteral("quotationHistoryTable"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("报价单号"), QStringLiteral("客户"), QStringLiteral("日期"),
-                                        QStringLiteral("合计(元)"), QStringLiteral("PDF")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("报价单号"), QStringLiteral("客户"),
+                                        QStringLiteral("日期"), QStringLiteral("合计(元)"),
+                                        QStringLiteral("PDF")});
     m_table->verticalHeader()->hide();
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,8 +95,9 @@ void QuotationHistoryPage::refresh()
         const auto& entry = entries[static_cast<std::size_t>(r)];
         const QString texts[] = {QString::fromStdString(entry.record.number),
                                  QString::fromStdString(entry.record.customer), entry.date, entry.total,
-                                 entry.fileMissing ? QuotationHistoryModel::fileMissingText()
-                                                   : QFileInfo(QString::fromStdString(entry.record.pdfPath)).fileName()};
+                                 entry.fileMissing
+                                     ? QuotationHistoryModel::fileMissingText()
+                                     : QFileInfo(QString::fromStdString(entry.record.pdfPath)).fileName()};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c == 3)
@@ -135,8 +137,8 @@ void QuotationHistoryPage::reExportSelected()
         return;
     }
     const QString number = QString::fromStdString(m_model->entries()[*row].record.number);
-    const QString path =
-        m_saveDialog(QDir(StandardFolders::documentsDir()).filePath(QStringLiteral("报价单_%1.pdf").arg(number)));
+    const QString path = m_saveDialog(
+        QDir(StandardFolders::documentsDir()).filePath(QStringLiteral("报价单_%1.pdf").arg(number)));
     if (path.isEmpty())
         return;
     m_toast->showMessage(m_model->reExport(*row, path));

@@ -22,7 +22,8 @@ class QuotationHistoryPage : public QWidget
 public:
     using SaveDialog = std::function<QString(const QString& suggested)>;
 
-    QuotationHistoryPage(AppDatabase& database, const QString& dataFolder, double s, QWidget* parent = nullptr);
+    QuotationHistoryPage(AppDatabase& database, const QString& dataFolder, double s,
+                         QWidget* parent = nullptr);
 
     QuotationHistoryModel& model() const { return *m_model; }
     QTableWidget* table() const { return m_table; }

@@ -21,12 +21,13 @@ QString companyFolder(const QString& dataFolder)
     return QDir(dataFolder).filePath(QStringLiteral("company"));
 }
 
-QuotationModel::QuotationModel(AppDatabase& database, std::vector<RecordValues> records, std::string fallbackUnit,
-                               QString dataFolder, Clock clock, UtcOffset offset, QObject* parent)
-    : QObject(parent), m_database(database), m_records(std::move(records)), m_fallbackUnit(std::move(fallbackUnit)),
-      m_dataFolder(std::move(dataFolder)), m_clock(std::move(clock)), m_offset(std::move(offset))
-{
-}
+QuotationModel::QuotationModel(AppDatabase& database, std::vector<RecordValues> records,
+                               std::string fallbackUnit, QString dataFolder, Clock clock, UtcOffset offset,
+                               QObject* parent)
+    : QObject(parent), m_database(database), m_records(std::move(records)),
+      m_fallbackUnit(std::move(fallbackUnit)), m_dataFolder(std::move(dataFolder)), m_clock(std::move(clock)),
+      m_offset(std::move(offset))
+{}
 
 std::optional<UserMessage> QuotationModel::start()
 {
@@ -79,7 +80,8 @@ std::optional<UserMessage> QuotationModel::setUnitPrice(int row, const QString& 
     // The computed price typed back is no negotiated price.
     if (fen && *fen == m_quotation.rows[static_cast<std::size_t>(row)].computedUnitFen)
         fen.reset();
-    if (std::optional<std::string> error = setUnitPriceOverride(m_quotation, static_cast<std::size_t>(row), fen))
+    if (std::optional<std::string> error =
+            setUnitPriceOverride(m_quotation, static_cast<std::size_t>(row), fen))
         return UserMessage{Severity::Error, *error};
     emit changed();
     return std::nullopt;

@@ -28,7 +28,8 @@ public:
     using Clock = std::function<std::int64_t()>;
 
     QuotationModel(AppDatabase& database, std::vector<RecordValues> records, std::string fallbackUnit,
-                   QString dataFolder, Clock clock, UtcOffset offset = systemUtcOffset(), QObject* parent = nullptr);
+                   QString dataFolder, Clock clock, UtcOffset offset = systemUtcOffset(),
+                   QObject* parent = nullptr);
 
     // Builds, numbers and stores the quotation; the message when it cannot (nothing stored then).
     std::optional<UserMessage> start();
