@@ -53,12 +53,16 @@ CalcRecord calculated(const std::string& id, const char* boxType, bool continuou
     return r;
 }
 
-// Text without any white space: PDF readers put their own spaces and line breaks between the runs.
+// Text without any white space (the ideographic space included): PDF readers put their own spaces and
+// line breaks between the runs.
 std::string squeezed(const std::string& text)
 {
     std::string out;
-    for (const char c : text) {
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f')
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (text.compare(i, 3, "\u3000") == 0)
+            i += 2;
+        else if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f')
             out += c;
     }
     return out;

@@ -1,6 +1,7 @@
 #include "quotation_dialog.h"
 
 #include "platform/standard_folders.h"
+#include "widgets/print_document.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -140,18 +139,7 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
     m_saveDialog = [this](const QString& suggested, const QString& filter) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("导出报价单"), suggested, filter);
     };
-    m_print = [this](const SheetDocument& document) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageMargins(QMarginsF(SheetPageGeometry::kMarginMm, SheetPageGeometry::kMarginMm,
-                                         SheetPageGeometry::kMarginMm, SheetPageGeometry::kMarginMm),
-                               QPageLayout::Millimeter);
-        printer.setDocName(document.title);
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        return paintSheetPages(printer, document) > 0;
-    };
+    m_print = [this](const SheetDocument& document) { return printSheetDocument(this, document); };
 
     m_customer->setText(qs(model->quotation().customer));
     connect(m_customer, &QLineEdit::textEdited, this,
