@@ -8,6 +8,7 @@
 #include "features/history/order_sheet_flow.h"
 #include "features/home/home_shell.h"
 #include "features/orders/order_history_page.h"
+#include "features/quotes/quote_pages.h"
 #include "services/backend_api_service.h"
 #include "services/device_bridge_service.h"
 #include "storage/app_database.h"
@@ -43,6 +44,12 @@ QWidget* createMainPage(SettingsStore& settings)
                 auto* page = new HistoryPage(settings, AppDatabase::instance(),
                                              [&shell] { shell.setShowHistory(false); });
                 OrderSheetFlow::attach(*page, settings);
+                page->setQuotationOpener([page](const std::vector<RecordItem>& rows) {
+                    std::vector<RecordValues> records;
+                    for (const RecordItem& row : rows)
+                        records.push_back(row.record());
+                    return openQuotationWindow(page, records, rows.front().displayUnit());
+                });
                 attachOrderHistory(*page, shell);
                 return page;
             });

@@ -182,8 +182,12 @@ void HistoryPage::buildActionPanel()
     m_actionPanel = new QWidget(this);
     auto* column = new QVBoxLayout(m_actionPanel);
     m_orderSheetButton = new QPushButton(QStringLiteral("生成纸板订购单"), m_actionPanel);
+    m_quotationButton = new QPushButton(QStringLiteral("生成报价单"), m_actionPanel);
     m_orderHistoryButton = new QPushButton(QStringLiteral("查看记录"), m_actionPanel);
-    column->addWidget(m_orderSheetButton);
+    auto* documents = new QHBoxLayout;
+    documents->addWidget(m_orderSheetButton, 1);
+    documents->addWidget(m_quotationButton, 1);
+    column->addLayout(documents);
     column->addWidget(m_orderHistoryButton);
 
     auto* totalsRow = new QHBoxLayout;
@@ -198,9 +202,10 @@ void HistoryPage::buildActionPanel()
     totalsRow->addWidget(m_exportButton, 0, Qt::AlignVCenter);
     column->addLayout(totalsRow);
 
-    for (QPushButton* b : {m_orderSheetButton, m_orderHistoryButton, m_exportButton})
+    for (QPushButton* b : {m_orderSheetButton, m_quotationButton, m_orderHistoryButton, m_exportButton})
         b->setCursor(Qt::PointingHandCursor);
     connect(m_orderSheetButton, &QPushButton::clicked, this, &HistoryPage::generatePaperOrder);
+    connect(m_quotationButton, &QPushButton::clicked, this, &HistoryPage::generateQuotation);
     connect(m_orderHistoryButton, &QPushButton::clicked, this, &HistoryPage::orderHistoryRequested);
     connect(m_exportButton, &QPushButton::clicked, this, &HistoryPage::exportSelected);
 }
@@ -379,6 +384,7 @@ void HistoryPage::applyScale(double s)
             .arg(px(40 * s))
             .arg(css(palette::kIndigo), css(palette::kWhite), css(palette::kIndigoPressed));
     m_orderSheetButton->setStyleSheet(filled);
+    m_quotationButton->setStyleSheet(filled);
     m_orderHistoryButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %4; color: %5; border: 1px solid %5;"
                        " border-radius: %1px; font-size: %2px; min-height: %3px; }"
@@ -554,6 +560,21 @@ void HistoryPage::generatePaperOrder()
         return;
     }
     emit orderSheetRequested(rows);
+}
+
+void HistoryPage::generateQuotation()
+{
+    const std::vector<RecordItem> rows = m_model->selectedItems();
+    if (rows.empty()) {
+        showMessage({Severity::Info, "请先勾选要生成报价单的记录"});
+        return;
+    }
+    if (!m_openQuotation)
+        return;
+    const QPointer<HistoryPage> alive(this);
+    const std::optional<UserMessage> failed = m_openQuotation(rows);
+    if (alive && failed)
+        showMessage(*failed);
 }
 
 void HistoryPage::clearDrafts()

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QBoxLayout;
@@ -56,6 +57,11 @@ public:
     void exportSelected();
     // "生成纸板订购单": asks for the order sheet of the ticked rows, or says that none are ticked.
     void generatePaperOrder();
+    // "生成报价单": the quotation window for the ticked rows (in list order), or says that none are ticked;
+    // the opener returns when the window closes, with the message when no quotation could be made.
+    using QuotationOpener = std::function<std::optional<UserMessage>(const std::vector<RecordItem>& rows)>;
+    void setQuotationOpener(QuotationOpener opener) { m_openQuotation = std::move(opener); }
+    void generateQuotation();
     // "清空": asks, then empties the drafts.
     void clearDrafts();
     // "删除": asks (how many rows, how many of them hidden), deletes, then offers "撤销" for a few seconds.
@@ -71,6 +77,7 @@ public:
     QPushButton* draftsTab() const { return m_draftsTab; }
     QWidget* actionPanel() const { return m_actionPanel; }
     QPushButton* orderSheetButton() const { return m_orderSheetButton; }
+    QPushButton* quotationButton() const { return m_quotationButton; }
     QPushButton* orderHistoryButton() const { return m_orderHistoryButton; }
     QPushButton* exportButton() const { return m_exportButton; }
     QLabel* dayTotalLabel() const { return m_totalLabels[0]; }
@@ -134,6 +141,8 @@ private:
     QPushButton* m_draftsTab = nullptr;
     QWidget* m_actionPanel = nullptr;
     QPushButton* m_orderSheetButton = nullptr;
+    QPushButton* m_quotationButton = nullptr;
+    QuotationOpener m_openQuotation;
     QPushButton* m_orderHistoryButton = nullptr;
     QPushButton* m_exportButton = nullptr;
     QLabel* m_totalLabels[3] = {};

@@ -2,12 +2,14 @@
 
 #include "core/order_preview_geometry.h"
 #include "core/user_message.h"
+#include "drawing/quotation_document.h"
 #include "order_sheet_view.h"
 #include "platform/file_write.h"
 #include "platform/standard_folders.h"
 #include "services/modal_window_service.h"
 #include "storage/app_database.h"
 #include "storage/order_number_store.h"
+#include "widgets/print_document.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
@@ -64,7 +66,9 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
       m_saveDialog(fileDialog(this)), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }),
       m_scroll(new QScrollArea(this)), m_view(new OrderSheetView(OrderSheetPainter(std::move(sheet)))),
       m_actionBar(new QWidget(this)), m_button(new QPushButton(m_actionBar)),
-      m_copyButton(new QPushButton(QStringLiteral("复制订单数据"), m_actionBar)), m_toast(nullptr)
+      m_copyButton(new QPushButton(QStringLiteral("复制订单数据"), m_actionBar)),
+      m_pdfButton(new QPushButton(QStringLiteral("导出PDF"), m_actionBar)),
+      m_printButton(new QPushButton(QStringLiteral("打印"), m_actionBar)), m_toast(nullptr)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -91,12 +95,14 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
     auto* bar = new QHBoxLayout(m_actionBar);
     bar->setContentsMargins(16, 12, 16, 12);
     bar->setSpacing(12);
-    m_copyButton->setMinimumHeight(46);
-    m_copyButton->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px;"
-                       " color: %1; background: %2; font-weight: bold; padding: 0 18px; }")
-            .arg(css(palette::kAlertRed), css(palette::kWhite)));
-    bar->addWidget(m_copyButton);
+    for (QPushButton* outlined : {m_copyButton, m_pdfButton, m_printButton}) {
+        outlined->setMinimumHeight(46);
+        outlined->setStyleSheet(
+            QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 10px;"
+                           " color: %1; background: %2; font-weight: bold; padding: 0 18px; }")
+                .arg(css(palette::kAlertRed), css(palette::kWhite)));
+        bar->addWidget(outlined);
+    }
     m_button->setMinimumHeight(46);
     m_button->setStyleSheet(filledButtonStyle(palette::kAlertRed, 10) +
                             QStringLiteral("QPushButton:disabled { background: %1; color: %2; }")
@@ -114,6 +120,8 @@ OrderPreviewWindow::OrderPreviewWindow(QString windowId, OrderSheet sheet, Order
 
     connect(m_button, &QPushButton::clicked, this, &OrderPreviewWindow::save);
     connect(m_copyButton, &QPushButton::clicked, this, &OrderPreviewWindow::copyOrderText);
+    connect(m_pdfButton, &QPushButton::clicked, this, &OrderPreviewWindow::exportPdf);
+    connect(m_printButton, &QPushButton::clicked, this, &OrderPreviewWindow::print);
     connect(m_view, &OrderSheetView::firstFramePainted, this, &OrderPreviewWindow::saveGeneratedOrder,
             Qt::QueuedConnection);
     refreshButton();
@@ -310,6 +318,29 @@ void OrderPreviewWindow::copyOrderText()
     }
     clipboard->setText(QString::fromStdString(orderSheetPlainText(sheet())));
     showMessage(QStringLiteral("订单数据已复制，可粘贴到聊天工具发送"));
+}
+
+void OrderPreviewWindow::exportPdf()
+{
+    const QString suggested =
+        QDir(StandardFolders::documentsDir())
+            .filePath(QStringLiteral("纸板订购单_%1.pdf").arg(QString::fromStdString(sheet().orderNumber)));
+    const QString path = m_pdfDialog
+                             ? m_pdfDialog(suggested)
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), suggested,
+                                                            QStringLiteral("PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    const QString error = writeSheetPdf(orderSheetDocument(sheet()), path);
+    showMessage(error.isEmpty() ? QStringLiteral("已导出 ") + QDir::toNativeSeparators(path)
+                                : QStringLiteral("导出失败：") + error);
+}
+
+void OrderPreviewWindow::print()
+{
+    const SheetDocument document = orderSheetDocument(sheet());
+    if (m_print ? m_print(document) : printSheetDocument(this, document))
+        showMessage(QStringLiteral("已发送到打印机"));
 }
 
 void OrderPreviewWindow::refreshButton()

@@ -2,6 +2,7 @@
 
 #include "core/entry_arguments.h"
 #include "core/order_sheet.h"
+#include "drawing/sheet_document.h"
 #include "storage/order_record_image_store.h"
 
 #include <QByteArray>
@@ -60,6 +61,12 @@ public:
     void save();
     // "复制订单数据": the sheet as plain text on the clipboard, one line per row.
     void copyOrderText();
+    // "导出PDF": the sheet as an A4 PDF where the user chooses; "打印": the same pages through the system's
+    // print dialog.
+    void exportPdf();
+    void print();
+    void setPdfDialog(SaveDialog dialog) { m_pdfDialog = std::move(dialog); }
+    void setPrintHandler(std::function<bool(const SheetDocument&)> print) { m_print = std::move(print); }
 
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
     void setNumberLink(NumberLink link) { m_numberLink = std::move(link); }
@@ -75,6 +82,8 @@ public:
     const std::optional<OrderRecord>& storedOrder() const { return m_storedOrder; }
     QPushButton* actionButton() const { return m_button; }
     QPushButton* copyButton() const { return m_copyButton; }
+    QPushButton* pdfButton() const { return m_pdfButton; }
+    QPushButton* printButton() const { return m_printButton; }
     OrderSheetView* sheetView() const { return m_view; }
     Toast* toast() const { return m_toast; }
 
@@ -103,6 +112,10 @@ private:
     QWidget* m_actionBar;
     QPushButton* m_button;
     QPushButton* m_copyButton;
+    QPushButton* m_pdfButton;
+    QPushButton* m_printButton;
+    SaveDialog m_pdfDialog;
+    std::function<bool(const SheetDocument&)> m_print;
     Toast* m_toast;
     bool m_saving = false;
     bool m_closing = false;

@@ -1,5 +1,6 @@
 #include "more_page.h"
 
+#include "features/quotes/quote_pages.h"
 #include "print_text_proofread_feature.h"
 #include "size_convert_feature.h"
 #include "widgets/ui_style.h"
@@ -26,6 +27,10 @@ MorePage::MorePage(double s, const QString& moreTool, QWidget* parent) : QWidget
         m_tool = new PrintTextProofreadFeature(s, this);
     } else if (tool == kSizeConvert) {
         m_tool = new SizeConvertFeature(s, this);
+    } else if (tool == kCompanyProfileTool) {
+        m_tool = createCompanyProfilePage(s, this);
+    } else if (tool == kQuotationHistoryTool) {
+        m_tool = createQuotationHistoryPage(s, this);
     }
     if (m_tool) {
         layout->addWidget(m_tool, 1);

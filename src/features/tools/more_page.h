@@ -4,8 +4,9 @@
 
 namespace welmora {
 
-// The body of the calculator's "更多功能" tab: the tool chosen in its menu ("尺寸换算", "印刷文字校对"),
-// the list of features when none is chosen, or the chosen name itself for a feature still to come.
+// The body of the calculator's "更多功能" tab: the tool chosen in its menu ("尺寸换算", "印刷文字校对", and
+// the quotation's "公司信息" and "报价单记录"), the list of features when none is chosen, or the chosen
+// name itself for a feature still to come.
 class MorePage : public QWidget
 {
     Q_OBJECT
