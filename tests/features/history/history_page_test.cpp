@@ -168,6 +168,33 @@ TEST_F(HistoryPageTest, OrderButtonsNeedTicksOrPassThem)
     EXPECT_EQ(rows[0].id(), "b");
 }
 
+TEST_F(HistoryPageTest, QuotationButtonNeedsTicksAndShowsWhyNoQuotationWasMade)
+{
+    insert(makeRecord("a", kMarch7 + 2, 10, "A"));
+    insert(makeRecord("b", kMarch7 + 1, 20, "B"));
+    const auto page = shownPage();
+    std::vector<std::vector<RecordItem>> opened;
+    page->setQuotationOpener([&](const std::vector<RecordItem>& rows) -> std::optional<UserMessage> {
+        opened.push_back(rows);
+        return UserMessage{Severity::Error, "记录 a 的数量不大于 0，无法计算单价"};
+    });
+    EXPECT_EQ(page->quotationButton()->text(), QStringLiteral("生成报价单"));
+
+    QTest::mouseClick(page->quotationButton(), Qt::LeftButton);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(toastText(*page), QStringLiteral("请先勾选要生成报价单的记录"));
+
+    page->model().toggleSelected(0, true);
+    page->model().toggleSelected(1, true);
+    QTest::mouseClick(page->quotationButton(), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(opened[0].size(), 2u);
+    EXPECT_EQ(opened[0][0].id(), "a");
+    EXPECT_EQ(opened[0][1].id(), "b");
+    // The opener's message waits behind the one on screen.
+    EXPECT_EQ(page->toast()->queuedCount(), 1);
+}
+
 TEST_F(HistoryPageTest, FilterMenusMarkTheActiveChoice)
 {
     insert(makeRecord("a", kMarch7 + 2, 10, "B客户"));
