@@ -317,17 +317,20 @@ std::optional<double> recordBoxWeightKg(const RecordValues& record)
         const double value = it->get<double>();
         return std::isfinite(value) && value > 0 ? std::optional<double>(value) : std::nullopt;
     };
-    if (const auto weight = number(*payload, "boxWeightKg"))
-        return weight;
-    std::optional<double> gsm = number(*payload, "boardGsm");
-    if (!gsm) {
-        const auto grade = payload->find("grade");
-        if (grade != payload->end() && grade->is_object())
-            gsm = number(*grade, "boardGsm");
-    }
+    // The board's grammage gives the weight of the whole box (a box made in halves takes two blanks); a
+    // stored weight is used only where the grammage is not kept.
+    const auto grade = payload->find("grade");
+    const bool gradeObject = grade != payload->end() && grade->is_object();
+    std::optional<double> gsm = gradeObject ? number(*grade, "boardGsm") : std::nullopt;
     if (!gsm)
-        return std::nullopt;
-    // A box made in two halves takes two blanks.
+        gsm = number(*payload, "boardGsm");
+    if (!gsm) {
+        if (gradeObject) {
+            if (const auto weight = number(*grade, "boxWeightKg"))
+                return weight;
+        }
+        return number(*payload, "boxWeightKg");
+    }
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
     const double blanks = madeInHalves(style, record.continuousCrease) ? 2 : 1;
     return blanks * boxWeightKg(record.expandSize, record.cutSize, *gsm);

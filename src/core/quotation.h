@@ -48,8 +48,9 @@ std::string recordInputUnit(const RecordValues& record, std::string_view fallbac
 // The record's board grade as its payload keeps it ("grade" as a name or as {"name", …}), else the
 // material typed with the record; none when neither is there.
 std::optional<std::string> recordGradeName(const RecordValues& record);
-// The weight of one box in kg as the payload keeps it ("boxWeightKg", or the board's "boardGsm" with
-// the record's blank); none when the grade is not known.
+// The weight of one box in kg from the board grammage the payload keeps ("grade" → "boardGsm", or
+// "boardGsm") and the record's blank, two blanks for a box made in halves; else a stored "boxWeightKg";
+// none when the grade is not known.
 std::optional<double> recordBoxWeightKg(const RecordValues& record);
 
 // The column titles: 序号, 箱型, 内径尺寸, 材质, 展开尺寸, 单重(kg), 数量, 单价(元), 金额(元).
