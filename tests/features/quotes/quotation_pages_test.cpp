@@ -99,10 +99,10 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
     EXPECT_EQ(stored->totalFen, 14400 + 1000);
 
     // A negotiated price typed into the 单价 column; a text that is no price is refused and shown.
-    dialog.table()->item(1, 4)->setText(QStringLiteral("2.5"));
-    EXPECT_EQ(model->quotation().rows[1].overrideUnitFen, 250);
-    EXPECT_EQ(dialog.table()->item(1, 5)->text(), "10.00");
-    EXPECT_TRUE(dialog.totals()->text().contains(QStringLiteral("合计（含税）：¥154.00")));
+    dialog.table()->item(1, 4)->setText(QStringLiteral("2.6"));
+    EXPECT_EQ(model->quotation().rows[1].overrideUnitFen, 260);
+    EXPECT_EQ(dialog.table()->item(1, 5)->text(), "10.40");
+    EXPECT_TRUE(dialog.totals()->text().contains(QStringLiteral("合计（含税）：¥154.40")));
     dialog.table()->item(0, 4)->setText(QStringLiteral("abc"));
     EXPECT_EQ(dialog.toast()->currentText(), "单价应为不小于 0、最多两位小数的金额");
     EXPECT_EQ(dialog.table()->item(0, 4)->text(), "1.44");
@@ -132,16 +132,16 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
     const auto sent = QuotationStore(*database).find("20261215-001");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->customer, "王记");
-    EXPECT_EQ(sent->totalFen, 14400 + 1000);
+    EXPECT_EQ(sent->totalFen, 14400 + 1040);
     const Quotation kept = quotationFromJson(Json::parse(sent->sheetJson));
-    EXPECT_EQ(kept.rows[1].overrideUnitFen, 250);
-    EXPECT_EQ(kept.totalFen, 15400);
+    EXPECT_EQ(kept.rows[1].overrideUnitFen, 260);
+    EXPECT_EQ(kept.totalFen, 15440);
 
     // 复制文字: the chat text on the clipboard, the total last.
     dialog.copyText();
     const QString text = QApplication::clipboard()->text();
     EXPECT_EQ(text, model->plainText());
-    EXPECT_TRUE(text.endsWith(QStringLiteral("合计（含税 13%）：¥154.00"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("合计（含税 13%）：¥154.40"))) << text.toStdString();
 
     // 打印: the print dialog's device gets the pages (here a PDF writer stands in for the printer).
     int pages = 0;
