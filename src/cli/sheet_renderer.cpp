@@ -1,16 +1,9 @@
 #include "sheet_renderer.h"
 
+#include "module_loader.h"
 #include "sheet_renderer_api.h"
 
 #include <array>
-#include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
 
 namespace welmora::cli {
 
@@ -24,39 +17,14 @@ std::string utf8(const fs::path& path)
     return {text.begin(), text.end()};
 }
 
-// The folder of the running program.
-fs::path programFolder()
-{
-#ifdef _WIN32
-    std::vector<wchar_t> buffer(32768);
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    return fs::path(std::wstring(buffer.data(), length)).parent_path();
-#else
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path();
-#endif
-}
-
-// The entry `name` of the renderer module, loaded once and kept (Qt's libraries are not made to be
-// unloaded while the process lives); on failure nullptr and the message in `error`.
+// The entry `name` of the renderer module beside the program; on failure nullptr and the message in
+// `error`.
 void* rendererEntry(const char* name, std::string& error)
 {
-    const fs::path module = programFolder() / WELMORA_SHEET_RENDERER_FILE;
-#ifdef _WIN32
-    HMODULE handle = LoadLibraryW(module.c_str());
-    void* entry = handle ? reinterpret_cast<void*>(GetProcAddress(handle, name)) : nullptr;
+    std::string reason;
+    void* entry = loadModuleSymbol(WELMORA_SHEET_RENDERER_FILE, name, reason);
     if (!entry)
-        error = "无法载入绘图模块 / cannot load the sheet renderer: " + utf8(module);
-#else
-    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* entry = handle ? dlsym(handle, name) : nullptr;
-    if (!entry) {
-        const char* reason = dlerror();
-        error = "无法载入绘图模块 / cannot load the sheet renderer: " + utf8(module) +
-                (reason ? std::string(" (") + reason + ")" : std::string());
-    }
-#endif
+        error = "无法载入绘图模块 / cannot load the sheet renderer: " + reason;
     return entry;
 }
 
