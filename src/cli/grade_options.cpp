@@ -124,6 +124,8 @@ GradeOptions readGradeOptions(const std::map<std::string, std::string>& values)
     if (options.grossKg.has_value() != options.stackHeightM.has_value())
         throw GradeUsageError{
             "--gross-kg 和 --stack-height 要一起给出 / give both --gross-kg and --stack-height"};
+    options.storageDays = days;
+    options.kGiven = k;
     options.k = k ? *k : storageFactor(days.value_or(0));
     return options;
 }
@@ -135,46 +137,35 @@ std::optional<std::string> gradePriceText(const GradeOptions& options)
     return formatShortest(*options.figures->boardPricePerM2);
 }
 
+GradeQuoteInputs gradeQuoteInputs(const GradeOptions& options)
+{
+    GradeQuoteInputs inputs;
+    inputs.grade = options.grade;
+    inputs.flutes = options.flutes;
+    inputs.measuredEctNPerM = options.ectNPerM;
+    inputs.measuredCaliperMm = options.caliperMm;
+    inputs.stack = StackInputs{options.grossKg, options.stackHeightM, options.storageDays, options.kGiven};
+    return inputs;
+}
+
 void appendGradeMembers(Json& out, const GradeOptions& options, const std::optional<CalculatedBox>& box)
 {
-    const auto& figures = options.figures;
+    const GradeQuote quote = quoteGrade(gradeQuoteInputs(options), box);
+    if (quote.stackMessage)
+        throw GradeUsageError{*quote.stackMessage};
+    const auto& figures = quote.figures;
     const std::optional<double> gsm = figures ? std::optional<double>(figures->grammage) : std::nullopt;
-    std::optional<double> boxWeight;
-    if (gsm && box)
-        boxWeight = boxWeightKg(box->expandCm, box->cutCm, *gsm);
-    std::optional<double> caliper = options.caliperMm;
-    if (!caliper && figures)
-        caliper = figures->caliperMm;
-    std::optional<double> ect = options.ectNPerM;
-    if (!ect && figures && figures->ectNPerCm)
-        ect = ectNPerM(*figures->ectNPerCm);
-    std::optional<double> bct;
-    if (ect && caliper && box)
-        bct = mcKeeBct(*ect, *caliper, box->lengthCm, box->widthCm);
-    std::optional<double> required;
-    if (options.grossKg && options.stackHeightM && box) {
-        const auto load =
-            stackingRequirement({*options.grossKg, *options.stackHeightM, box->heightCm / 100, options.k});
-        if (!load)
-            throw GradeUsageError{load.error()};
-        required = *load;
-    }
-    std::optional<double> safety;
-    if (bct && required)
-        safety = safetyFactor(*bct, *required);
-
-    out["grade"] = options.grade ? Json(options.grade->name) : Json(nullptr);
+    out["grade"] = quote.grade ? Json(quote.grade->name) : Json(nullptr);
     out["boardGsm"] = optionalNumber(gsm);
     out["materialPerM2"] = optionalNumber(figures ? figures->materialPerM2 : std::nullopt);
     out["boardPricePerM2"] = optionalNumber(figures ? figures->boardPricePerM2 : std::nullopt);
-    out["caliperMm"] = optionalNumber(caliper);
-    out["boxWeightKg"] = optionalNumber(boxWeight);
-    out["orderWeightKg"] =
-        optionalNumber(boxWeight && box ? std::optional<double>(*boxWeight * box->quantity) : std::nullopt);
-    out["ect"] = optionalNumber(ect);
-    out["bct"] = optionalNumber(bct);
-    out["requiredBct"] = optionalNumber(required);
-    out["safetyFactor"] = optionalNumber(safety);
+    out["caliperMm"] = optionalNumber(quote.caliperMm);
+    out["boxWeightKg"] = optionalNumber(quote.boxWeightKg);
+    out["orderWeightKg"] = optionalNumber(quote.orderWeightKg);
+    out["ect"] = optionalNumber(quote.ectNPerM);
+    out["bct"] = optionalNumber(quote.bctN);
+    out["requiredBct"] = optionalNumber(quote.requiredN);
+    out["safetyFactor"] = optionalNumber(quote.safetyFactor);
 }
 
 std::string gradeOptionsHelp()

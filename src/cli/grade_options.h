@@ -2,6 +2,7 @@
 
 #include "core/board_grade.h"
 #include "core/flute_table.h"
+#include "core/grade_quote.h"
 #include "core/json.h"
 
 #include <map>
@@ -41,7 +42,9 @@ struct GradeOptions
     std::optional<double> caliperMm;     // measured, instead of the computed one
     std::optional<double> grossKg;
     std::optional<double> stackHeightM;
-    double k = 0; // the K the stack is judged with
+    std::optional<double> storageDays;
+    std::optional<double> kGiven; // "--k"
+    double k = 0;                 // the K the stack is judged with
 };
 
 // Reads the options (the values of "--tuf" joined by commas). A "--grade" opens the database of "--db".
@@ -51,15 +54,10 @@ GradeOptions readGradeOptions(const std::map<std::string, std::string>& values);
 std::optional<std::string> gradePriceText(const GradeOptions& options);
 
 // The calculated box, when the calculation accepted its inputs: lengths in cm.
-struct CalculatedBox
-{
-    double lengthCm = 0;
-    double widthCm = 0;
-    double heightCm = 0;
-    double expandCm = 0;
-    double cutCm = 0;
-    double quantity = 0;
-};
+using CalculatedBox = QuotedBox;
+
+// The grade and stack of the options as the core's quote takes them.
+GradeQuoteInputs gradeQuoteInputs(const GradeOptions& options);
 
 // Appends "grade", "boardGsm", "materialPerM2", "boardPricePerM2", "caliperMm", "boxWeightKg",
 // "orderWeightKg", "ect" (N/m), "bct" (N), "requiredBct" (N) and "safetyFactor", each null when it

@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 #include "parameter_form_value.h"
+#include "record_grade.h"
 
 namespace welmora {
 
@@ -58,21 +59,38 @@ std::string csvTextField(std::string_view text)
 std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset)
 {
     std::string out;
-    appendRow(out,
-              {{"日期"}, {"客户"}, {"纸箱尺寸"}, {"材质"}, {"数量"}, {"纸板单价"}, {"纸箱单价"}, {"总价"}});
+    std::vector<GradeQuote> quotes;
+    bool graded = false;
     for (const auto& row : rows) {
+        quotes.push_back(recordGradeQuote(row.record()));
+        graded = graded || quotes.back().hasGrade() || quotes.back().hasStrength();
+    }
+    std::vector<Cell> header = {{"日期"}, {"客户"},     {"纸箱尺寸"}, {"材质"},
+                                {"数量"}, {"纸板单价"}, {"纸箱单价"}, {"总价"}};
+    if (graded) {
+        for (const std::string& title : gradeCsvHeader())
+            header.push_back({title});
+    }
+    appendRow(out, header);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RecordItem& row = rows[i];
         const RecordValues& r = row.record();
         const std::string price = formatFixed(r.unitPrice, 3);
-        appendRow(out, {
-                           {formatDateMinute(r.createdAt, offset)},
-                           {row.customer()},
-                           {row.size()},
-                           {r.material},
-                           number(formatFixed(r.quantity, 0)),
-                           number(r.topTab == kBoardTabTitle ? price : std::string()),
-                           number(r.topTab == kCartonTabTitle ? price : std::string()),
-                           number(formatFixed(r.total, 2)),
-                       });
+        std::vector<Cell> cells = {
+            {formatDateMinute(r.createdAt, offset)},
+            {row.customer()},
+            {row.size()},
+            {r.material},
+            number(formatFixed(r.quantity, 0)),
+            number(r.topTab == kBoardTabTitle ? price : std::string()),
+            number(r.topTab == kCartonTabTitle ? price : std::string()),
+            number(formatFixed(r.total, 2)),
+        };
+        if (graded) {
+            for (GradeCsvCell& cell : gradeCsvCells(quotes[i]))
+                cells.push_back({std::move(cell.text), cell.isNumber});
+        }
+        appendRow(out, cells);
     }
     return out;
 }

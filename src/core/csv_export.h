@@ -21,8 +21,10 @@ std::string csvField(std::string_view text);
 std::string csvTextField(std::string_view text);
 
 // The table of ticked records: the header row 日期, 客户, 纸箱尺寸, 材质, 数量, 纸板单价, 纸箱单价, 总价,
-// then one row per record in the given order. Rows end with a line feed, except the last. The date,
-// customer, size and material are text cells (csvTextField); the four others are number cells.
+// then, when any of the records was saved with a board grade or a stack, the grade columns of
+// gradeCsvHeader (core/record_grade.h); then one row per record in the given order. Rows end with a line
+// feed, except the last. The date, customer, size and material are text cells (csvTextField); the four
+// others are number cells.
 std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset);
 
 // What the file holds: the byte-order mark, then the text, all UTF-8.

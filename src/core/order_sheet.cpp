@@ -4,6 +4,7 @@
 #include "decimal.h"
 #include "deckle_quote.h"
 #include "json_text.h"
+#include "record_grade.h"
 #include "text_utils.h"
 #include "units.h"
 
@@ -169,7 +170,7 @@ OrderRow orderRow(const RecordValues& record, std::string_view displayUnit)
         unitNumber(record.expandSize, unit) + label + "*" + unitNumber(record.cutSize, unit) + label,
         creaseText(row.crease, unit),
         item.middleHeight() + label,
-        record.material,
+        orderMaterialText(record.material, recordGradeQuote(record)),
         madeInHalves(style, record.continuousCrease) ? "不连做" : "连做",
         std::to_string(row.pieces),
         item.note(),

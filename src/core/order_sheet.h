@@ -66,7 +66,8 @@ struct OrderRow
 // by "-", "-" for a flat sheet.
 std::string computeVerticalCrease(const RecordValues& record, std::string_view displayUnit);
 
-// The record's row in the display unit: carton size, board size, creases, middle height, material,
+// The record's row in the display unit: carton size, board size, creases, middle height, material (with
+// the grade's layers when the record was saved with one, orderMaterialText),
 // 连做/不连做, the pieces to order (twice the boxes when each box takes two half blanks), trimmed note.
 OrderRow orderRow(const RecordValues& record, std::string_view displayUnit);
 std::vector<std::string> orderRowCells(const RecordValues& record, std::string_view displayUnit);

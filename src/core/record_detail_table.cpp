@@ -2,6 +2,7 @@
 
 #include "crease_rule.h"
 #include "decimal.h"
+#include "record_grade.h"
 #include "text_utils.h"
 #include "units.h"
 
@@ -64,6 +65,8 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
         {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
         {"备注", orDash(record.note), "", ""},
     };
+    for (PreviewDetailRow& row : gradeDetailRows(recordGradeQuote(record)))
+        table.rows.push_back(std::move(row));
     return table;
 }
 

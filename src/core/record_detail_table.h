@@ -12,7 +12,8 @@ namespace welmora {
 // The history's twin of the calculator's detail table, built from a stored record: the same seven rows
 // and four columns, but every value comes from the record, the date is the record's, the blank is in
 // halves exactly when the record's crease is not continuous, and the style word is read from the
-// stored box-type title.
+// stored box-type title. A record saved with a board grade or a stack gets the rows of gradeDetailRows
+// (core/record_grade.h) after its own.
 
 // "全包", "半包", "天地盖" or "有底无盖" when the title contains it, otherwise "普通".
 std::string recordStyleWord(std::string_view boxType);

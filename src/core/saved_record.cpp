@@ -3,6 +3,7 @@
 #include "decimal.h"
 #include "deckle_quote.h"
 #include "limit_check.h"
+#include "record_grade.h"
 #include "text_utils.h"
 #include "units.h"
 
@@ -53,6 +54,7 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
     payload["saveToRecord"] = inputs.saveToRecord;
     payload["orderSizeText"] = orderSizeText(inputs, outcome);
     payload["uploadedFiles"] = files;
+    appendGradePayload(payload, quoteGrade(inputs.gradeQuote, quotedBox(outcome)));
     if (inputs.deckle)
         payload["deckleFit"] = deckleQuotePayload(quoteDeckle(request, outcome, *inputs.deckle));
     return payload;

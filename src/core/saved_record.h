@@ -2,6 +2,7 @@
 
 #include "calculation.h"
 #include "deckle_fit.h"
+#include "grade_quote.h"
 #include "json.h"
 #include "record_values.h"
 #include "uploaded_file.h"
@@ -27,6 +28,8 @@ struct SavedRecordInputs
     std::string customer;
     bool saveToRecord = true;
     std::vector<UploadedFile> uploadedFiles;
+    // The board grade and the stack the box was quoted with (none of either by default).
+    GradeQuoteInputs gradeQuote;
     // The plant's widths and the price mode the calculation was quoted with; none for a record made
     // without them (it then keeps no fit and its net figures).
     std::optional<DeckleSettings> deckle;
@@ -36,8 +39,9 @@ struct SavedRecordInputs
 // allowances in the display unit, the switches, the order size and the attachments with a path, in
 // this member order: topTab, boxType, length, width, height, quantity, unitPrice, material, customer,
 // note, ear, edge, totalLengthLimit, totalWidthLimit, continuousCrease, saveToRecord, orderSizeText,
-// uploadedFiles; then, with plant settings, "deckleFit" (deckleQuotePayload of core/deckle_quote.h: the
-// best width or null).
+// uploadedFiles; then the grade and strength members of appendGradePayload (core/record_grade.h) when
+// the calculation had a grade, a measured board or a stack; then, with plant settings, "deckleFit"
+// (deckleQuotePayload of core/deckle_quote.h: the best width or null).
 Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outcome);
 
 // The row "计算" stores for an accepted outcome, lengths in cm: id "<createdAt>-<random>", the tab's

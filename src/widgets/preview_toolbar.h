@@ -6,8 +6,7 @@ class QToolButton;
 
 namespace welmora {
 
-// The preview panel's outlined buttons: zoom in, zoom out, centre, download, the dieline view switch
-// ("刀线图", checkable) and "导出刀线图".
+// The preview panel's four outlined buttons: zoom in, zoom out, centre, download.
 class PreviewToolbar : public QWidget
 {
     Q_OBJECT
@@ -22,8 +21,6 @@ signals:
     void zoomOutRequested();
     void centerRequested();
     void downloadRequested();
-    void dielineViewToggled(bool shown);
-    void dielineExportRequested();
 
 private:
     QToolButton* addButton(const QString& label, char16_t icon, double s);

@@ -75,6 +75,9 @@ inline const QColor kIndigoDisabled{0x79, 0x86, 0xCB};
 inline const QColor kSuccessGreen{0x2E, 0x7D, 0x32};
 inline const QColor kSuccessBackground{0xE8, 0xF5, 0xE9};
 inline const QColor kErrorBackground{0xFB, 0xEC, 0xEC};
+// A figure that passes but with too little margin (the calculator's safety factor between 1 and K):
+// amber text, dark enough to read on white.
+inline const QColor kCaution{0xB2, 0x6A, 0x00};
 
 // Text: titles and body on light surfaces.
 inline const QColor kOnSurface{0x1B, 0x1B, 0x21};

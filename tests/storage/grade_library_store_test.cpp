@@ -2,8 +2,13 @@
 // every grade, refusals that save nothing, and an older file that gains the library and keeps the rest.
 #include "core/box_strength.h"
 #include "core/decimal.h"
+#include "core/record_detail_table.h"
+#include "core/record_grade.h"
+#include "core/saved_record.h"
 #include "core/starter_grade_library.h"
+#include "core/units.h"
 #include "storage/app_database.h"
+#include "storage/calc_record_store.h"
 #include "storage/database_schema.h"
 #include "storage/grade_library_store.h"
 #include "storage_test_support.h"
@@ -131,6 +136,53 @@ TEST_F(GradeLibraryStoreTest, APaperPriceReachesEveryGradeThatUsesIt)
     m_store.saveFlute({"E", 1.40, 1.5});
     EXPECT_NE(prices().at("B=C 三层E"), before.at("B=C 三层E"));
     EXPECT_EQ(prices().at("A=B 三层B"), before.at("A=B 三层B"));
+}
+
+TEST_F(GradeLibraryStoreTest, ASavedRecordKeepsItsGradeWhenAPaperPriceChanges)
+{
+    // A 60 × 40 × 30 box quoted with the library's "K=A 三层C" and stored as "计算" stores it.
+    SavedRecordInputs inputs;
+    inputs.request.length = "60";
+    inputs.request.width = "40";
+    inputs.request.height = "30";
+    inputs.request.ear = "4";
+    inputs.request.edge = "0.4";
+    inputs.request.spare = "0";
+    inputs.request.quantity = "100";
+    inputs.gradeQuote.grade = m_store.findGrade("K=A 三层C");
+    ASSERT_TRUE(inputs.gradeQuote.grade);
+    inputs.gradeQuote.flutes = m_store.fluteTable();
+    const std::string oldPrice = prices().at("K=A 三层C");
+    inputs.request.unitPrice = oldPrice;
+    inputs.material = "K=A 三层C";
+    const CalcOutcome outcome = calculate(inputs.request);
+    ASSERT_TRUE(outcome.accepted());
+    CalcRecord record;
+    static_cast<RecordValues&>(record) = buildSavedRecord(inputs, outcome, 1765711800000, 1);
+    CalcRecordStore(m_temp.database()).insert(record);
+
+    m_store.updatePaper(paperId("K250"), {"K250", 250, 6500, 420});
+    m_store.saveFlute({"C", 1.50, 3.8});
+    const std::string newPrice = prices().at("K=A 三层C");
+    ASSERT_NE(newPrice, oldPrice);
+
+    // Read back through a connection of its own: the record still has the grade it was saved with.
+    AppDatabase reopened(file());
+    const auto stored = CalcRecordStore(reopened).getById(record.id);
+    ASSERT_TRUE(stored);
+    const GradeQuote kept = recordGradeQuote(*stored);
+    ASSERT_TRUE(kept.grade && kept.figures && kept.figures->boardPricePerM2);
+    EXPECT_EQ(formatFixed(*kept.figures->boardPricePerM2, 4), oldPrice);
+    EXPECT_EQ(kept.grade->layers.front().paper, (Paper{"K250", 250, 5200, std::nullopt}));
+    EXPECT_EQ(kept.flutes, (std::vector<Flute>{{"C", 1.45, 3.8}}));
+    const auto rows = buildRecordDetailTable(*stored, "cm", LocalDateTime{2025, 12, 14, 19, 30, 0}).rows;
+    ASSERT_GE(rows.size(), 9u);
+    EXPECT_EQ(rows[8].secondValue, trimTrailingZeros(formatFixed(std::stod(oldPrice), 2)) + " 元/㎡");
+    // As another program reads the file.
+    EXPECT_EQ(sqlite3Cli(file(),
+                         "SELECT json_extract(payload_json, '$.grade.layers[0].pricePerTon'), "
+                         "json_extract(payload_json, '$.grade.flutes[0].takeUpFactor') FROM calc_records;"),
+              "5200.0|1.45\n");
 }
 
 TEST_F(GradeLibraryStoreTest, UsedPapersAndFlutesCannotBeDeleted)

@@ -5,6 +5,7 @@
 #include "core/limit_check.h"
 #include "core/units.h"
 #include "deckle_fit_panel.h"
+#include "formula_grade_section.h"
 #include "input_limits.h"
 #include "widgets/number_field.h"
 #include "widgets/ui_style.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -59,7 +61,8 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
       m_parameters(new QPushButton(QStringLiteral("参数设置"), this)),
       m_cartonSave(new QCheckBox(QStringLiteral("保存到历史记录"), this)),
       m_boardSave(new QCheckBox(QStringLiteral("保存历史"), this)), m_message(new QLabel(this)),
-      m_formula(new QLabel(this)), m_crease(new QLabel(this)), m_deckleFit(new DeckleFitPanel(this))
+      m_formula(new QLabel(this)), m_crease(new QLabel(this)), m_deckleFit(new DeckleFitPanel(this)),
+      m_gradePicker(new FormulaGradePicker(this)), m_gradeSection(new FormulaGradeSection(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -73,8 +76,16 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
             new NumberField(QString::fromUtf8(kFields[i].label), QString::fromUtf8(kFields[i].suffix), this);
         field->setNumeric(kFields[i].numeric);
         m_fields[static_cast<std::size_t>(i)] = field;
-        column->addWidget(field);
         const auto which = static_cast<FormulaInput>(i);
+        if (which == FormulaInput::unitPrice) {
+            // The 材质 picker stands beside the price per m² that it fills.
+            auto* priceRow = new QHBoxLayout;
+            priceRow->addWidget(field, 1);
+            priceRow->addWidget(m_gradePicker);
+            column->addLayout(priceRow);
+        } else {
+            column->addWidget(field);
+        }
         connect(field, &NumberField::textEdited, this, [this, which] {
             if (which == FormulaInput::length || which == FormulaInput::width)
                 enforceMax(which, kMaxLengthInput);
@@ -85,6 +96,8 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
         if (i > 0)
             setTabOrder(m_fields[static_cast<std::size_t>(i - 1)]->lineEdit(), field->lineEdit());
     }
+    setTabOrder(field(FormulaInput::unitPrice)->lineEdit(), m_gradePicker);
+    setTabOrder(m_gradePicker, field(FormulaInput::material)->lineEdit());
     field(FormulaInput::note)->setHint(QStringLiteral("可不填"));
     field(FormulaInput::note)->setLabelFactor(0.85);
 
@@ -109,6 +122,7 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     resultRow->addWidget(m_boardSave, 0, Qt::AlignTop);
     column->addLayout(resultRow);
     column->addWidget(m_deckleFit);
+    column->addWidget(m_gradeSection);
     column->addWidget(m_formula);
     m_formula->setWordWrap(true);
     column->addWidget(m_crease);
@@ -122,6 +136,14 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
         setTabOrder(previous, next);
         previous = next;
     }
+    // Then the strength block: its toggle and, when open, its fields.
+    setTabOrder(previous, m_gradeSection->strengthToggle());
+    previous = m_gradeSection->strengthToggle();
+    for (int i = 0; i < FormulaGradeSection::kStrengthFieldCount; ++i) {
+        QWidget* next = m_gradeSection->field(static_cast<FormulaGradeSection::StrengthField>(i))->lineEdit();
+        setTabOrder(previous, next);
+        previous = next;
+    }
     for (NumberField* f : m_fields)
         connect(f->lineEdit(), &QLineEdit::returnPressed, m_calculate, &QPushButton::click);
 
@@ -129,13 +151,16 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     connect(m_parameters, &QPushButton::clicked, this, &FormulaInputColumn::parametersClicked);
     connect(m_boardSave, &QCheckBox::clicked, this, &FormulaInputColumn::saveToggled);
     connect(m_cartonSave, &QCheckBox::clicked, this, &FormulaInputColumn::saveToggled);
+    connect(m_gradePicker, &FormulaGradePicker::aboutToOpen, this, &FormulaInputColumn::gradeListOpening);
+    connect(m_gradePicker, &FormulaGradePicker::gradePicked, this, &FormulaInputColumn::gradePicked);
+    connect(m_gradeSection, &FormulaGradeSection::strengthEdited, this, &FormulaInputColumn::strengthEdited);
     ensureInputLimits();
     setScale(1.0);
 }
 
 QWidget* FormulaInputColumn::lastInTabOrder() const
 {
-    return m_boardSave;
+    return m_gradeSection->field(FormulaGradeSection::kCaliper)->lineEdit();
 }
 
 void FormulaInputColumn::ensureInputLimits()
@@ -213,6 +238,8 @@ void FormulaInputColumn::setScale(double s)
             .arg(css(palette::kAlertRed), css(palette::kWhite), css(palette::kAlertRedPressed));
     m_calculate->setStyleSheet(buttonStyle);
     m_parameters->setStyleSheet(buttonStyle);
+    m_gradePicker->setScale(s);
+    m_gradeSection->setScale(s);
 }
 
 void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& live)
@@ -260,6 +287,8 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
     setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(q(formatResultNumber(m.volume, 4))));
     setText(m_formula, QStringLiteral("公式：") + q(quote.formulaText).trimmed());
     m_deckleFit->refresh(quote, !live.message && tab <= kCartonTab, unit, live.unitPrice);
+    m_gradePicker->refresh(ws.grade());
+    m_gradeSection->refresh(ws.grade(), live);
     setText(m_crease,
             QStringLiteral("连做状态：") + (ws.continuousCrease() ? QStringLiteral("连做(连续压线)")
                                                                   : QStringLiteral("不连做(断开压线)")));

@@ -12,11 +12,14 @@ class QPushButton;
 namespace welmora {
 
 class DeckleFitPanel;
+class FormulaGradePicker;
+class FormulaGradeSection;
 class NumberField;
 
-// The left column of a working tab: header, the seven inputs, the two buttons, the save switch, the
-// validation message and the live results. refresh() touches only the texts that differ, so a keystroke
-// repaints the result lines and nothing else.
+// The left column of a working tab: header, the seven inputs (the 材质 picker beside the price), the two
+// buttons, the save switch, the validation message and the live results with the grade's weight and the
+// strength block. refresh() touches only the texts that differ, so a keystroke repaints the result lines
+// and nothing else.
 class FormulaInputColumn : public QWidget
 {
     Q_OBJECT
@@ -32,7 +35,8 @@ public:
     QPushButton* parametersButton() const { return m_parameters; }
     QCheckBox* boardSaveBox() const { return m_boardSave; }
     QCheckBox* cartonSaveBox() const { return m_cartonSave; }
-    // The last control of the column in the Tab order (the save box of either tab comes before it).
+    // The last control of the column in the Tab order (the save box of either tab, the strength block's
+    // toggle and its fields come before it).
     QWidget* lastInTabOrder() const;
     QLabel* messageLabel() const { return m_message; }
     QLabel* styleLine() const { return m_styleLine; }
@@ -40,6 +44,8 @@ public:
     QLabel* formulaLabel() const { return m_formula; }
     QLabel* creaseLabel() const { return m_crease; }
     DeckleFitPanel* deckleFitPanel() const { return m_deckleFit; }
+    FormulaGradePicker* gradePicker() const { return m_gradePicker; }
+    FormulaGradeSection* gradeSection() const { return m_gradeSection; }
 
 signals:
     // A user edit, after the length limits have been applied.
@@ -47,6 +53,10 @@ signals:
     void calculateClicked();
     void parametersClicked();
     void saveToggled(bool on);
+    // The 材质 picker is about to list the library; a grade was picked ("" for none).
+    void gradeListOpening();
+    void gradePicked(const QString& name);
+    void strengthEdited(const welmora::StrengthTexts& texts);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +79,8 @@ private:
     QLabel* m_formula;
     QLabel* m_crease;
     DeckleFitPanel* m_deckleFit;
+    FormulaGradePicker* m_gradePicker;
+    FormulaGradeSection* m_gradeSection;
     double m_scale = 1.0;
     bool m_limitsInstalled = false;
     bool m_enforcing = false;

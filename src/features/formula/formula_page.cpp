@@ -81,6 +81,10 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
     connect(m_inputColumn, &FormulaInputColumn::saveToggled, ws, &FormulaWorkspace::setSaveToRecord);
     connect(m_inputColumn->deckleFitPanel(), &DeckleFitPanel::settingsRequested, this,
             [this] { openDeckleSettings(); });
+    connect(m_inputColumn, &FormulaInputColumn::gradeListOpening, ws, [ws] { ws->reloadGradeLibrary(); });
+    connect(m_inputColumn, &FormulaInputColumn::gradePicked, ws,
+            [ws](const QString& name) { ws->pickGrade(name.toStdString()); });
+    connect(m_inputColumn, &FormulaInputColumn::strengthEdited, ws, &FormulaWorkspace::setStrengthTexts);
     connect(m_bottomBar, &FormulaBottomBar::historyRequested, this, [this] {
         if (m_onShowHistory)
             m_onShowHistory();
@@ -90,6 +94,7 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
 
     applyGeometry(420);
     m_workspace->loadInitialSettings();
+    m_workspace->reloadGradeLibrary(false);
     m_attachments->restore();
     refresh();
 }
@@ -170,7 +175,9 @@ void FormulaPage::showMorePage()
     const QString tool = QString::fromStdString(m_workspace->moreTool().value_or(""));
     if (!m_morePage || tool != m_moreTool || m_scale != m_moreScale) {
         delete m_morePage;
-        m_morePage = new MorePage(m_scale, tool);
+        auto* more = new MorePage(m_scale, tool, &m_workspace->database());
+        connect(more, &MorePage::toastRequested, this, &FormulaPage::showToast);
+        m_morePage = more;
         m_moreTool = tool;
         m_moreScale = m_scale;
         m_contentLayout->insertWidget(2, m_morePage);

@@ -11,6 +11,7 @@
 #include "storage/calc_record_store.h"
 #include "storage/deckle_settings.h"
 #include "storage/draft_record_store.h"
+#include "storage/grade_library_store.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 
@@ -313,6 +314,9 @@ void FormulaWorkspace::onTopTabChanged(int tab)
 {
     if (tab == m_currentTab)
         return;
+    // Back from "更多功能", where the grade library may have changed.
+    if (m_currentTab == kMoreTab)
+        reloadGradeLibrary(false);
     persistCurrentDraft();
     Update update(*this);
     m_currentTab = tab;
@@ -440,6 +444,41 @@ void FormulaWorkspace::setSaveToRecord(bool on)
     }
 }
 
+void FormulaWorkspace::reloadGradeLibrary(bool reportFailure)
+{
+    try {
+        const GradeLibraryStore library(m_database);
+        std::vector<BoardGrade> grades = library.boardGrades();
+        FluteTable flutes = library.fluteTable();
+        Update update(*this);
+        m_grade.setLibrary(std::move(grades), std::move(flutes));
+    } catch (const std::exception& e) {
+        if (reportFailure)
+            toast(kOperationFailedPrefix + std::string(e.what()), Severity::Error);
+    }
+}
+
+void FormulaWorkspace::pickGrade(const std::string& name)
+{
+    {
+        Update update(*this);
+        if (m_grade.pick(name)) {
+            if (const auto price = m_grade.pickedPriceText())
+                inputRef(FormulaInput::unitPrice) = *price;
+            inputRef(FormulaInput::material) = m_grade.picked()->name;
+        }
+    }
+    onDraftChanged();
+}
+
+void FormulaWorkspace::setStrengthTexts(const StrengthTexts& texts)
+{
+    if (texts == m_grade.strengthTexts())
+        return;
+    Update update(*this);
+    m_grade.setStrengthTexts(texts);
+}
+
 CalcRequest FormulaWorkspace::calcRequest() const
 {
     CalcRequest request;
@@ -517,6 +556,7 @@ SavedRecordInputs FormulaWorkspace::savedRecordInputs() const
     inputs.saveToRecord = m_saveToRecord;
     inputs.uploadedFiles = m_uploadedFiles;
     inputs.deckle = m_deckle;
+    inputs.gradeQuote = m_grade.inputs();
     return inputs;
 }
 

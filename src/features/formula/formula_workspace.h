@@ -4,6 +4,7 @@
 #include "core/calculation.h"
 #include "core/deckle_quote.h"
 #include "core/formula_draft.h"
+#include "core/formula_grade.h"
 #include "core/json.h"
 #include "core/paper_box_type.h"
 #include "core/parameter_form_value.h"
@@ -125,6 +126,17 @@ public:
     std::optional<std::string> saveDeckleSettings(const std::string& deckles, const std::string& minTrimMm,
                                                   const std::string& maxOuts, DeckleChargeMode mode);
 
+    // The board grade and the stack (core/formula_grade.h): the 材质 picker's library, read again from the
+    // database on request; a grade picked fills the price per m² with its board price and the 材质 field
+    // with its name (both stay editable); the strength block's texts. The saved record keeps them.
+    const FormulaGrade& grade() const { return m_grade; }
+    AppDatabase& database() const { return m_database; }
+    // A library that cannot be read (a damaged or read-only file) leaves the picker empty; only the
+    // user's own request (the picker opening) says why.
+    void reloadGradeLibrary(bool reportFailure = true);
+    void pickGrade(const std::string& name);
+    void setStrengthTexts(const StrengthTexts& texts);
+
     // The calculation of the current inputs (lengths in cm), as the page shows it live and "计算" stores
     // it; computed for rejected input as well.
     CalcRequest calcRequest() const;
@@ -187,6 +199,7 @@ private:
     std::map<int, FormulaDraft> m_drafts;
     std::map<int, PaperBoxType> m_stylesByTab;
     DeckleSettings m_deckle = defaultDeckleSettings();
+    FormulaGrade m_grade;
     std::array<std::string, kFormulaInputCount> m_inputs{"60", "40", "30", "100", "1", "1", ""};
     QTimer* m_persistTimer = nullptr;
 

@@ -1,6 +1,7 @@
 #include "more_page.h"
 
 #include "features/quotes/quote_pages.h"
+#include "grade_library_feature.h"
 #include "print_text_proofread_feature.h"
 #include "size_convert_feature.h"
 #include "widgets/ui_style.h"
@@ -18,7 +19,8 @@ QStringList MorePage::featureLines()
             QStringLiteral("3.印刷文字校对咬头"), QStringLiteral("4.英寸厘米的换算")};
 }
 
-MorePage::MorePage(double s, const QString& moreTool, QWidget* parent) : QWidget(parent)
+MorePage::MorePage(double s, const QString& moreTool, AppDatabase* database, QWidget* parent)
+    : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,6 +33,10 @@ MorePage::MorePage(double s, const QString& moreTool, QWidget* parent) : QWidget
         m_tool = createCompanyProfilePage(s, this);
     } else if (tool == kQuotationHistoryTool) {
         m_tool = createQuotationHistoryPage(s, this);
+    } else if (tool == kGradeLibrary && database) {
+        auto* library = new GradeLibraryFeature(*database, s, this);
+        connect(library, &GradeLibraryFeature::toastRequested, this, &MorePage::toastRequested);
+        m_tool = library;
     }
     if (m_tool) {
         layout->addWidget(m_tool, 1);

@@ -1,5 +1,6 @@
 #include "core/decimal.h"
 #include "features/formula/formula_bottom_bar.h"
+#include "features/formula/formula_grade_section.h"
 #include "features/formula/formula_input_column.h"
 #include "features/formula/formula_page.h"
 #include "features/formula/formula_preview_column.h"
@@ -153,23 +154,28 @@ TEST_F(FormulaPageTest, TabFollowsThePageAndEveryStopShowsItsFocus)
     makePage();
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-    const QStringList board = tabWalk(edit(Input::length), 16);
-    EXPECT_EQ(board, (QStringList{"长（X）", "宽（Y）", "高（Z）", "数量（N）", "单价（P）", "材质（q）",
-                                  "备注", "计算", "参数设置", "保存历史", "预览", "放大", "缩小", "居中",
-                                  "下载", "上传图片或文件"}))
+    const QStringList board = tabWalk(edit(Input::length), 18);
+    // The 材质 picker beside the price, the strength block's toggle after the save box (its fields are
+    // hidden while it is closed).
+    EXPECT_EQ(board,
+              (QStringList{"长（X）", "宽（Y）", "高（Z）", "数量（N）", "单价（P）",
+                           "welmora::FormulaGradePicker", "材质（q）", "备注", "计算", "参数设置", "保存历史",
+                           "抗压校核（堆码）", "预览", "放大", "缩小", "居中", "下载", "上传图片或文件"}))
         << board.join(" → ").toStdString();
 
     // The carton tab: its own save box in the same place of the order.
     QTest::mouseClick(page->tabBar()->tabButton(1), Qt::LeftButton);
-    const QStringList carton = tabWalk(edit(Input::note), 5);
-    EXPECT_EQ(carton, (QStringList{"备注", "计算", "参数设置", "保存到历史记录", "预览"}))
+    const QStringList carton = tabWalk(edit(Input::note), 6);
+    EXPECT_EQ(carton, (QStringList{"备注", "计算", "参数设置", "保存到历史记录", "抗压校核（堆码）", "预览"}))
         << carton.join(" → ").toStdString();
 
-    // Reached by Tab, the red buttons, the save box and "预览" carry the ring around them.
+    // Reached by Tab, the red buttons, the save box, the strength toggle and "预览" carry the ring around
+    // them.
     edit(Input::note)->setFocus(Qt::TabFocusReason);
     for (QWidget* control : {static_cast<QWidget*>(page->inputColumn()->calculateButton()),
                              static_cast<QWidget*>(page->inputColumn()->parametersButton()),
                              static_cast<QWidget*>(page->inputColumn()->cartonSaveBox()),
+                             static_cast<QWidget*>(page->inputColumn()->gradeSection()->strengthToggle()),
                              static_cast<QWidget*>(page->previewColumn()->previewButton())}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), control);

@@ -1,0 +1,275 @@
+#include "core/csv_export.h"
+#include "core/decimal.h"
+#include "core/inline_grade.h"
+#include "core/order_sheet.h"
+#include "core/record_detail_table.h"
+#include "core/record_grade.h"
+#include "core/record_item.h"
+#include "core/saved_record.h"
+
+#include <gtest/gtest.h>
+
+namespace welmora {
+namespace {
+
+// The 60 × 40 × 30 box of the board tab, one-piece blank 204 × 70.4 cm, 100 boxes.
+CalcRequest boxRequest()
+{
+    CalcRequest r;
+    r.length = "60";
+    r.width = "40";
+    r.height = "30";
+    r.ear = "4";
+    r.edge = "0.4";
+    r.spare = "0";
+    r.quantity = "100";
+    r.unitPrice = "3.16";
+    return r;
+}
+
+BoardGrade threeLayerC()
+{
+    auto grade = parseInlineGrade("170@5000/120C@3000/170@4000", FluteTable::defaults());
+    EXPECT_TRUE(grade) << grade.error();
+    grade.value().name = "K=A 三层C";
+    return grade.value();
+}
+
+SavedRecordInputs inputsWithGrade()
+{
+    SavedRecordInputs inputs;
+    inputs.request = boxRequest();
+    inputs.material = "K=A 三层C";
+    inputs.gradeQuote.grade = threeLayerC();
+    // A measured board of ECT 5000 N/m and 4 mm, 10 kg boxes stacked 2.5 m for 45 days (K 1.65).
+    inputs.gradeQuote.measuredEctNPerM = 5000;
+    inputs.gradeQuote.measuredCaliperMm = 4;
+    inputs.gradeQuote.stack = StackInputs{10, 2.5, 45, std::nullopt};
+    return inputs;
+}
+
+std::string fixed(const Json& value, int decimals)
+{
+    return value.is_number() ? formatFixed(value.get<double>(), decimals) : value.dump();
+}
+
+TEST(RecordGrade, PayloadKeepsTheGradeWeightAndStrengthAfterTheOldMembers)
+{
+    const SavedRecordInputs inputs = inputsWithGrade();
+    const CalcOutcome outcome = calculate(inputs.request);
+    ASSERT_TRUE(outcome.accepted());
+    ASSERT_EQ(formatFixed(outcome.metrics.expandSize, 1), "204.0");
+    ASSERT_EQ(formatFixed(outcome.metrics.cutSize, 1), "70.4");
+
+    const Json payload = savedRecordPayload(inputs, outcome);
+    SavedRecordInputs plain = inputs;
+    plain.gradeQuote = {};
+    const Json old = savedRecordPayload(plain, outcome);
+    // The members of a record without grade are unchanged and come first, in their order.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : payload.items())
+        keys.push_back(key);
+    std::vector<std::string> oldKeys;
+    for (const auto& [key, value] : old.items())
+        oldKeys.push_back(key);
+    ASSERT_EQ(keys.size(), oldKeys.size() + 2);
+    EXPECT_TRUE(std::equal(oldKeys.begin(), oldKeys.end(), keys.begin()));
+    EXPECT_EQ(keys[oldKeys.size()], "grade");
+    EXPECT_EQ(keys[oldKeys.size() + 1], "strength");
+    EXPECT_FALSE(old.contains("grade"));
+    EXPECT_FALSE(old.contains("strength"));
+
+    const Json& grade = payload["grade"];
+    EXPECT_EQ(grade["name"], "K=A 三层C");
+    ASSERT_EQ(grade["layers"].size(), 3u);
+    EXPECT_EQ(grade["layers"][1], (Json{{"paper", "120C@3000"},
+                                        {"grammage", 120.0},
+                                        {"pricePerTon", 3000.0},
+                                        {"ringCrushN", nullptr},
+                                        {"flute", "C"}}));
+    EXPECT_EQ(grade["flutes"],
+              (Json::array({{{"letter", "C"}, {"takeUpFactor", 1.45}, {"caliperMm", 3.8}}})));
+    EXPECT_EQ(fixed(grade["boardGsm"], 1), "514.0");
+    // M = 0.85 + 0.522 + 0.68 with the default C take-up of 1.45.
+    EXPECT_EQ(fixed(grade["materialPerM2"], 4), "2.0520");
+    EXPECT_EQ(fixed(grade["boardPricePerM2"], 4), "3.1569");
+    EXPECT_EQ(fixed(grade["boxWeightKg"], 4), "0.7382");
+    EXPECT_EQ(fixed(grade["orderWeightKg"], 2), "73.82");
+    EXPECT_TRUE(grade["ect"].is_null()); // the papers have no ring crush
+
+    const Json& strength = payload["strength"];
+    EXPECT_EQ(fixed(strength["k"], 2), "1.65");
+    EXPECT_EQ(strength["storageDays"], 45.0);
+    EXPECT_EQ(strength["ectMeasured"], true);
+    EXPECT_EQ(strength["caliperMeasured"], true);
+    EXPECT_EQ(fixed(strength["bct"], 2), "2625.14");
+    EXPECT_EQ(fixed(strength["requiredBct"], 1), "1185.8");
+    EXPECT_EQ(fixed(strength["safetyFactor"], 2), "2.21");
+
+    // What the record keeps reads back as what was computed.
+    const GradeQuote computed = quoteGrade(inputs.gradeQuote, quotedBox(outcome));
+    const GradeQuote read = gradeQuoteFromPayload(payload);
+    EXPECT_EQ(read.grade, computed.grade);
+    EXPECT_EQ(read.flutes, computed.flutes);
+    ASSERT_TRUE(read.figures);
+    EXPECT_EQ(read.figures->grammage, computed.figures->grammage);
+    EXPECT_EQ(read.figures->boardPricePerM2, computed.figures->boardPricePerM2);
+    EXPECT_EQ(read.boxWeightKg, computed.boxWeightKg);
+    EXPECT_EQ(read.orderWeightKg, computed.orderWeightKg);
+    EXPECT_EQ(read.bctN, computed.bctN);
+    EXPECT_EQ(read.requiredN, computed.requiredN);
+    EXPECT_EQ(read.safetyFactor, computed.safetyFactor);
+    EXPECT_EQ(read.k, computed.k);
+    EXPECT_EQ(read.stack, computed.stack);
+}
+
+TEST(RecordGrade, StrengthWithoutGradeAndGradeWithoutStack)
+{
+    const CalcOutcome outcome = calculate(boxRequest());
+    SavedRecordInputs measuredOnly;
+    measuredOnly.request = boxRequest();
+    measuredOnly.gradeQuote.measuredEctNPerM = 5000;
+    measuredOnly.gradeQuote.measuredCaliperMm = 4;
+    const Json a = savedRecordPayload(measuredOnly, outcome);
+    EXPECT_FALSE(a.contains("grade"));
+    ASSERT_TRUE(a.contains("strength"));
+    EXPECT_EQ(fixed(a["strength"]["bct"], 2), "2625.14");
+    EXPECT_TRUE(a["strength"]["requiredBct"].is_null());
+    EXPECT_TRUE(a["strength"]["safetyFactor"].is_null());
+
+    SavedRecordInputs gradeOnly;
+    gradeOnly.request = boxRequest();
+    gradeOnly.gradeQuote.grade = threeLayerC();
+    const Json b = savedRecordPayload(gradeOnly, outcome);
+    EXPECT_TRUE(b.contains("grade"));
+    EXPECT_FALSE(b.contains("strength"));
+}
+
+TEST(RecordGrade, OldAndDamagedPayloadsShowNoGrade)
+{
+    const char* payloads[] = {
+        nullptr,
+        "",
+        "not json",
+        "[1,2]",
+        R"({"topTab":"纸板计算","material":"K=A"})",
+        R"({"grade":"K=A","strength":7})",
+        R"({"grade":{"name":"x","layers":"170/120C/170"}})",
+    };
+    for (const char* text : payloads) {
+        SCOPED_TRACE(text ? text : "(none)");
+        RecordValues record;
+        record.material = "K=A";
+        if (text)
+            record.payloadJson = text;
+        const GradeQuote quote = recordGradeQuote(record);
+        EXPECT_FALSE(quote.hasGrade());
+        EXPECT_FALSE(quote.hasStrength());
+        EXPECT_TRUE(gradeDetailRows(quote).empty());
+        EXPECT_EQ(orderMaterialText(record.material, quote), "K=A");
+        for (const GradeCsvCell& cell : gradeCsvCells(quote))
+            EXPECT_EQ(cell.text, "");
+    }
+    // Wrong types inside a kept grade count as missing, the rest still reads.
+    RecordValues odd;
+    odd.payloadJson =
+        R"({"grade":{"name":"X","layers":[{"paper":"K250","grammage":"250"},{"paper":7,"grammage":120,"flute":"C"},
+            {"paper":"K250","grammage":250}],"boardGsm":"514","boxWeightKg":1.5},"strength":{"bct":"9","k":2}})";
+    const GradeQuote quote = recordGradeQuote(odd);
+    ASSERT_TRUE(quote.grade);
+    EXPECT_EQ(gradeLayersText(*quote.grade), "K250/(C)/K250");
+    EXPECT_FALSE(quote.figures);
+    EXPECT_EQ(quote.boxWeightKg, 1.5);
+    EXPECT_FALSE(quote.bctN);
+    EXPECT_EQ(quote.k, 2);
+}
+
+RecordValues savedRecord(const SavedRecordInputs& inputs)
+{
+    return buildSavedRecord(inputs, calculate(inputs.request), 1765711800000, 7);
+}
+
+TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
+{
+    SavedRecordInputs inputs = inputsWithGrade();
+    inputs.gradeQuote.grade->layers[0].paper.name = "K250";
+    inputs.gradeQuote.grade->layers[1].paper.name = "高强瓦楞120";
+    inputs.gradeQuote.grade->layers[2].paper.name = "K250";
+    const RecordValues record = savedRecord(inputs);
+
+    const PreviewDetailTable table =
+        buildRecordDetailTable(record, "cm", LocalDateTime{2025, 12, 14, 19, 30, 0});
+    ASSERT_EQ(table.rows.size(), 7u + 5u);
+    const std::vector<PreviewDetailRow> added(table.rows.begin() + 7, table.rows.end());
+    const std::vector<PreviewDetailRow> expected = {
+        {"纸板材质", "K=A 三层C", "材质构成", "K250/高强瓦楞120(C)/K250"},
+        {"纸板克重", "514 g/㎡", "纸板价", "3.16 元/㎡"},
+        {"单箱重量", "0.738 kg", "订单重量", "73.82 kg"},
+        {"抗压强度", "2625 N", "堆码要求", "1186 N"},
+        {"安全系数", "2.21", "K", "1.65"},
+    };
+    EXPECT_EQ(added, expected);
+
+    // A record without grade keeps its seven rows.
+    SavedRecordInputs plain = inputs;
+    plain.gradeQuote = {};
+    EXPECT_EQ(
+        buildRecordDetailTable(savedRecord(plain), "cm", LocalDateTime{2025, 12, 14, 19, 30, 0}).rows.size(),
+        7u);
+
+    const std::string csv = recordsCsvText({RecordItem(record, "cm"), RecordItem(savedRecord(plain), "cm")},
+                                           fixedUtcOffset(8 * 3600));
+    const auto lines = [&] {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        for (std::size_t end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1)
+            out.push_back(csv.substr(start, end - start));
+        out.push_back(csv.substr(start));
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "日期,客户,纸箱尺寸,材质,数量,纸板单价,纸箱单价,总价,纸板材质,材质构成,纸板克重(g/㎡),"
+              "纸板价(元/㎡),单箱重量(kg),订单重量(kg),抗压强度BCT(N),堆码要求(N),安全系数");
+    EXPECT_EQ(lines[1],
+              "2025-12-14 19:30,普通/平包箱型2,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,K=A 三层C,"
+              "K250/高强瓦楞120(C)/K250,514.0,3.1569,0.7382,73.82,2625,1186,2.21");
+    EXPECT_EQ(lines[2],
+              "2025-12-14 19:30,普通/平包箱型2,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,,,,,,,,,");
+
+    const struct
+    {
+        std::string material;
+        std::string cell;
+    } cases[] = {
+        {"K=A 三层C", "K=A 三层C K250/高强瓦楞120(C)/K250"},
+        {"", "K=A 三层C K250/高强瓦楞120(C)/K250"},
+        {" 牛卡 ", "牛卡 K=A 三层C K250/高强瓦楞120(C)/K250"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        SavedRecordInputs typed = inputs;
+        typed.material = c.material;
+        EXPECT_EQ(orderRowCells(savedRecord(typed), "cm")[4], c.cell);
+    }
+    EXPECT_EQ(orderRowCells(savedRecord(plain), "cm")[4], "K=A 三层C");
+}
+
+TEST(RecordGrade, SafetyLevelAgainstK)
+{
+    const struct
+    {
+        double safety;
+        double k;
+        SafetyLevel level;
+    } cases[] = {
+        {2.21, 1.65, SafetyLevel::sufficient},   {1.65, 1.65, SafetyLevel::sufficient},
+        {1.64, 1.65, SafetyLevel::marginal},     {1.0, 1.65, SafetyLevel::marginal},
+        {0.99, 1.65, SafetyLevel::insufficient},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(safetyLevel(c.safety, c.k), c.level) << c.safety;
+}
+
+} // namespace
+} // namespace welmora
