@@ -175,6 +175,21 @@ SheetDocument quotationDocument(const Quotation& quotation, const QImage& logo, 
             row.push_back(qs(cell));
         texts.push_back(std::move(row));
     }
+    // Numbers read best right-aligned under each other.
+    std::vector<Qt::Alignment> alignments = {Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter,
+                                             Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight,
+                                             Qt::AlignRight,   Qt::AlignRight,   Qt::AlignRight};
+    // The weight column is left off when no row's grade is known: a column of "-" only takes the room
+    // the sizes need to stay on one line.
+    constexpr std::size_t kWeightColumn = 5;
+    const bool anyWeight = std::any_of(quotation.rows.begin(), quotation.rows.end(),
+                                       [](const QuotationRow& row) { return !row.weightKg.empty(); });
+    if (!anyWeight) {
+        header.erase(header.begin() + kWeightColumn);
+        alignments.erase(alignments.begin() + kWeightColumn);
+        for (auto& row : texts)
+            row.erase(row.begin() + kWeightColumn);
+    }
     const double tableInner = width - 2 * OrderSheetLayout::kBorder;
     document.columnWidths = sheetColumnWidths(header, texts, tableInner);
     // A table wider than the page (a very long cell) widens the document; the pages scale it down.
@@ -183,10 +198,6 @@ SheetDocument quotationDocument(const Quotation& quotation, const QImage& logo, 
         needed += w;
     document.width = std::max(width, needed);
 
-    // Numbers read best right-aligned under each other.
-    const std::vector<Qt::Alignment> alignments = {Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter,
-                                                   Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignRight,
-                                                   Qt::AlignRight,   Qt::AlignRight,   Qt::AlignRight};
     document.header = makeSheetRow(header, document.columnWidths, alignments, true);
     for (const auto& row : texts)
         document.rows.push_back(makeSheetRow(row, document.columnWidths, alignments, false));

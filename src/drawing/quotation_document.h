@@ -11,7 +11,8 @@ namespace welmora {
 // The quotation as a document for A4 pages, the print dialog and the picture for chat: the letterhead
 // (logo at the left, the company name, the title 报价单), the customer, number and dates, the table of
 // rows, the totals right-aligned under the amounts, the terms, and the company block with the lines
-// to sign on. Empty fields of the profile are left off. `logo` may be null (no logo, or its file is gone).
+// to sign on. Empty fields of the profile are left off, and so is the 单重 column when no row has a weight.
+// `logo` may be null (no logo, or its file is gone).
 SheetDocument quotationDocument(const Quotation& quotation, const QImage& logo,
                                 double width = SheetPageGeometry::contentWidth());
 

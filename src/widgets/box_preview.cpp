@@ -1,5 +1,7 @@
 #include "box_preview.h"
 
+#include "dieline_export.h"
+#include "dieline_view.h"
 #include "drawing/image_renderer.h"
 #include "flat_preview_view.h"
 #include "folded_preview_view.h"
@@ -12,6 +14,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
@@ -97,6 +101,18 @@ void BoxPreview::buildWidgets()
         row->addLayout(cell, 1);
     }
     column->addWidget(m_views);
+
+    // "刀线图": the production dieline under the two pictures, the panel's whole width, shown on demand.
+    m_dielineCell = new QWidget(m_card);
+    auto* dielineColumn = new QVBoxLayout(m_dielineCell);
+    dielineColumn->setContentsMargins(0, 0, 0, 0);
+    auto* dielineCaption = new QLabel(QStringLiteral("刀线图"), m_dielineCell);
+    m_viewCaptions.append(dielineCaption);
+    dielineColumn->addWidget(dielineCaption);
+    m_dielineView = new DielineView(m_dielineCell);
+    dielineColumn->addWidget(m_dielineView);
+    m_dielineCell->hide();
+    column->addWidget(m_dielineCell);
     column->addStretch(1);
 
     connect(m_flatView, &FlatPreviewView::resized, this, [this](QSizeF size) { m_model.applyFlatFit(size); });
@@ -119,6 +135,7 @@ void BoxPreview::onModelRebuilt()
         const int viewHeight = px(150 * s * 1.15);
         m_flatView->setFixedHeight(viewHeight);
         m_foldedView->setFixedHeight(viewHeight);
+        m_dielineView->setFixedHeight(px(190 * s));
         m_card->layout()->setContentsMargins(px(12 * s), px(10 * s), px(12 * s), px(12 * s));
         m_card->layout()->setSpacing(px(8 * s));
     }
@@ -170,6 +187,66 @@ void BoxPreview::installToolbar(double s)
     connect(m_toolbar, &PreviewToolbar::zoomOutRequested, &m_model, &BoxPreviewModel::zoomOut);
     connect(m_toolbar, &PreviewToolbar::centerRequested, &m_model, &BoxPreviewModel::center);
     connect(m_toolbar, &PreviewToolbar::downloadRequested, this, [this] { exportPictures(); });
+    if (QToolButton* button = m_toolbar->button(QStringLiteral("刀线图")))
+        button->setChecked(m_dielineShown);
+    connect(m_toolbar, &PreviewToolbar::dielineViewToggled, this, &BoxPreview::setDielineShown);
+    connect(m_toolbar, &PreviewToolbar::dielineExportRequested, this, &BoxPreview::exportDieline);
+}
+
+void BoxPreview::setDielineRequest(const CalcRequest& request)
+{
+    m_dielineRequest = request;
+    if (m_dielineShown)
+        refreshDieline();
+}
+
+void BoxPreview::setDielineSettings(const DielineSettings& settings)
+{
+    m_dielineSettings = settings;
+    if (m_dielineShown)
+        refreshDieline();
+}
+
+Expected<Dieline> BoxPreview::currentDieline() const
+{
+    if (!m_dielineRequest)
+        return Expected<Dieline>::failure("请先输入长、宽、高");
+    return buildDieline(*m_dielineRequest, m_dielineSettings);
+}
+
+void BoxPreview::setDielineShown(bool shown)
+{
+    m_dielineShown = shown;
+    if (QToolButton* button = m_toolbar ? m_toolbar->button(QStringLiteral("刀线图")) : nullptr) {
+        const QSignalBlocker block(button);
+        button->setChecked(shown);
+    }
+    m_dielineCell->setVisible(shown);
+    if (shown)
+        refreshDieline();
+}
+
+void BoxPreview::refreshDieline()
+{
+    const Expected<Dieline> dieline = currentDieline();
+    const double cost = dieline ? dieCostYuan(*dieline, m_dielineSettings) : 0.0;
+    m_dielineView->setDieline(dieline, cost, m_model.inputs().s);
+}
+
+void BoxPreview::exportDieline()
+{
+    try {
+        const Expected<Dieline> dieline = currentDieline();
+        if (!dieline) {
+            toast(Severity::Info,
+                  QStringLiteral("无法导出刀线图：") + QString::fromStdString(dieline.error()));
+            return;
+        }
+        if (const auto message = exportDielineWithDialog(this, *dieline, StandardFolders::documentsDir()))
+            emit toastRequested(*message);
+    } catch (...) {
+        toast(Severity::Info, QStringLiteral("导出失败：请稍后重试"));
+    }
 }
 
 void BoxPreview::onViewAngleChanged()

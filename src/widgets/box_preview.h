@@ -1,11 +1,14 @@
 #pragma once
 
 #include "box_preview_model.h"
+#include "core/calculation.h"
+#include "core/dieline.h"
 #include "core/user_message.h"
 
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -13,6 +16,7 @@ class QVBoxLayout;
 
 namespace welmora {
 
+class DielineView;
 class FlatPreviewView;
 class FoldedPreviewView;
 class PreviewToolbar;
@@ -37,12 +41,25 @@ public:
     // Milliseconds since the epoch for the export names; the local clock unless a test fixes it.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
+    // The calculation behind the "刀线图" view and "导出刀线图"; cheap to set on every keystroke, the
+    // dieline is built only while its view is shown or when it is exported.
+    void setDielineRequest(const CalcRequest& request);
+    // The production dieline of the calculation with the settings, or why there is none.
+    Expected<Dieline> currentDieline() const;
+    void setDielineSettings(const DielineSettings& settings);
+    // The "刀线图" switch.
+    void setDielineShown(bool shown);
+    bool dielineShown() const { return m_dielineShown; }
+    // "导出刀线图": asks for the file and format in a save dialog and writes it.
+    void exportDieline();
+
     // "下载": writes the pictures that are on screen as PNGs into the temporary folder and requests the
     // matching message. Returns the paths written.
     QStringList exportPictures();
 
     FlatPreviewView* flatView() const { return m_flatView; }
     FoldedPreviewView* foldedView() const { return m_foldedView; }
+    DielineView* dielineView() const { return m_dielineView; }
     PreviewToolbar* toolbar() const { return m_toolbar; }
     QLabel* messageLabel() const { return m_message; }
     QLabel* renderTimeLabel() const { return m_renderTime; }
@@ -60,6 +77,7 @@ private:
     void installToolbar(double s);
     bool isOnScreen(const QWidget* view) const;
     void toast(Severity severity, const QString& text);
+    void refreshDieline();
 
     BoxPreviewModel m_model;
     QString m_prefix;
@@ -75,6 +93,11 @@ private:
     FlatPreviewView* m_flatView = nullptr;
     FoldedPreviewView* m_foldedView = nullptr;
     QList<QLabel*> m_viewCaptions;
+    QWidget* m_dielineCell = nullptr;
+    DielineView* m_dielineView = nullptr;
+    std::optional<CalcRequest> m_dielineRequest;
+    DielineSettings m_dielineSettings;
+    bool m_dielineShown = false;
     double m_builtScale = 0;
 };
 

@@ -13,6 +13,8 @@ public:
     static constexpr char16_t zoomOut = 0xe900;
     static constexpr char16_t centerFocusStrong = 0xe3b4;
     static constexpr char16_t fileDownload = 0xe2c4;
+    static constexpr char16_t contentCut = 0xe14e;
+    static constexpr char16_t straighten = 0xe41c;
 
     // The glyph as an icon of `pixelSize` in `colour`; a null icon when the font is not available.
     static QIcon icon(char16_t codepoint, const QColor& colour, int pixelSize);

@@ -21,6 +21,11 @@ PreviewToolbar::PreviewToolbar(double s, QWidget* parent) : QWidget(parent)
             this, &PreviewToolbar::centerRequested);
     connect(addButton(QStringLiteral("下载"), MaterialIcons::fileDownload, s), &QToolButton::clicked, this,
             &PreviewToolbar::downloadRequested);
+    QToolButton* dieline = addButton(QStringLiteral("刀线图"), MaterialIcons::straighten, s);
+    dieline->setCheckable(true);
+    connect(dieline, &QToolButton::toggled, this, &PreviewToolbar::dielineViewToggled);
+    connect(addButton(QStringLiteral("导出刀线图"), MaterialIcons::contentCut, s), &QToolButton::clicked,
+            this, &PreviewToolbar::dielineExportRequested);
 }
 
 QToolButton* PreviewToolbar::addButton(const QString& label, char16_t icon, double s)
@@ -39,6 +44,7 @@ QToolButton* PreviewToolbar::addButton(const QString& label, char16_t icon, doub
     button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %4; border-radius: %1px;"
                                          " padding: %2px %3px; color: %5; background: %6; }"
                                          "QToolButton:hover { background: %7; }"
+                                         "QToolButton:checked { background: %8; }"
                                          "QToolButton:pressed { background: %8; }")
                               .arg(px(6 * s))
                               .arg(px(3 * s))

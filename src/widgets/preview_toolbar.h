@@ -6,7 +6,8 @@ class QToolButton;
 
 namespace welmora {
 
-// The preview panel's four outlined buttons: zoom in, zoom out, centre, download.
+// The preview panel's outlined buttons: zoom in, zoom out, centre, download, the dieline view switch
+// ("刀线图", checkable) and "导出刀线图".
 class PreviewToolbar : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ signals:
     void zoomOutRequested();
     void centerRequested();
     void downloadRequested();
+    void dielineViewToggled(bool shown);
+    void dielineExportRequested();
 
 private:
     QToolButton* addButton(const QString& label, char16_t icon, double s);

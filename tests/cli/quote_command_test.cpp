@@ -175,11 +175,13 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
 
     // The PDF as a reader gets it back: every cell, the total and the company, in Chinese.
     const std::string got = squeezed(pdfText(pdf));
+    // The records have no grade: the weight column is left off the printed table, the others are there.
     for (const std::string& title : quotationHeader())
-        EXPECT_NE(got.find(squeezed(title)), std::string::npos) << title;
+        EXPECT_EQ(got.find(squeezed(title)) != std::string::npos, title != "单重(kg)") << title;
     for (const Json& row : j["rows"]) {
         for (const Json& cell : row["cells"])
             EXPECT_NE(got.find(squeezed(cell.get<std::string>())), std::string::npos) << cell;
+        EXPECT_EQ(row["cells"][5], "-");
     }
     for (const char* expected : {"杭州明达纸品有限公司", "报价单", "华东电器", "付款方式：月结30天",
                                  "电话：0571-88886666", "第1页/共1页"})
@@ -224,7 +226,7 @@ TEST_F(QuoteCommandTest, FortyRowsBreakIntoPagesWithTheHeaderRepeated)
     for (int p = 1; p <= pages; ++p) {
         SCOPED_TRACE(p);
         const std::string page = squeezed(pdfText(pdf, p));
-        EXPECT_NE(page.find("序号箱型内径尺寸材质展开尺寸单重(kg)数量单价(元)金额(元)"), std::string::npos);
+        EXPECT_NE(page.find("序号箱型内径尺寸材质展开尺寸数量单价(元)金额(元)"), std::string::npos);
         EXPECT_NE(page.find("第" + std::to_string(p) + "页/共" + std::to_string(pages) + "页"),
                   std::string::npos);
         // The letterhead on the first page only, the totals on the last only.
@@ -232,11 +234,13 @@ TEST_F(QuoteCommandTest, FortyRowsBreakIntoPagesWithTheHeaderRepeated)
         EXPECT_EQ(page.find("合计（含税）") != std::string::npos, p == pages);
         all += page;
     }
-    // Every row once, whole: its cells one after another on one page.
+    // Every row once, whole: its cells one after another on one page (the weight column left off).
     for (const Json& row : j["rows"]) {
         std::string cells;
-        for (const Json& cell : row["cells"])
-            cells += squeezed(cell.get<std::string>());
+        for (std::size_t c = 0; c < row["cells"].size(); ++c) {
+            if (c != 5)
+                cells += squeezed(row["cells"][c].get<std::string>());
+        }
         const std::size_t at = all.find(cells);
         EXPECT_NE(at, std::string::npos) << cells;
         EXPECT_EQ(all.find(cells, at + 1), std::string::npos) << cells;

@@ -94,7 +94,15 @@ TEST(SheetDocument, QuotationPdfGivesBackEveryCellTheTotalsAndTheCompany)
           "有效期至：2026-12-22", "1.付款方式：月结30天", "2.送货上门，含运费", "联系人：陈经理",
           "客户确认（签字/盖章）：", "第1页/共1页"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
-    // Fields left empty are left off, not printed with an empty value.
+    // Fields left empty are left off, not printed with an empty value; the weight column stays while a
+    // row has a weight and goes when none has.
+    EXPECT_TRUE(text.contains(QStringLiteral("单重(kg)")));
+    Quotation light = q;
+    for (QuotationRow& row : light.rows)
+        row.weightKg.clear();
+    const SheetDocument without = quotationDocument(light, QImage());
+    EXPECT_EQ(without.columnWidths.size(), 8u);
+    EXPECT_EQ(without.header.cells[5].lines, QStringList{QStringLiteral("数量")});
     EXPECT_FALSE(text.contains(QStringLiteral("税号"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("开户行")));
 }

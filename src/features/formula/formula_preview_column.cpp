@@ -139,6 +139,7 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome
         preview->setInputs(inputs);
         ++m_previewUpdates;
     }
+    preview->setDielineRequest(ws.calcRequest());
     if (m_shownTab != tab) {
         m_shownTab = tab;
         for (int t = 0; t < 2; ++t) {
