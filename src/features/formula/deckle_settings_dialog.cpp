@@ -53,6 +53,8 @@ DeckleSettingsDialog::DeckleSettingsDialog(const DeckleSettings& settings, SaveF
     m_cancel->setStyleSheet(outlinedButtonStyle(palette::kAlertRed, px(sizes::kButtonRadius * s)));
     m_save->setStyleSheet(filledButtonStyle(palette::kAlertRed, px(sizes::kButtonRadius * s)));
     m_save->setDefault(true);
+    for (QPushButton* button : {m_cancel, m_save})
+        button->setFixedSize(px(90 * s), px(40 * s));
     setMinimumWidth(px(360 * s));
 
     auto* group = new QButtonGroup(this);
