@@ -4,6 +4,7 @@
 #include "core/text_utils.h"
 #include "core/units.h"
 #include "storage/calc_record_store.h"
+#include "storage/deckle_settings.h"
 #include "storage/draft_record_store.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
@@ -12,6 +13,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <limits>
 
@@ -518,6 +520,21 @@ void HistoryModel::refreshAllVisibleSelected()
     m_allVisibleSelected =
         !m_visible.empty() && std::all_of(m_visible.begin(), m_visible.end(),
                                           [this](std::size_t i) { return m_items[i].selected(); });
+}
+
+Expected<CombinedReport> HistoryModel::combineSelected() const
+{
+    std::vector<RecordValues> records;
+    for (const RecordItem& item : selectedItems())
+        records.push_back(item.record());
+    DeckleSettings plant = defaultDeckleSettings();
+    try {
+        plant = loadDeckleSettings(m_settings);
+    } catch (const std::exception& e) {
+        // A damaged entry counts as absent, as the calculator reads it.
+        std::fprintf(stderr, "[设置] 无法读取门幅设置：%s\n", e.what());
+    }
+    return combineRecords(records, plant, m_displayUnit);
 }
 
 } // namespace welmora

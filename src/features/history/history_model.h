@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/deckle_combine.h"
 #include "core/history_filters.h"
 #include "core/local_time.h"
 #include "core/record_item.h"
@@ -71,6 +72,9 @@ public:
     std::vector<RecordItem> selectedItems() const;
     const std::set<std::string>& selectedIds() const { return m_selectedIds; }
     const std::string& displayUnit() const { return m_displayUnit; }
+    // "拼版": the two ticked records of one grade on one corrugator width, with the plant's settings, beside
+    // their separate fits; or why not (core/deckle_combine.h).
+    Expected<CombinedReport> combineSelected() const;
     const Totals& totals() const { return m_totals; }
     bool allVisibleSelected() const { return m_allVisibleSelected; }
     const Counts& checkCounts() const { return m_checkCounts; }

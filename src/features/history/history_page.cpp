@@ -1,5 +1,6 @@
 #include "history_page.h"
 
+#include "combined_plan_dialog.h"
 #include "core/decimal.h"
 #include "core/local_time.h"
 #include "history_column_header.h"
@@ -198,12 +199,16 @@ void HistoryPage::buildActionPanel()
         totals->addWidget(label);
     }
     totalsRow->addLayout(totals, 1);
+    m_combineButton = new QPushButton(QStringLiteral("拼版"), m_actionPanel);
+    totalsRow->addWidget(m_combineButton, 0, Qt::AlignVCenter);
     m_exportButton = new QPushButton(QStringLiteral("导出表格"), m_actionPanel);
     totalsRow->addWidget(m_exportButton, 0, Qt::AlignVCenter);
     column->addLayout(totalsRow);
 
-    for (QPushButton* b : {m_orderSheetButton, m_quotationButton, m_orderHistoryButton, m_exportButton})
+    for (QPushButton* b :
+         {m_orderSheetButton, m_quotationButton, m_orderHistoryButton, m_exportButton, m_combineButton})
         b->setCursor(Qt::PointingHandCursor);
+    connect(m_combineButton, &QPushButton::clicked, this, [this] { combineSelected(); });
     connect(m_orderSheetButton, &QPushButton::clicked, this, &HistoryPage::generatePaperOrder);
     connect(m_quotationButton, &QPushButton::clicked, this, &HistoryPage::generateQuotation);
     connect(m_orderHistoryButton, &QPushButton::clicked, this, &HistoryPage::orderHistoryRequested);
@@ -403,6 +408,7 @@ void HistoryPage::applyScale(double s)
             .arg(px(16 * s))
             .arg(css(palette::kIndigoContainer), css(palette::kOnIndigoContainer),
                  css(palette::kIndigoOutline)));
+    m_combineButton->setStyleSheet(m_exportButton->styleSheet());
     for (QLabel* label : m_totalLabels)
         label->setStyleSheet(textStyle(font, palette::kTotalsText));
 
@@ -575,6 +581,22 @@ void HistoryPage::generateQuotation()
     const std::optional<UserMessage> failed = m_openQuotation(rows);
     if (alive && failed)
         showMessage(*failed);
+}
+
+CombinedPlanDialog* HistoryPage::combineSelected()
+{
+    const auto report = m_model->combineSelected();
+    if (!report) {
+        showMessage({Severity::Info, report.error()});
+        return nullptr;
+    }
+    QStringList lines;
+    for (const std::string& line : report->lines)
+        lines << QString::fromStdString(line);
+    auto* dialog = new CombinedPlanDialog(lines, m_scale > 0 ? m_scale : 1.0, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 void HistoryPage::clearDrafts()

@@ -21,6 +21,7 @@ class QToolButton;
 namespace welmora {
 
 class AppDatabase;
+class CombinedPlanDialog;
 class HistoryColumnHeader;
 class HistoryTableModel;
 class SettingsStore;
@@ -62,6 +63,8 @@ public:
     using QuotationOpener = std::function<std::optional<UserMessage>(const std::vector<RecordItem>& rows)>;
     void setQuotationOpener(QuotationOpener opener) { m_openQuotation = std::move(opener); }
     void generateQuotation();
+    // "拼版": the plan of two ticked records of one grade on one width, or the message why not.
+    CombinedPlanDialog* combineSelected();
     // "清空": asks, then empties the drafts.
     void clearDrafts();
     // "删除": asks (how many rows, how many of them hidden), deletes, then offers "撤销" for a few seconds.
@@ -80,6 +83,7 @@ public:
     QPushButton* quotationButton() const { return m_quotationButton; }
     QPushButton* orderHistoryButton() const { return m_orderHistoryButton; }
     QPushButton* exportButton() const { return m_exportButton; }
+    QPushButton* combineButton() const { return m_combineButton; }
     QLabel* dayTotalLabel() const { return m_totalLabels[0]; }
     QLabel* monthTotalLabel() const { return m_totalLabels[1]; }
     QLabel* allTotalLabel() const { return m_totalLabels[2]; }
@@ -145,6 +149,7 @@ private:
     QuotationOpener m_openQuotation;
     QPushButton* m_orderHistoryButton = nullptr;
     QPushButton* m_exportButton = nullptr;
+    QPushButton* m_combineButton = nullptr;
     QLabel* m_totalLabels[3] = {};
     HistoryColumnHeader* m_header = nullptr;
     QTableView* m_table = nullptr;

@@ -1,0 +1,45 @@
+#include "combined_plan_dialog.h"
+
+#include "widgets/ui_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace welmora {
+
+CombinedPlanDialog::CombinedPlanDialog(const QStringList& lines, double s, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("拼版"));
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(px(8 * s));
+    for (const QString& text : lines) {
+        auto* label = new QLabel(text, this);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setPixelFont(label, sizes::kBodyText * s, m_lines.isEmpty());
+        label->setStyleSheet(colourStyle(palette::kOnSurface));
+        column->addWidget(label);
+        m_lines << label;
+    }
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setFixedSize(px(90 * s), px(40 * s));
+    close->setStyleSheet(filledButtonStyle(palette::kIndigo, px(sizes::kButtonRadius * s)));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+    setMinimumWidth(px(380 * s));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QStringList CombinedPlanDialog::lines() const
+{
+    QStringList texts;
+    for (const QLabel* label : m_lines)
+        texts << label->text();
+    return texts;
+}
+
+} // namespace welmora
