@@ -149,10 +149,10 @@ FormulaGradeSection::FormulaGradeSection(QWidget* parent)
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < kStrengthFieldCount; ++i) {
-        const FieldSpec& spec = kStrengthFields[i];
-        auto* f = new NumberField(QString::fromUtf8(spec.label), QString::fromUtf8(spec.suffix), m_body);
+        const FieldSpec& field = kStrengthFields[i];
+        auto* f = new NumberField(QString::fromUtf8(field.label), QString::fromUtf8(field.suffix), m_body);
         f->setNumeric(true);
-        f->setHint(QString::fromUtf8(spec.hint));
+        f->setHint(QString::fromUtf8(field.hint));
         m_fields[static_cast<std::size_t>(i)] = f;
         body->addWidget(f);
         connect(f, &NumberField::textEdited, this, [this] { emit strengthEdited(texts()); });
