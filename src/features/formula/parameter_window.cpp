@@ -2,6 +2,7 @@
 
 #include "parameter_form_content.h"
 #include "services/modal_window_service.h"
+#include "widgets/ui_style.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,7 +17,6 @@
 
 #ifdef WELMORA_TEST_HOOKS
 #include "platform/scripted_steps.h"
-#include "widgets/ui_style.h"
 #endif
 
 namespace welmora {

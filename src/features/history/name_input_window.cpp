@@ -2,6 +2,7 @@
 
 #include "core/text_utils.h"
 #include "services/modal_window_service.h"
+#include "widgets/ui_style.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -18,7 +19,6 @@
 
 #ifdef WELMORA_TEST_HOOKS
 #include "platform/scripted_steps.h"
-#include "widgets/ui_style.h"
 #endif
 
 namespace welmora {
