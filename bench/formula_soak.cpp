@@ -66,13 +66,12 @@ int main(int argc, char** argv)
 
     int saved = 0;
     int failed = 0;
-    QObject::connect(&workspace, &FormulaWorkspace::toastRequested,
-                     [&](const QString& text, int, const QColor&) {
-                         if (text == QStringLiteral("已保存到记录"))
-                             ++saved;
-                         else
-                             ++failed, std::fprintf(stderr, "toast: %s\n", text.toUtf8().constData());
-                     });
+    QObject::connect(&workspace, &FormulaWorkspace::toastRequested, [&](const welmora::UserMessage& message) {
+        if (message.text == "已保存到记录")
+            ++saved;
+        else
+            ++failed, std::fprintf(stderr, "toast: %s\n", message.text.c_str());
+    });
 
     auto cycle = [&](int i) {
         workspace.setInput(FormulaInput::length, std::to_string(40 + i % 30));
