@@ -1,6 +1,7 @@
 #include "calc_command.h"
 
 #include "core/box_metrics.h"
+#include "core/calc_report.h"
 #include "core/calculation.h"
 #include "core/crease_rule.h"
 #include "core/decimal.h"
@@ -234,42 +235,11 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             return gradePriceText(*grade).value_or("1");
         });
         const DeckleSettings plant = readDeckleOptions(values);
-        const std::string& unit = request.unit;
-
-        const CalcOutcome outcome = calculate(request);
-        const auto& message = outcome.message;
-        const auto& limitMessage = outcome.limitMessage;
-        const BoxMetrics& metrics = outcome.metrics;
-
-        // A rejected calculation has no results: only its message, never a number that is not finite.
-        const auto number = [&](double v) { return message ? Json(nullptr) : Json(v); };
-        const auto words = [&](const std::string& t) { return message ? Json(nullptr) : Json(t); };
-        Json out = Json::object();
-        out["style"] = title(request.style);
-        out["typeIndex"] = position(request.style);
-        out["unit"] = unit;
-        out["message"] = message ? Json(*message) : Json(nullptr);
-        out["area"] = number(metrics.area);
-        out["total"] = number(metrics.total);
-        out["expandSize"] = number(metrics.expandSize);
-        out["cutSize"] = number(metrics.cutSize);
-        out["volume"] = number(metrics.volume);
-        out["formulaText"] = words(metrics.formulaText);
-        out["edge"] = number(metrics.edge);
-        out["sizeText"] = words(buildSizeText(unit, metrics.expandSize, metrics.cutSize));
-        out["orderSizeText"] = words(buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize));
-        out["limitMessage"] = limitMessage ? Json(*limitMessage) : Json(nullptr);
-        std::optional<CalculatedBox> box;
-        if (!message)
-            box = CalculatedBox{outcome.input.length, outcome.input.width, outcome.input.height,
-                                metrics.expandSize,   metrics.cutSize,     outcome.quantity};
-        appendGradeMembers(out, *grade, box);
-        out["deckleFit"] =
-            message ? Json(nullptr)
-                    : bestFitJson(fitDeckles(
-                          metrics.cutSize, metrics.expandSize,
-                          orderPieces(request.style, request.continuousCrease, outcome.quantity), plant));
-        return {outcome.accepted() ? kExitOk : kExitMessage, out.dump(2) + "\n", ""};
+        const CalcReport report = runCalcReport(request, gradeQuoteInputs(*grade), plant);
+        if (report.grade.stackMessage)
+            throw GradeUsageError{*report.grade.stackMessage};
+        const Json out = calcReportJson(report);
+        return {report.outcome.accepted() ? kExitOk : kExitMessage, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
     } catch (const GradeUsageError& e) {

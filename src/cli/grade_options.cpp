@@ -61,11 +61,6 @@ BoardGrade libraryGrade(const std::string& name, const std::string& dbText, Flut
     }
 }
 
-Json optionalNumber(const std::optional<double>& value)
-{
-    return value ? Json(*value) : Json(nullptr);
-}
-
 } // namespace
 
 const std::vector<std::string>& gradeOptionNames()
@@ -146,26 +141,6 @@ GradeQuoteInputs gradeQuoteInputs(const GradeOptions& options)
     inputs.measuredCaliperMm = options.caliperMm;
     inputs.stack = StackInputs{options.grossKg, options.stackHeightM, options.storageDays, options.kGiven};
     return inputs;
-}
-
-void appendGradeMembers(Json& out, const GradeOptions& options, const std::optional<CalculatedBox>& box)
-{
-    const GradeQuote quote = quoteGrade(gradeQuoteInputs(options), box);
-    if (quote.stackMessage)
-        throw GradeUsageError{*quote.stackMessage};
-    const auto& figures = quote.figures;
-    const std::optional<double> gsm = figures ? std::optional<double>(figures->grammage) : std::nullopt;
-    out["grade"] = quote.grade ? Json(quote.grade->name) : Json(nullptr);
-    out["boardGsm"] = optionalNumber(gsm);
-    out["materialPerM2"] = optionalNumber(figures ? figures->materialPerM2 : std::nullopt);
-    out["boardPricePerM2"] = optionalNumber(figures ? figures->boardPricePerM2 : std::nullopt);
-    out["caliperMm"] = optionalNumber(quote.caliperMm);
-    out["boxWeightKg"] = optionalNumber(quote.boxWeightKg);
-    out["orderWeightKg"] = optionalNumber(quote.orderWeightKg);
-    out["ect"] = optionalNumber(quote.ectNPerM);
-    out["bct"] = optionalNumber(quote.bctN);
-    out["requiredBct"] = optionalNumber(quote.requiredN);
-    out["safetyFactor"] = optionalNumber(quote.safetyFactor);
 }
 
 std::string gradeOptionsHelp()

@@ -3,7 +3,6 @@
 #include "core/board_grade.h"
 #include "core/flute_table.h"
 #include "core/grade_quote.h"
-#include "core/json.h"
 
 #include <map>
 #include <optional>
@@ -53,17 +52,9 @@ GradeOptions readGradeOptions(const std::map<std::string, std::string>& values);
 // The price per m² the grade gives, as the text the calculation reads; none when the grade has no price.
 std::optional<std::string> gradePriceText(const GradeOptions& options);
 
-// The calculated box, when the calculation accepted its inputs: lengths in cm.
-using CalculatedBox = QuotedBox;
-
-// The grade and stack of the options as the core's quote takes them.
+// The grade and stack of the options as the core's quote takes them; the calculation's report
+// (core/calc_report.h) writes the members they give.
 GradeQuoteInputs gradeQuoteInputs(const GradeOptions& options);
-
-// Appends "grade", "boardGsm", "materialPerM2", "boardPricePerM2", "caliperMm", "boxWeightKg",
-// "orderWeightKg", "ect" (N/m), "bct" (N), "requiredBct" (N) and "safetyFactor", each null when it
-// cannot be computed. Throws GradeUsageError when the stack cannot be judged (a stack no higher than
-// the box).
-void appendGradeMembers(Json& out, const GradeOptions& options, const std::optional<CalculatedBox>& box);
 
 // The help text of these options.
 std::string gradeOptionsHelp();
