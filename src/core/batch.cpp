@@ -335,7 +335,8 @@ Json batchRowJson(const BatchResult& result, const BatchRow& row)
     out["customer"] = row.customer;
     out["material"] = row.material;
     if (row.report) {
-        for (auto& [key, value] : calcReportJson(*row.report).items())
+        const Json members = calcReportJson(*row.report);
+        for (const auto& [key, value] : members.items())
             out[key] = value;
     } else {
         static const Json blank = [] {

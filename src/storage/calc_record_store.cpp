@@ -35,6 +35,16 @@ void CalcRecordStore::insert(const CalcRecord& record) const
     m_table.insert(record.toMap());
 }
 
+bool CalcRecordStore::insertAll(const std::vector<CalcRecord>& records,
+                                const std::function<bool(std::size_t written)>& progress) const
+{
+    std::vector<SqlRow> rows;
+    rows.reserve(records.size());
+    for (const CalcRecord& record : records)
+        rows.push_back(record.toMap());
+    return m_table.insertAll(rows, progress);
+}
+
 void CalcRecordStore::updateById(const std::string& id, const SqlRow& values) const
 {
     m_table.updateById(id, values);

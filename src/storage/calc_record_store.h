@@ -5,6 +5,7 @@
 #include "record_table.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
     std::optional<CalcRecord> getById(const std::string& id) const;
     // Replaces a stored record with the same id entirely.
     void insert(const CalcRecord& record) const;
+    // Stores new records all together or none of them (RecordTable::insertAll); false when `progress`
+    // stopped it.
+    bool insertAll(const std::vector<CalcRecord>& records,
+                   const std::function<bool(std::size_t written)>& progress = {}) const;
     // Column name → new value. See RecordTable::updateById.
     void updateById(const std::string& id, const SqlRow& values) const;
     // The sum of the finite totals in the range and the number of records left out because their

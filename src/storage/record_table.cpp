@@ -281,6 +281,45 @@ void RecordTable::insert(const SqlRow& row) const
     });
 }
 
+bool RecordTable::insertAll(const std::vector<SqlRow>& rows,
+                            const std::function<bool(std::size_t written)>& progress) const
+{
+    constexpr std::size_t kProgressStep = 200;
+    for (const auto& row : rows)
+        checkValues(row);
+    auto& db = connection();
+    return runStatement("保存记录", [&] {
+        SQLite::Transaction transaction(db);
+        std::optional<SQLite::Statement> statement;
+        std::string statementColumns;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (progress && i > 0 && i % kProgressStep == 0 && !progress(i))
+                return false; // the transaction rolls back
+            std::string columns;
+            std::string placeholders;
+            for (const auto& entry : rows[i]) {
+                columns += (columns.empty() ? "" : ", ") + entry.first;
+                placeholders += placeholders.empty() ? "?" : ",?";
+            }
+            if (!statement || columns != statementColumns) {
+                statement.emplace(db, "INSERT INTO " + tableName(m_schema) + " (" + columns + ") VALUES (" +
+                                          placeholders + ")");
+                statementColumns = columns;
+            } else {
+                statement->reset();
+            }
+            int index = 1;
+            for (const auto& entry : rows[i])
+                bindSqlValue(*statement, index++, entry.second);
+            statement->exec();
+        }
+        transaction.commit();
+        if (progress)
+            progress(rows.size());
+        return true;
+    });
+}
+
 void RecordTable::updateById(const std::string& id, const SqlRow& values) const
 {
     if (values.empty())

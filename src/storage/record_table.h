@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ public:
     std::optional<SqlRow> getById(const std::string& id) const;
     // INSERT OR REPLACE of the row's columns, which must all belong to the table.
     void insert(const SqlRow& row) const;
+    // INSERT of every row (each must be new), all in one transaction: every row is stored or none.
+    // `progress` is told how many rows are written every so many rows; when it returns false the
+    // transaction is rolled back and insertAll returns false.
+    bool insertAll(const std::vector<SqlRow>& rows,
+                   const std::function<bool(std::size_t written)>& progress = {}) const;
     // UPDATE of exactly the given columns WHERE id = ?. Empty values: no statement at all. A name that
     // is not a column of the table, a repeated name or a value the column cannot hold throws
     // InvalidColumnError before the database is touched.
