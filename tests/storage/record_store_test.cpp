@@ -93,6 +93,39 @@ TEST_F(RecordStoreTest, InsertGetByIdAndReplaceOnTheSameId)
     EXPECT_EQ(count("calc_records"), 1);
 }
 
+TEST_F(RecordStoreTest, InsertAllStoresEveryRecordOrNone)
+{
+    std::vector<CalcRecord> records;
+    for (int i = 0; i < 450; ++i)
+        records.push_back(makeRecord("b-" + std::to_string(i), 5000, i));
+    m_calc.insert(makeRecord("taken", 1000));
+
+    // An id that is already stored fails the whole step: nothing is written, the old record stays.
+    std::vector<CalcRecord> clashing = records;
+    clashing.push_back(makeRecord("taken", 6000, 99));
+    EXPECT_THROW(m_calc.insertAll(clashing), DatabaseError);
+    EXPECT_EQ(count("calc_records"), 1);
+    EXPECT_EQ(m_calc.getById("taken")->total, 1.0);
+
+    // Stopped by its progress: rolled back.
+    std::vector<std::size_t> told;
+    EXPECT_FALSE(m_calc.insertAll(records, [&](std::size_t written) {
+        told.push_back(written);
+        return written < 400;
+    }));
+    EXPECT_EQ(told, (std::vector<std::size_t>{200, 400}));
+    EXPECT_EQ(count("calc_records"), 1);
+
+    told.clear();
+    EXPECT_TRUE(m_calc.insertAll(records, [&](std::size_t written) {
+        told.push_back(written);
+        return true;
+    }));
+    EXPECT_EQ(told, (std::vector<std::size_t>{200, 400, 450}));
+    EXPECT_EQ(count("calc_records"), 451);
+    EXPECT_EQ(m_calc.getById("b-449"), records.back());
+}
+
 TEST_F(RecordStoreTest, StoredRowsFollowTheReadRules)
 {
     m_calc.insert(makeRecord("r", 1000));
