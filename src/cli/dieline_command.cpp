@@ -2,9 +2,9 @@
 
 #include "core/decimal.h"
 #include "core/dieline.h"
-#include "core/dieline_files.h"
 #include "core/text_utils.h"
 #include "dieline_pdf_api.h"
+#include "formats/dieline_files.h"
 #include "module_loader.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // process for one file.
 #include "core/dieline.h"
 #include "dieline_pdf_api.h"
-#include "drawing/pdf/dieline_pdf.h"
+#include "formats/dieline_pdf.h"
 
 #include <algorithm>
 #include <cstring>

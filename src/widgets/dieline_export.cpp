@@ -1,6 +1,6 @@
 #include "dieline_export.h"
 
-#include "drawing/pdf/dieline_pdf.h"
+#include "formats/dieline_pdf.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/dieline.h"
-#include "core/dieline_files.h"
 #include "core/user_message.h"
+#include "formats/dieline_files.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
     include_direction.py [--qt-headers DIR] [REPO_ROOT]
 
 Rules, for the files under src/, host/ and include/:
-  - core and storage include no Qt; drawing includes Qt Core and Gui only, never Widgets; cli includes no
+  - core, storage and formats include no Qt; drawing includes Qt Core and Gui only, never Widgets; cli includes no
     Qt except in the renderer module that `welmora order --png` loads.
   - each layer includes only itself and the layers it may use (LAYERS below); nothing includes a layer
     above it.
@@ -25,13 +25,14 @@ import sys
 LAYERS = {
     "core": [],
     "storage": ["core"],
+    "formats": ["core"],
     "platform": ["core", "storage"],
     "drawing": ["core"],
     "services": ["core", "storage", "platform"],
-    "widgets": ["core", "storage", "platform", "drawing", "services"],
-    "features": ["core", "storage", "platform", "drawing", "services", "widgets"],
-    "app": ["core", "storage", "platform", "drawing", "services", "widgets", "features", "welmora"],
-    "cli": ["core", "storage"],
+    "widgets": ["core", "storage", "formats", "platform", "drawing", "services"],
+    "features": ["core", "storage", "formats", "platform", "drawing", "services", "widgets"],
+    "app": ["core", "storage", "formats", "platform", "drawing", "services", "widgets", "features", "welmora"],
+    "cli": ["core", "storage", "formats"],
 }
 ORDER = list(LAYERS)
 
@@ -39,6 +40,7 @@ ORDER = list(LAYERS)
 QT_MODULES = {
     "core": set(),
     "storage": set(),
+    "formats": set(),
     "drawing": {"QtCore", "QtGui"},
     "cli": set(),
 }
@@ -47,8 +49,8 @@ QT_MODULES = {
 # --png` is loaded at run time, so the command-line program itself links no Qt.
 FILE_EXCEPTIONS = {
     "src/cli/sheet_renderer_module.cpp": {"layers": ["drawing"], "qt": {"QtCore", "QtGui"}},
-    # The dieline's PDF, loaded by `welmora dieline --format pdf` only: PoDoFo through drawing/pdf, no Qt.
-    "src/cli/dieline_pdf_module.cpp": {"layers": ["drawing"], "qt": set()},
+    # The dieline's PDF, loaded by `welmora dieline --format pdf` only: PoDoFo through formats, no Qt.
+    "src/cli/dieline_pdf_module.cpp": {"layers": [], "qt": set()},
 }
 
 # The headers through which one screen family may use another: the pages other families show.

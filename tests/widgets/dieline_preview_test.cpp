@@ -1,6 +1,6 @@
 // The preview panel's "刀线图" view and "导出刀线图": the view shows the dieline of the calculation the
 // page hands over, only while it is switched on, and the export writes the chosen format whole.
-#include "core/dieline_files.h"
+#include "formats/dieline_files.h"
 #include "widgets/box_preview.h"
 #include "widgets/dieline_export.h"
 #include "widgets/dieline_view.h"

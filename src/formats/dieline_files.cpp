@@ -1,7 +1,7 @@
 #include "dieline_files.h"
 
-#include "decimal.h"
-#include "text_utils.h"
+#include "core/decimal.h"
+#include "core/text_utils.h"
 
 #include <cmath>
 #include <cstdint>

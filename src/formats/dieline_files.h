@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dieline.h"
+#include "core/dieline.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@ namespace welmora {
 // The texts of the dieline files. DXF is written by this small writer of our own: the one DXF library
 // Debian offers (dxflib) is licensed GPL only, which a desktop product sold as a closed program cannot
 // ship, and the few entities a dieline needs (a LAYER table, LINE and ARC) are simple to write exactly.
-// The PDF with its spot colours is written by the drawing layer (drawing/dieline_pdf.h) through PoDoFo.
+// The PDF with its spot colours is written through PoDoFo (dieline_pdf.h).
 
 enum class DielineFormat
 {
