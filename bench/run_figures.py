@@ -43,6 +43,8 @@ GOALS = [
     (r"^history_bench/BM_OpenHistoryPage100k$", "ms", 50.0),
     (r"^export_bench/BM_CsvText300$", "ms", 10.0),
     (r"^order_sheet[^/]*_bench/", "ms", 300.0),
+    (r"^batch_bench/BM_BatchPreview10k$", "ms", 1000.0),
+    (r"^batch_bench/BM_BatchSave10k$", "ms", 2000.0),
 ]
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}

@@ -1,4 +1,5 @@
 // welmora: the command-line calculator for scripts and batch quoting.
+#include "batch_command.h"
 #include "calc_command.h"
 #include "db_command.h"
 #include "dieline_command.h"
@@ -16,6 +17,7 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
 
 用法 / Usage:
   welmora calc [选项]      按尺寸计算纸板展开尺寸、面积、金额和体积 / compute a box's board blank
+  welmora batch IN.csv [--out OUT.csv] [选项]  逐行计算客户的纸箱清单 / quote a list of boxes
   welmora fit --width W --length L --quantity N [选项]  按门幅排开数和修边 / fit a blank on the corrugator widths
   welmora dieline [选项] --out FILE  写出生产用刀线图 DXF/SVG/PDF / write the production dieline
   welmora db upgrade PATH  把数据库文件升级到当前版本 / bring a database file to the current schema
@@ -26,6 +28,7 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
   welmora --help           显示本帮助 / show this help
 
 “welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
+“welmora batch --help” 说明批量计算的列和选项 / explains the batch's columns and options.
 “welmora fit --help” 说明门幅排版的选项 / lists the options of the width fit.
 “welmora dieline --help” 说明刀线图的选项 / explains the dieline's options.
 “welmora db --help” 说明数据库命令 / explains the database commands.
@@ -79,6 +82,12 @@ int main(int argc, char** argv)
     }
     if (command == "quote") {
         const auto result = welmora::cli::runQuote({args.begin() + 1, args.end()});
+        write(stdout, result.out);
+        write(stderr, result.err);
+        return result.exitCode;
+    }
+    if (command == "batch") {
+        const auto result = welmora::cli::runBatch({args.begin() + 1, args.end()});
         write(stdout, result.out);
         write(stderr, result.err);
         return result.exitCode;

@@ -108,6 +108,8 @@ BatchRow calculateRow(const std::vector<std::string>& cells, std::size_t rowNumb
     BatchRow row;
     row.row = rowNumber;
     const auto text = [&](BatchColumn column) { return cell(cells, columns[index(column)]); };
+    for (std::size_t i = 0; i < kBatchColumnCount; ++i)
+        row.cells[i] = cell(cells, columns[i]);
     row.customer = trim(text(BatchColumn::customer));
     row.material = trim(text(BatchColumn::grade));
     for (const std::size_t position : carriedPositions)
@@ -136,16 +138,18 @@ BatchRow calculateRow(const std::vector<std::string>& cells, std::size_t rowNumb
         row.gradeInputs.flutes = options.library->flutes;
         if (!row.material.empty()) {
             const BoardGrade* grade = findGrade(*options.library, row.material);
-            if (!grade) {
+            if (!grade && !options.unknownGradeIsMaterial) {
                 row.inputMessage = "材质库中没有名为 " + row.material + " 的材质";
                 return row;
             }
-            const auto figures = computeBoardFigures(*grade, options.library->flutes);
-            if (!figures) { // a library grade that a changed paper or flute broke
-                row.inputMessage = "材质 " + row.material + "：" + figures.error();
-                return row;
+            if (grade) {
+                const auto figures = computeBoardFigures(*grade, options.library->flutes);
+                if (!figures) { // a library grade that a changed paper or flute broke
+                    row.inputMessage = "材质 " + row.material + "：" + figures.error();
+                    return row;
+                }
+                row.gradeInputs.grade = *grade;
             }
-            row.gradeInputs.grade = *grade;
         }
     }
 
@@ -380,7 +384,8 @@ BatchSheet batchSheet(const BatchResult& result)
             cells.push_back(numberCell(outcome.input.width, 4));
             cells.push_back(numberCell(outcome.input.height, 4));
             cells.push_back(textCell(report->request.unit));
-            cells.push_back(textCell(title(report->request.style)));
+            const std::string style = trim(row.cells[index(BatchColumn::style)]);
+            cells.push_back(textCell(style.empty() ? kDefaultStyleWord : style));
             cells.push_back(textCell(report->request.continuousCrease ? "是" : "否"));
             cells.push_back(textCell(row.material));
             cells.push_back(numberCell(outcome.quantity, 4));
@@ -402,16 +407,10 @@ BatchSheet batchSheet(const BatchResult& result)
             cells.push_back(best ? numberCell(best->outs, 0) : BatchCell{});
             cells.push_back(best ? numberCell(best->trimPercent, 1) : BatchCell{});
         } else {
-            const CalcRequest* request = report ? &report->request : nullptr;
-            cells.push_back(textCell(request ? request->length : ""));
-            cells.push_back(textCell(request ? request->width : ""));
-            cells.push_back(textCell(request ? request->height : ""));
-            cells.push_back(textCell(request ? request->unit : ""));
-            cells.push_back(textCell(request ? title(request->style) : ""));
-            cells.push_back(textCell(request ? (request->continuousCrease ? "是" : "否") : ""));
-            cells.push_back(textCell(row.material));
-            cells.push_back(textCell(request ? request->quantity : ""));
-            cells.push_back(textCell(request ? request->unitPrice : ""));
+            for (const BatchColumn column : {BatchColumn::length, BatchColumn::width, BatchColumn::height,
+                                             BatchColumn::unit, BatchColumn::style, BatchColumn::crease,
+                                             BatchColumn::grade, BatchColumn::quantity, BatchColumn::price})
+                cells.push_back(textCell(row.cells[index(column)]));
             cells.resize(cells.size() + 12);
         }
         cells.push_back(textCell(row.message().value_or("")));

@@ -8,6 +8,7 @@
 #include "record_values.h"
 #include "saved_record.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,9 @@ struct BatchOptions
     // quoted and its board price is the row's price when the row has none; a name the library does not
     // have is the row's message. Without one, 材质 is the record's material text only.
     std::optional<BatchGradeLibrary> library;
+    // With a library: a name it does not have stays the record's material text instead of being the
+    // row's message (the program's import, where 材质 is often a supplier's own wording).
+    bool unknownGradeIsMaterial = false;
     DeckleSettings plant = defaultDeckleSettings();
 };
 
@@ -80,6 +84,9 @@ struct BatchRow
     std::string customer;
     // The 材质 cell, trimmed.
     std::string material;
+    // The cells of the known columns as given (blank for a column the table does not have), by
+    // BatchColumn.
+    std::array<std::string, kBatchColumnCount> cells;
     // The cells of the carried columns, in the order of BatchResult::carriedHeader.
     std::vector<std::string> carried;
     // A cell the batch cannot read before calculating (unit, style, crease, or a grade the library does
@@ -157,9 +164,9 @@ struct BatchSheet
 };
 // Columns: 行号, 客户, 长(cm), 宽(cm), 高(cm), 单位, 箱型, 连做, 材质, 数量, 单价(元/㎡), 展开长(cm),
 // 裁切宽(cm), 面积(㎡), 金额(元), 体积(m³), 纸板克重(g/㎡), 纸板价(元/㎡), 单箱重量(kg), 订单重量(kg),
-// 门幅(mm), 开数, 修边(%), 提示, then the carried columns. The sizes of a row that was calculated are its
-// cm numbers; a row that was not keeps the texts it was given. Result cells of a row with a message
-// (other than a machine limit) are blank.
+// 门幅(mm), 开数, 修边(%), 提示, then the carried columns. A row that was calculated shows its sizes in cm
+// and its style as the word it was given; a row the calculation refused keeps the texts it was given
+// and its result cells are blank (a row beyond the machine limits keeps its results).
 BatchSheet batchSheet(const BatchResult& result);
 
 // The sheet as CSV text for a spreadsheet: byte-order mark, comma separated, text cells guarded against

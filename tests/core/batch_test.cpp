@@ -137,6 +137,12 @@ TEST(Batch, GradesComeFromTheLibraryWhenOneIsGiven)
     EXPECT_EQ(graded.rows[1].report->outcome.unitPrice, 3);
     EXPECT_EQ(graded.rows[2].message(), "材质库中没有名为 没有的材质 的材质");
     EXPECT_TRUE(graded.rows[3].valid());
+    BatchOptions lenient = withStarterLibrary();
+    lenient.unknownGradeIsMaterial = true;
+    const BatchResult kept = runBatch(rows, lenient);
+    EXPECT_TRUE(kept.rows[2].valid());
+    EXPECT_EQ(kept.rows[2].material, "没有的材质");
+    EXPECT_EQ(kept.rows[0].report->grade.grade->name, "K=A 三层C");
     EXPECT_FALSE(graded.rows[3].report->grade.grade);
 
     // Without a library the 材质 is only the record's material text.

@@ -73,6 +73,9 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
                          std::function<void()> onShowCalculator, QWidget* parent, HistoryModel::Clock clock,
                          UtcOffset offset)
     : QWidget(parent), m_model(new HistoryModel(settings, database, clock, offset, this)),
+      m_settings(settings), m_database(database),
+      m_importFileDialog(
+          openFileDialog(this, QStringLiteral("批量导入"), QStringLiteral("表格文件 (*.csv *.txt)"))),
       m_onShowCalculator(std::move(onShowCalculator)), m_offset(offset), m_clock(clock),
       m_saveDialog(CsvExporter::fileDialog(this))
 {
@@ -189,7 +192,11 @@ void HistoryPage::buildActionPanel()
     documents->addWidget(m_orderSheetButton, 1);
     documents->addWidget(m_quotationButton, 1);
     column->addLayout(documents);
-    column->addWidget(m_orderHistoryButton);
+    m_importButton = new QPushButton(QStringLiteral("批量导入"), m_actionPanel);
+    auto* records = new QHBoxLayout;
+    records->addWidget(m_orderHistoryButton, 1);
+    records->addWidget(m_importButton, 1);
+    column->addLayout(records);
 
     auto* totalsRow = new QHBoxLayout;
     auto* totals = new QVBoxLayout;
@@ -205,14 +212,15 @@ void HistoryPage::buildActionPanel()
     totalsRow->addWidget(m_exportButton, 0, Qt::AlignVCenter);
     column->addLayout(totalsRow);
 
-    for (QPushButton* b :
-         {m_orderSheetButton, m_quotationButton, m_orderHistoryButton, m_exportButton, m_combineButton})
+    for (QPushButton* b : {m_orderSheetButton, m_quotationButton, m_orderHistoryButton, m_importButton,
+                           m_exportButton, m_combineButton})
         b->setCursor(Qt::PointingHandCursor);
     connect(m_combineButton, &QPushButton::clicked, this, [this] { combineSelected(); });
     connect(m_orderSheetButton, &QPushButton::clicked, this, &HistoryPage::generatePaperOrder);
     connect(m_quotationButton, &QPushButton::clicked, this, &HistoryPage::generateQuotation);
     connect(m_orderHistoryButton, &QPushButton::clicked, this, &HistoryPage::orderHistoryRequested);
     connect(m_exportButton, &QPushButton::clicked, this, &HistoryPage::exportSelected);
+    connect(m_importButton, &QPushButton::clicked, this, [this] { importBatch(); });
 }
 
 void HistoryPage::buildSearchPanel()
@@ -398,6 +406,7 @@ void HistoryPage::applyScale(double s)
             .arg(px(sizes::kBodyText * s))
             .arg(px(38 * s))
             .arg(css(palette::kWhite), css(palette::kIndigo), css(palette::kIndigoContainer)));
+    m_importButton->setStyleSheet(m_orderHistoryButton->styleSheet());
     m_exportButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %5; color: %6; border: none; border-radius: %1px;"
                        " font-size: %2px; padding: %3px %4px; }"

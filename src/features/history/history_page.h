@@ -2,6 +2,7 @@
 
 #include "csv_exporter.h"
 #include "history_model.h"
+#include "platform/file_dialogs.h"
 
 #include <QWidget>
 #include <functional>
@@ -21,6 +22,7 @@ class QToolButton;
 namespace welmora {
 
 class AppDatabase;
+class BatchImportDialog;
 class CombinedPlanDialog;
 class HistoryColumnHeader;
 class HistoryTableModel;
@@ -65,6 +67,10 @@ public:
     void generateQuotation();
     // "拼版": the plan of two ticked records of one grade on one width, or the message why not.
     CombinedPlanDialog* combineSelected();
+    // "批量导入": the file dialog, then the preview of the chosen list of boxes (history_page_import.cpp);
+    // none when the dialog was cancelled. Tests answer the file dialog.
+    BatchImportDialog* importBatch();
+    void setImportFileDialog(OpenFileDialog dialog) { m_importFileDialog = std::move(dialog); }
     // "清空": asks, then empties the drafts.
     void clearDrafts();
     // "删除": asks (how many rows, how many of them hidden), deletes, then offers "撤销" for a few seconds.
@@ -83,6 +89,7 @@ public:
     QPushButton* quotationButton() const { return m_quotationButton; }
     QPushButton* orderHistoryButton() const { return m_orderHistoryButton; }
     QPushButton* exportButton() const { return m_exportButton; }
+    QPushButton* importButton() const { return m_importButton; }
     QPushButton* combineButton() const { return m_combineButton; }
     QLabel* dayTotalLabel() const { return m_totalLabels[0]; }
     QLabel* monthTotalLabel() const { return m_totalLabels[1]; }
@@ -131,6 +138,9 @@ private:
     void showMessage(const welmora::UserMessage& message);
 
     HistoryModel* m_model;
+    SettingsStore& m_settings;
+    AppDatabase& m_database;
+    OpenFileDialog m_importFileDialog;
     std::function<void()> m_onShowCalculator;
     UtcOffset m_offset;
     HistoryModel::Clock m_clock;
@@ -149,6 +159,7 @@ private:
     QuotationOpener m_openQuotation;
     QPushButton* m_orderHistoryButton = nullptr;
     QPushButton* m_exportButton = nullptr;
+    QPushButton* m_importButton = nullptr;
     QPushButton* m_combineButton = nullptr;
     QLabel* m_totalLabels[3] = {};
     HistoryColumnHeader* m_header = nullptr;
