@@ -4,6 +4,7 @@
 #include "core/order_sheet.h"
 #include "core/text_utils.h"
 #include "document_source.h"
+#include "fit_command.h"
 #include "sheet_renderer.h"
 #include "storage/app_database.h"
 #include "storage/order_number_store.h"
@@ -47,6 +48,7 @@ std::string orderHelp()
     return R"(用法 / Usage:
   welmora order --db PATH --ids ID1,ID2,ID3 [--supplier 名称] [--customer 名称] [--unit cm|m|inch]
                 [--delivery 日期] [--png OUT.png] [--pdf OUT.pdf]
+                [--combine [--deckles LIST] [--min-trim MM] [--max-outs N]]
 
 按记录页“生成纸板订购单”的规则，用数据库中这些计算记录生成纸板订购单，输出订购单内容的 JSON：
 title、supplier、now（订购时间）、unitLabel、orderNumber（订单编号，在该数据库中唯一，每次生成都会
@@ -64,6 +66,10 @@ prints its JSON payload; each run is given a new order number, unique in the dat
   --delivery 日期  交货日期，如 2026-12-20 / delivery date
   --png OUT.png    同时写出订购单图片（与程序保存的图片相同）/ also write the sheet's picture
   --pdf OUT.pdf    同时写出 A4 PDF（可搜索的文字，分页时每页重复表头）/ also write the sheet as an A4 PDF
+  --combine        两条同材质记录按拼版方案下单：两行同一门幅、各自开数，计价面积为拼版的
+                   / the two records of one board on one width (拼版), charged as the combined plan;
+                   纸板厂门幅用 --deckles、--min-trim、--max-outs（同 welmora fit）
+                   / the plant's widths from --deckles, --min-trim, --max-outs as for welmora fit
 
 退出码 / Exit codes: 0 成功 / success; 1 找不到记录、文件问题 / unknown ids, file problems;
 2 参数错误 / usage error.
@@ -94,8 +100,29 @@ CommandOutput runOrder(const std::vector<std::string>& args)
     if (wantsHelp(args))
         return {kExitOk, orderHelp(), ""};
     return runDocument("order", [&]() -> CommandOutput {
-        const auto options = parseDocumentOptions(
-            args, {"--db", "--ids", "--supplier", "--customer", "--unit", "--delivery", "--png", "--pdf"});
+        // "--combine" is the one option without a value.
+        std::vector<std::string> valued;
+        bool combine = false;
+        for (const std::string& arg : args) {
+            if (arg == "--combine")
+                combine = true;
+            else
+                valued.push_back(arg);
+        }
+        const auto options =
+            parseDocumentOptions(valued, {"--db", "--ids", "--supplier", "--customer", "--unit", "--delivery",
+                                          "--png", "--pdf", "--deckles", "--min-trim", "--max-outs"});
+        if (!combine &&
+            (options.count("--deckles") || options.count("--min-trim") || options.count("--max-outs")))
+            throw DocumentUsageError{"门幅选项只用于 --combine / the plant options go with --combine"};
+        std::optional<DeckleSettings> plant;
+        if (combine) {
+            try {
+                plant = readDeckleOptions(options);
+            } catch (const DeckleUsageError& e) {
+                throw DocumentUsageError{e.message};
+            }
+        }
         const auto file = pathArgument(requiredOption(options, "--db"));
         const std::vector<std::string> ids = parseIds(requiredOption(options, "--ids"));
         const std::string unit = parseUnit(options);
@@ -121,7 +148,17 @@ CommandOutput runOrder(const std::vector<std::string>& args)
         const std::int64_t now = nowMillis();
         const UtcOffset offset = systemUtcOffset();
         const OrderNames names{text("--supplier"), text("--customer"), *delivery};
-        Json payload = buildOrderPreviewPayload(rows, unit, names, formatDateMinute(now, offset));
+        std::optional<CombinedPlan> plan;
+        if (plant) {
+            std::vector<RecordValues> records;
+            for (const RecordItem& row : rows)
+                records.push_back(row.record());
+            const auto report = combineRecords(records, *plant, unit);
+            if (!report)
+                throw DocumentFailure{report.error()};
+            plan = report->plan;
+        }
+        Json payload = buildOrderPreviewPayload(rows, unit, names, formatDateMinute(now, offset), plan);
         const OrderNumberStore numbers(database);
         const std::string number =
             numbers.reserve(orderDayFromTime(payload["now"].get<std::string>()).value_or(""), now);

@@ -2,11 +2,13 @@
 
 #include "crease_rule.h"
 #include "decimal.h"
+#include "record_grade.h"
 #include "text_utils.h"
 #include "units.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace welmora {
 
@@ -84,6 +86,23 @@ std::optional<double> separateChargedAreaM2(const CombineBlank& blank, const Dec
     return best->deckleMm / 1000.0 * best->runLengthM;
 }
 
+bool sameBoard(const RecordValues& first, const RecordValues& second)
+{
+    const std::optional<BoardGrade> a = recordGradeQuote(first).grade;
+    const std::optional<BoardGrade> b = recordGradeQuote(second).grade;
+    if (a && b) {
+        // The papers by name and grammage and the flutes; prices are what the plant charges, not the board.
+        const auto board = [](const BoardGrade& grade) {
+            std::vector<std::tuple<std::string, double, std::string>> layers;
+            for (const GradeLayer& layer : grade.layers)
+                layers.emplace_back(trim(layer.paper.name), layer.paper.grammage, layer.flute);
+            return layers;
+        };
+        return board(*a) == board(*b);
+    }
+    return trim(first.material) == trim(second.material);
+}
+
 CombineBlank recordBlank(const RecordValues& record)
 {
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
@@ -95,7 +114,7 @@ Expected<CombinedReport> combineRecords(const std::vector<RecordValues>& records
 {
     if (records.size() != 2)
         return Expected<CombinedReport>::failure(kCombineNeedsTwoMessage);
-    if (trim(records[0].material) != trim(records[1].material))
+    if (!sameBoard(records[0], records[1]))
         return Expected<CombinedReport>::failure(kCombineGradeMessage);
     const CombineBlank a = recordBlank(records[0]);
     const CombineBlank b = recordBlank(records[1]);

@@ -41,12 +41,17 @@ std::optional<CombinedPlan> combineDeckles(const CombineBlank& first, const Comb
 // What one order alone is charged on its best width (d × its run length); none when no width fits.
 std::optional<double> separateChargedAreaM2(const CombineBlank& blank, const DeckleSettings& settings);
 
+// Whether two records are on one board, as a plant runs it: with a grade saved in both payloads, the same
+// papers (name and grammage) and flutes from outside to inside, whatever the grades are called and
+// whatever the papers cost; otherwise the same 材质 text.
+bool sameBoard(const RecordValues& first, const RecordValues& second);
+
 // The blank of a saved record: its cut width, expanded length and the pieces to order (twice the boxes for
 // a box made in halves).
 CombineBlank recordBlank(const RecordValues& record);
 
 // The plan for two ticked records beside their separate fits, as the history page shows it. Fails with a
-// message when the records are not two of the same grade (材质) or when they never fit side by side.
+// message when the records are not two on the same board (sameBoard) or when they never fit side by side.
 struct CombinedReport
 {
     CombinedPlan plan;

@@ -190,7 +190,8 @@ std::vector<std::string> orderRowCells(const RecordValues& record, std::string_v
 }
 
 Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_view displayUnit,
-                              const OrderNames& names, const std::string& nowText)
+                              const OrderNames& names, const std::string& nowText,
+                              const std::optional<CombinedPlan>& combined)
 {
     Json header = Json::array();
     for (const std::string& title : orderSheetHeader())
@@ -202,6 +203,15 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     std::vector<OrderRow> sheetRows;
     for (const RecordItem& item : rows)
         sheetRows.push_back(orderRow(item.record(), displayUnit));
+    const bool combinedPlan = combined && sheetRows.size() == 2;
+    if (combinedPlan) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            DeckleCandidate lane;
+            lane.deckleMm = combined->deckleMm;
+            lane.outs = i == 0 ? combined->outs1 : combined->outs2;
+            sheetRows[i].deckle = lane;
+        }
+    }
     const bool deckleColumn = std::any_of(sheetRows.begin(), sheetRows.end(),
                                           [](const OrderRow& row) { return row.deckle.has_value(); });
     if (deckleColumn)
@@ -209,7 +219,9 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     for (OrderRow& row : sheetRows) {
         if (deckleColumn)
             row.cells.insert(row.cells.begin() + kDeckleColumn,
-                             row.deckle ? deckleCellText(*row.deckle, displayUnit) : "—");
+                             row.deckle ? deckleCellText(*row.deckle, displayUnit) +
+                                              (combinedPlan ? kCombinedDeckleSuffix : "")
+                                        : "—");
         Json line = Json::object();
         line["cells"] = row.cells;
         line["pieces"] = row.pieces;
@@ -233,6 +245,8 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
     payload["rows"] = std::move(lines);
     payload["totalPieces"] = totalPieces;
     payload["totalArea"] = parseDecimal(formatFixed(totalArea, 2)).value_or(0.0);
+    if (combinedPlan)
+        totalChargedArea = combined->chargedAreaM2;
     if (deckleColumn)
         payload["totalChargedArea"] = parseDecimal(formatFixed(totalChargedArea, 2)).value_or(0.0);
     return payload;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deckle_combine.h"
 #include "deckle_fit.h"
 #include "json.h"
 #include "record_item.h"
@@ -47,6 +48,8 @@ const std::vector<std::string>& orderSheetHeader();
 inline constexpr const char* kDeckleColumnTitle = "门幅×开数";
 inline constexpr std::size_t kDeckleColumn = 2;
 std::string deckleCellText(const DeckleCandidate& fit, std::string_view displayUnit);
+// A row of a sheet made from a combined plan (拼版) says so after its outs: "220cm×2开（拼版）".
+inline constexpr const char* kCombinedDeckleSuffix = "（拼版）";
 
 // One ticked record on the sheet: its cells in the header's order, the blanks to order and the crease
 // parts in the display unit (they add up to the board's cut width as printed).
@@ -77,8 +80,12 @@ std::vector<std::string> orderRowCells(const RecordValues& record, std::string_v
 // row per ticked record (in the given order) as {"cells", "pieces", "crease"}, totalPieces and
 // totalArea (m², two decimals); with a record quoted with a width, the "门幅×开数" column in the header and
 // the rows and totalChargedArea (m², two decimals) last. Empty names print as "XXX".
+// With a combined plan (拼版) of the two rows, in the order the plan was made for, both rows are on the
+// plan's width with its outs ("220cm×2开（拼版）", "220cm×1开（拼版）") and totalChargedArea is what the
+// plant charges for the plan, the width over the longer lane's run; the rows' own fits are not used.
 Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_view displayUnit,
-                              const OrderNames& names, const std::string& nowText);
+                              const OrderNames& names, const std::string& nowText,
+                              const std::optional<CombinedPlan>& combined = std::nullopt);
 
 // Order numbers: the local date of the order and a sequence number of that day, "20261214-001" (at
 // least three digits).

@@ -5,6 +5,8 @@
 #include "core/box_metrics.h"
 #include "core/crease_rule.h"
 #include "core/csv_export.h"
+#include "core/decimal.h"
+#include "core/deckle_combine.h"
 #include "core/json.h"
 #include "core/order_sheet.h"
 #include "storage/app_database.h"
@@ -183,6 +185,46 @@ TEST_F(OrderCommandTest, ExitCodesAndMessages)
     const auto help = run({"order", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--png"), std::string::npos);
+}
+
+// "--combine": the two records on the combined plan's width, each with its outs, charged as the plan; the
+// plan is the one the history page's 拼版 shows for the same records and plant.
+TEST_F(OrderCommandTest, CombinedPlanPutsTwoRecordsOnOneWidth)
+{
+    const std::string ids = records[0].id + "," + records[1].id;
+    const auto r =
+        run({"order", "--db", db.string(), "--ids", ids, "--combine", "--deckles", "1600,1800,2000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    DeckleSettings plant = defaultDeckleSettings();
+    plant.decklesMm = {1600, 1800, 2000};
+    const auto report = combineRecords({records[0], records[1]}, plant, "cm");
+    ASSERT_TRUE(report) << report.error();
+    const Json payload = Json::parse(r.out);
+    EXPECT_EQ(payload["header"][2], "门幅×开数");
+    EXPECT_EQ(payload["rows"][0]["cells"][2], deckleWidthText(report->plan.deckleMm, "cm") + "×" +
+                                                  std::to_string(report->plan.outs1) + "开（拼版）");
+    EXPECT_EQ(payload["rows"][1]["cells"][2], deckleWidthText(report->plan.deckleMm, "cm") + "×" +
+                                                  std::to_string(report->plan.outs2) + "开（拼版）");
+    EXPECT_EQ(formatFixed(payload["totalChargedArea"].get<double>(), 2),
+              formatFixed(report->plan.chargedAreaM2, 2));
+
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } refused[] = {
+        {{"order", "--db", db.string(), "--ids", ids + "," + records[2].id, "--combine"},
+         1,
+         kCombineNeedsTwoMessage},
+        {{"order", "--db", db.string(), "--ids", ids, "--combine", "--deckles", "宽"}, 2, "门幅选项"},
+        {{"order", "--db", db.string(), "--ids", ids, "--max-outs", "3"}, 2, "--combine"},
+    };
+    for (const auto& c : refused) {
+        const auto result = run(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.args.back();
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
 }
 
 // The picture is a real PNG, read back by libpng: the sheet at the stored pixel ratio 2, 720 sheet

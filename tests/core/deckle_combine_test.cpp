@@ -2,6 +2,7 @@
 // two orders run alone, and the refusals.
 #include "core/decimal.h"
 #include "core/deckle_combine.h"
+#include "core/record_grade.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,41 @@ TEST(DeckleCombine, TwoTickedRecordsOfOneGrade)
         const auto result = combineRecords(r.records, plant, "cm");
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), r.message);
+    }
+}
+
+// With a grade in both payloads the board is the grade's papers and flutes, not the 材质 text a user typed:
+// two names of one board combine, one name over two boards does not.
+TEST(DeckleCombine, SameBoardByTheSavedGrade)
+{
+    const auto withGrade = [](const char* material, const char* gradeName, double linerGrammage) {
+        RecordValues r = record(70.4, 204, 100, material);
+        GradeQuote quote;
+        quote.grade = BoardGrade{gradeName,
+                                 {{{"K250", 250, 4200, std::nullopt}, ""},
+                                  {{"高强瓦楞120", 120, 3000, std::nullopt}, "C"},
+                                  {{"K", linerGrammage, 4200, std::nullopt}, ""}},
+                                 kDefaultMaterialShare};
+        Json payload = Json::object();
+        appendGradePayload(payload, quote);
+        r.payloadJson = payload.dump();
+        return r;
+    };
+    const struct
+    {
+        RecordValues first, second;
+        bool same;
+    } cases[] = {
+        {withGrade("K=A 三层C", "K=A 三层C", 250), withGrade("客户A 纸板", "三层C 250", 250), true},
+        {withGrade("K=A 三层C", "K=A 三层C", 250), withGrade("K=A 三层C", "K=A 三层C", 200), false},
+        // Only one saved with a grade: the 材质 texts decide, as for records saved before grades.
+        {withGrade("K=A 三层C", "K=A 三层C", 250), record(34, 104, 1000), true},
+        {withGrade("K=A 三层C", "K=A 三层C", 250), record(34, 104, 1000, "K=K 五层BC"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sameBoard(c.first, c.second), c.same) << c.first.material << " / " << c.second.material;
+        const auto report = combineRecords({c.first, c.second}, defaultDeckleSettings(), "cm");
+        EXPECT_EQ(report.ok(), c.same);
     }
 }
 

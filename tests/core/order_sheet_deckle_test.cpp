@@ -111,5 +111,32 @@ TEST(OrderSheetDeckle, ColumnAndChargedAreaTotal)
     EXPECT_FALSE(plain.contains("totalChargedArea"));
 }
 
+// The sheet made from a combined plan: both rows on the plan's width with their own outs, marked 拼版,
+// and the charged area is the plan's, the width over the longer lane, not the rows' own fits added up.
+TEST(OrderSheetDeckle, CombinedPlanPutsBothRowsOnOneWidth)
+{
+    const DeckleSettings plant = defaultDeckleSettings();
+    const RecordValues first = saved("60", "40", "30", "100", true, plant);  // 70.4 × 204 cm
+    const RecordValues second = saved("30", "20", "10", "500", true, plant); // 30.4 × 104 cm
+    const auto report = combineRecords({first, second}, plant, "cm");
+    ASSERT_TRUE(report) << report.error();
+    ASSERT_EQ(report->plan.deckleMm, 1700);
+    const std::vector<RecordItem> rows = {RecordItem(first, "cm", true), RecordItem(second, "cm", true)};
+
+    const Json payload = buildOrderPreviewPayload(rows, "cm", {}, "2026-12-15 09:00", report->plan);
+    EXPECT_EQ(payload["rows"][0]["cells"][2], "170cm×1开（拼版）");
+    EXPECT_EQ(payload["rows"][1]["cells"][2], "170cm×3开（拼版）");
+    EXPECT_EQ(payload["totalChargedArea"].dump(), "346.8"); // 1.7 m × 204 m
+    // The same rows without the plan keep their own widths and charges.
+    const Json own = buildOrderPreviewPayload(rows, "cm", {}, "2026-12-15 09:00");
+    EXPECT_EQ(own["rows"][0]["cells"][2], "220cm×3开");
+    EXPECT_EQ(own["totalChargedArea"].dump(), "312.1"); // 100 × 1.496 + 500 × 0.325
+    EXPECT_EQ(payload["totalArea"], own["totalArea"]);
+
+    // A plan is for two rows: with any other count the sheet ignores it.
+    const Json single = buildOrderPreviewPayload({rows[0]}, "cm", {}, "", report->plan);
+    EXPECT_EQ(single["rows"][0]["cells"][2], "220cm×3开");
+}
+
 } // namespace
 } // namespace welmora

@@ -26,12 +26,17 @@ CombinedPlanDialog::CombinedPlanDialog(const QStringList& lines, double s, QWidg
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
     close->setFixedSize(px(90 * s), px(40 * s));
     close->setStyleSheet(filledButtonStyle(palette::kIndigo, px(sizes::kButtonRadius * s)));
+    m_orderSheet = new QPushButton(QStringLiteral("按拼版生成订购单"), this);
+    m_orderSheet->setFixedHeight(px(40 * s));
+    m_orderSheet->setStyleSheet(outlinedButtonStyle(palette::kIndigo, px(sizes::kButtonRadius * s)));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(m_orderSheet);
     buttons->addWidget(close);
     column->addLayout(buttons);
     setMinimumWidth(px(380 * s));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_orderSheet, &QPushButton::clicked, this, &CombinedPlanDialog::orderSheetRequested);
 }
 
 QStringList CombinedPlanDialog::lines() const

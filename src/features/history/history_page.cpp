@@ -604,6 +604,11 @@ CombinedPlanDialog* HistoryPage::combineSelected()
         lines << QString::fromStdString(line);
     auto* dialog = new CombinedPlanDialog(lines, m_scale > 0 ? m_scale : 1.0, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CombinedPlanDialog::orderSheetRequested, this,
+            [this, dialog, rows = m_model->selectedItems(), plan = report->plan] {
+                dialog->accept();
+                emit combinedOrderSheetRequested(rows, plan);
+            });
     dialog->open();
     return dialog;
 }

@@ -117,6 +117,9 @@ signals:
     void recordPreviewRequested(const welmora::RecordValues& record);
     // "生成纸板订购单" with at least one ticked row: the ticked rows in list order.
     void orderSheetRequested(const std::vector<welmora::RecordItem>& rows);
+    // "按拼版生成订购单" in the 拼版 window: the two ticked rows in the order the plan was made for.
+    void combinedOrderSheetRequested(const std::vector<welmora::RecordItem>& rows,
+                                     const welmora::CombinedPlan& plan);
     // "查看记录": the order history over the current page.
     void orderHistoryRequested();
 

@@ -25,6 +25,10 @@ OrderSheetFlow* OrderSheetFlow::attach(HistoryPage& page, SettingsStore& setting
             [flow, &page](const std::vector<RecordItem>& rows) {
                 flow->generatePaperOrder(rows, page.model().displayUnit());
             });
+    connect(&page, &HistoryPage::combinedOrderSheetRequested, flow,
+            [flow, &page](const std::vector<RecordItem>& rows, const CombinedPlan& plan) {
+                flow->generatePaperOrder(rows, page.model().displayUnit(), plan);
+            });
     connect(flow, &OrderSheetFlow::messageRequested, &page,
             [&page](const UserMessage& message) { page.toast()->showMessage(message); });
     return flow;
@@ -46,7 +50,8 @@ void OrderSheetFlow::saveOrderNames()
     m_settings.setJson(settings_keys::kHistoryOrderNames, orderNamesSettingsJson(m_names));
 }
 
-void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit)
+void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+                                        const std::optional<CombinedPlan>& combined)
 {
     if (rows.empty()) {
         emit messageRequested({Severity::Info, "请先勾选要生成订单的记录"});
@@ -60,7 +65,7 @@ void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, con
         m_running = true;
         modal->open(
             orderNamesWindowJson(m_names), QString::fromLatin1(NameInputWindow::kRoute), this,
-            [this, rows, displayUnit](std::optional<Json> answer) {
+            [this, rows, displayUnit, combined](std::optional<Json> answer) {
                 if (!answer || !answer->is_object()) {
                     finish(); // cancelled or closed: the stored names stay as they were
                     return;
@@ -73,7 +78,7 @@ void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, con
                     finish();
                     return;
                 }
-                showOrderPreview(rows, displayUnit);
+                showOrderPreview(rows, displayUnit, combined);
             });
     } catch (const std::exception& e) {
         emit messageRequested({Severity::Warning, kOperationFailedPrefix + std::string(e.what())});
@@ -81,15 +86,16 @@ void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, con
     }
 }
 
-void OrderSheetFlow::showOrderPreview(const std::vector<RecordItem>& rows, const std::string& displayUnit)
+void OrderSheetFlow::showOrderPreview(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+                                      const std::optional<CombinedPlan>& combined)
 {
     m_running = true;
     try {
         ModalWindowService* modal = service();
         if (!modal)
             throw std::runtime_error("子窗口不可用");
-        const Json payload =
-            buildOrderPreviewPayload(rows, displayUnit, m_names, formatDateMinute(m_clock(), m_offset));
+        const Json payload = buildOrderPreviewPayload(rows, displayUnit, m_names,
+                                                      formatDateMinute(m_clock(), m_offset), combined);
         modal->open(payload, QString::fromLatin1(OrderPreviewWindow::kRoute), this,
                     [this](const std::optional<Json>&) { finish(); });
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,17 @@ public:
     // Runs the order sheet generation for the page's ticked rows and shows its messages on the page.
     static OrderSheetFlow* attach(HistoryPage& page, SettingsStore& settings);
 
-    // The ticked rows in list order and the page's display unit.
-    void generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit);
+    // The ticked rows in list order and the page's display unit; with a combined plan (拼版) of the two
+    // rows, the sheet puts both on the plan's width (buildOrderPreviewPayload).
+    void generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+                            const std::optional<CombinedPlan>& combined = std::nullopt);
     // The stored names, when "history.orderNames" holds an object; otherwise the current ones stay.
     // Errors of the settings store reach the caller.
     void loadOrderNames();
     void saveOrderNames();
     // Opens the preview window for the rows and waits until it is gone.
-    void showOrderPreview(const std::vector<RecordItem>& rows, const std::string& displayUnit);
+    void showOrderPreview(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+                          const std::optional<CombinedPlan>& combined = std::nullopt);
 
     const OrderNames& names() const { return m_names; }
     bool running() const { return m_running; }

@@ -7,6 +7,7 @@
 #include "widgets/toast.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace welmora::testing {
@@ -74,6 +75,20 @@ TEST_F(CombinePageTest, TwoRecordsOfOneGradeOnOneWidth)
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->lines().front().startsWith(QStringLiteral("拼版：门幅 230cm，")))
         << again->lines().front().toStdString();
+
+    // "按拼版生成订购单" closes the window and asks for the order sheet of the two rows, in list order, on
+    // the plan the window showed.
+    QSignalSpy requested(page.get(), &HistoryPage::combinedOrderSheetRequested);
+    QTest::mouseClick(again->orderSheetButton(), Qt::LeftButton);
+    ASSERT_EQ(requested.count(), 1);
+    const auto rows = requested.at(0).at(0).value<std::vector<RecordItem>>();
+    const auto plan = requested.at(0).at(1).value<CombinedPlan>();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].record().id, "a");
+    EXPECT_EQ(rows[1].record().id, "b");
+    EXPECT_EQ(plan.deckleMm, 2300);
+    EXPECT_EQ(plan.outs1 + plan.outs2, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->findChild<CombinedPlanDialog*>() == nullptr; }, 5000));
 }
 
 } // namespace
