@@ -128,6 +128,13 @@ PreviewSheet::PreviewSheet(QWidget* window, PreviewSheetOptions options, Content
     placeDialog();
 }
 
+QPushButton* PreviewSheet::addActionButton(const QString& text)
+{
+    QPushButton* button = makeButton(text, false);
+    static_cast<QHBoxLayout*>(m_buttonBar->layout())->insertWidget(0, button, 1);
+    return button;
+}
+
 QPushButton* PreviewSheet::makeButton(const QString& text, bool primary)
 {
     const double s = m_options.s;

@@ -68,6 +68,9 @@ public:
     QPushButton* exportButton() const { return m_exportButton; }
     QPushButton* shareButton() const { return m_shareButton; }
     QPushButton* closeButton() const { return m_closeButton; }
+    // A button of the sheet's own in front of "分享" and "导出", in their outlined look (the history's
+    // "导出刀线图"); the caller connects it.
+    QPushButton* addActionButton(const QString& text);
     QWidget* content() const { return m_content; }
     // The last failure, repeated inside the sheet.
     QLabel* errorLabel() const { return m_errorLabel; }

@@ -1,10 +1,15 @@
 #include "record_preview_popup.h"
 
+#include "core/dieline.h"
+#include "core/record_request.h"
 #include "history_page.h"
+#include "platform/standard_folders.h"
+#include "widgets/dieline_export.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <exception>
 
 namespace welmora {
@@ -32,7 +37,29 @@ RecordPreviewPopup::RecordPreviewPopup(QWidget* window, RecordPreviewData data)
                        return buildPreviewContent(content, showBorder, parent);
                    }),
       m_data(std::move(data))
-{}
+{
+    m_dielineButton = addActionButton(QStringLiteral("导出刀线图"));
+    connect(m_dielineButton, &QPushButton::clicked, this, &RecordPreviewPopup::exportDieline);
+}
+
+void RecordPreviewPopup::exportDieline()
+{
+    const QPointer<RecordPreviewPopup> alive(this);
+    try {
+        const Expected<Dieline> dieline =
+            buildDieline(recordCalcRequest(m_data.record, m_data.content.preview.unit), DielineSettings{});
+        if (!dieline) {
+            toast()->showMessage({Severity::Info, "无法导出刀线图：" + dieline.error()});
+            return;
+        }
+        const auto message = exportDielineWithDialog(this, *dieline, StandardFolders::documentsDir());
+        if (alive && message)
+            toast()->showMessage(*message);
+    } catch (const std::exception& error) {
+        if (alive)
+            toast()->showMessage({Severity::Info, "导出失败：" + std::string(error.what())});
+    }
+}
 
 RecordPreviewPopup* openRecordPreviewPopup(QWidget* anchor, RecordPreviewData data)
 {

@@ -10,7 +10,9 @@ namespace welmora {
 class HistoryPage;
 
 // The history's record preview "订单详情": a bottom sheet 90 % of the window high with the record's box
-// panel, detail table and attachments, and "分享" and "导出" for the whole content as one PNG.
+// panel, detail table and attachments, "分享" and "导出" for the whole content as one PNG, and
+// "导出刀线图": the record's dieline as DXF, DXF 2000, SVG or PDF, drawn from the record alone
+// (recordCalcRequest) exactly as the calculator's preview exports it.
 class RecordPreviewPopup : public PreviewSheet
 {
     Q_OBJECT
@@ -19,8 +21,11 @@ public:
     RecordPreviewPopup(QWidget* window, RecordPreviewData data);
 
     const RecordPreviewData& data() const { return m_data; }
+    QPushButton* dielineButton() const { return m_dielineButton; }
+    void exportDieline();
 
 private:
+    QPushButton* m_dielineButton = nullptr;
     RecordPreviewData m_data;
 };
 

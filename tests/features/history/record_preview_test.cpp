@@ -1,5 +1,7 @@
 // The history's record preview: its attachments are the record's own and viewing writes nothing, its
 // table, and the sheet driven off screen from a click on a row.
+#include "core/dieline.h"
+#include "core/saved_record.h"
 #include "core/uploaded_file_ref.h"
 #include "features/history/history_page.h"
 #include "features/history/history_table_model.h"
@@ -11,8 +13,10 @@
 #include "widgets/toast.h"
 #include "widgets/upload_section.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <SQLiteCpp/Statement.h>
 
 namespace welmora::testing {
@@ -349,6 +354,66 @@ TEST_F(RecordPreviewSheetTest, LockedDatabaseOpensNoSheetAndSaysWhy)
     EXPECT_NE(clickRow(*page, 0), nullptr);
     EXPECT_FALSE(stored("r1").uploadedImagePath.has_value());
     EXPECT_FALSE(stored("r1").payloadJson.has_value());
+}
+
+// "导出刀线图" on a saved record writes the dieline the calculator drew for it, spare allowance and all,
+// in the format picked in the save dialog; a cancelled dialog writes nothing and the sheet stays.
+TEST_F(RecordPreviewSheetTest, DielineExportWritesTheRecordsOwnDieline)
+{
+    SavedRecordInputs inputs;
+    inputs.request.length = "60";
+    inputs.request.width = "40";
+    inputs.request.height = "30";
+    inputs.request.ear = "4";
+    inputs.request.edge = "0.4";
+    inputs.request.spare = "0.3";
+    inputs.request.quantity = "100";
+    inputs.request.unitPrice = "2";
+    const CalcOutcome outcome = calculate(inputs.request);
+    ASSERT_TRUE(outcome.accepted());
+    CalcRecord record;
+    static_cast<RecordValues&>(record) = buildSavedRecord(inputs, outcome, kMarch7, 7);
+    insert(record);
+    const auto drawn = buildDieline(inputs.request, DielineSettings{});
+    ASSERT_TRUE(drawn);
+
+    const auto page = shownPage();
+    RecordPreviewPopup* popup = clickRow(*page, 0);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->dielineButton()->text(), "导出刀线图");
+    EXPECT_TRUE(popup->dielineButton()->isVisible());
+
+    // Answers the save dialog the button opens: cancels it, or picks SVG and a path in the scratch root.
+    const auto answerDialog = [](const QString& path) {
+        QTimer::singleShot(0, [path] {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000));
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectNameFilter(dialog->nameFilters().filter("SVG").value(0));
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    answerDialog({});
+    QTest::mouseClick(popup->dielineButton(), Qt::LeftButton);
+    EXPECT_TRUE(filesIn(root.path()).filter(".svg").isEmpty());
+    EXPECT_TRUE(popup->isVisible());
+
+    const QString path = QDir(root.path()).filePath("刀线图_记录.svg");
+    answerDialog(path);
+    QTest::mouseClick(popup->dielineButton(), Qt::LeftButton);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << popup->toast()->currentText().toStdString();
+    const QByteArray svg = file.readAll();
+    // Full size in millimetres: (60 + 40 + 0.3) × 2 + 4 = 204.6 cm long, 40 + 30 + 0.4 = 70.4 cm wide.
+    EXPECT_NEAR(drawn->widthMm, 2046, 1e-9);
+    EXPECT_TRUE(svg.contains("width=\"2046.0000mm\"")) << svg.left(400).toStdString();
+    EXPECT_TRUE(svg.contains("height=\"704.0000mm\"")) << svg.left(400).toStdString();
+    EXPECT_EQ(popup->toast()->currentText(), "导出成功：" + path);
 }
 
 } // namespace
