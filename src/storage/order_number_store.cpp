@@ -2,6 +2,7 @@
 
 #include "app_database.h"
 #include "core/order_sheet.h"
+#include "day_number.h"
 #include "record_table.h"
 #include "storage_error.h"
 
@@ -46,26 +47,7 @@ SQLite::Database& OrderNumberStore::db() const
 
 std::string OrderNumberStore::reserve(const std::string& day, std::int64_t createdAtMillis) const
 {
-    auto& connection = db();
-    return runStatement("分配订单编号", [&] {
-        // IMMEDIATE takes the write lock before the read, so the next number is still free when written.
-        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement last(connection,
-                               "SELECT COALESCE(MAX(sequence), 0) FROM order_numbers WHERE day = ?");
-        last.bind(1, day);
-        last.executeStep();
-        const std::int64_t sequence = last.getColumn(0).getInt64() + 1;
-        const std::string number = formatOrderNumber(day, sequence);
-        SQLite::Statement insert(connection, "INSERT INTO order_numbers (number, day, sequence, created_at) "
-                                             "VALUES (?, ?, ?, ?)");
-        insert.bind(1, number);
-        insert.bind(2, day);
-        insert.bind(3, sequence);
-        insert.bind(4, createdAtMillis);
-        insert.exec();
-        transaction.commit();
-        return number;
-    });
+    return reserveDayNumber(db(), DayNumberTable::orders, day, createdAtMillis);
 }
 
 void OrderNumberStore::attachOrder(const std::string& number, const std::string& orderId,

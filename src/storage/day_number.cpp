@@ -1,0 +1,39 @@
+#include "day_number.h"
+
+#include "core/order_sheet.h"
+#include "record_table.h"
+#include "storage_error.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+namespace welmora {
+
+std::string reserveDayNumber(SQLite::Database& connection, DayNumberTable table, const std::string& day,
+                             std::int64_t createdAtMillis)
+{
+    // The table's name is one of two fixed words, never a caller's text.
+    const bool orders = table == DayNumberTable::orders;
+    const std::string name = orders ? "order_numbers" : "quotation_numbers";
+    return runStatement(orders ? "分配订单编号" : "分配报价单号", [&] {
+        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement last(connection,
+                               "SELECT COALESCE(MAX(sequence), 0) FROM " + name + " WHERE day = ?");
+        last.bind(1, day);
+        last.executeStep();
+        const std::int64_t sequence = last.getColumn(0).getInt64() + 1;
+        const std::string number = formatOrderNumber(day, sequence);
+        SQLite::Statement insert(connection, "INSERT INTO " + name +
+                                                 " (number, day, sequence, created_at) VALUES (?, ?, ?, ?)");
+        insert.bind(1, number);
+        insert.bind(2, day);
+        insert.bind(3, sequence);
+        insert.bind(4, createdAtMillis);
+        insert.exec();
+        transaction.commit();
+        return number;
+    });
+}
+
+} // namespace welmora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace SQLite {
+class Database;
+}
+
+namespace welmora {
+
+// The tables that number documents by day: "20261214-001", "20261214-002", … one sequence per day and
+// table (number TEXT PRIMARY KEY, day, sequence, created_at, UNIQUE (day, sequence)).
+enum class DayNumberTable
+{
+    orders,     // order_numbers
+    quotations, // quotation_numbers
+};
+
+// Takes the day's next number in the table and records it, in one IMMEDIATE transaction: the write lock
+// is held from the read to the insert, so two processes never take the same number. The caller has
+// created the table. Throws StorageError.
+std::string reserveDayNumber(SQLite::Database& connection, DayNumberTable table, const std::string& day,
+                             std::int64_t createdAtMillis);
+
+} // namespace welmora
