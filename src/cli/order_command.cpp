@@ -9,6 +9,7 @@
 #include "storage/app_database.h"
 #include "storage/order_number_store.h"
 #include "storage/storage_error.h"
+#include "xlsx_output.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -79,16 +80,20 @@ prints its JSON payload; each run is given a new order number, unique in the dat
 std::string exportHelp()
 {
     return R"(用法 / Usage:
-  welmora export --db PATH --ids ID1,ID2,ID3 --csv OUT.csv [--unit cm|m|inch]
+  welmora export --db PATH --ids ID1,ID2,ID3 [--csv OUT.csv] [--xlsx OUT.xlsx] [--unit cm|m|inch]
 
-按记录页“导出表格”的规则把这些计算记录写成 CSV 表格（UTF-8，带 BOM），并输出 {"csv", "rows"}。
-Writes these saved calculations as the history page's CSV table and prints {"csv", "rows"}.
+按记录页“导出表格”的规则把这些计算记录写成 CSV 表格（UTF-8，带 BOM），或按“导出Excel”写成 Excel
+工作簿（数字为数值单元格，表头带单位，末行为合计公式），并输出 {"csv", "xlsx", "rows"}。
+Writes these saved calculations as the history page's CSV table and/or its Excel workbook and prints
+{"csv", "xlsx", "rows"}.
 
 选项 / Options:
-  --db PATH      数据库文件 / the database file (必需 / required)
-  --ids LIST     记录编号，逗号分隔 / record ids, comma separated (必需 / required)
-  --csv OUT.csv  输出文件 / the file to write (必需 / required)
-  --unit U       纸箱尺寸列的单位 cm | m | inch，默认 cm / unit of the size column, default cm
+  --db PATH        数据库文件 / the database file (必需 / required)
+  --ids LIST       记录编号，逗号分隔 / record ids, comma separated (必需 / required)
+  --csv OUT.csv    写出 CSV 表格 / write the CSV table
+  --xlsx OUT.xlsx  写出 Excel 工作簿 / write the Excel workbook
+                   （--csv 与 --xlsx 至少一个 / at least one of --csv and --xlsx）
+  --unit U         纸箱尺寸列的单位 cm | m | inch，默认 cm / unit of the size column, default cm
 
 退出码 / Exit codes: 0 成功 / success; 1 找不到记录、文件问题 / unknown ids, file problems;
 2 参数错误 / usage error.
@@ -184,19 +189,30 @@ CommandOutput runExport(const std::vector<std::string>& args)
     if (wantsHelp(args))
         return {kExitOk, exportHelp(), ""};
     return runDocument("export", [&]() -> CommandOutput {
-        const auto options = parseDocumentOptions(args, {"--db", "--ids", "--csv", "--unit"});
+        const auto options = parseDocumentOptions(args, {"--db", "--ids", "--csv", "--xlsx", "--unit"});
         const auto file = pathArgument(requiredOption(options, "--db"));
         const std::vector<std::string> ids = parseIds(requiredOption(options, "--ids"));
-        const std::string& csvText = requiredOption(options, "--csv");
+        const auto csv = options.find("--csv");
+        const auto xlsx = options.find("--xlsx");
+        if (csv == options.end() && xlsx == options.end())
+            throw DocumentUsageError{"缺少输出文件 --csv 或 --xlsx / missing --csv or --xlsx"};
         const std::string unit = parseUnit(options);
 
         requireDatabaseFile(file);
         AppDatabase database(file);
         const std::vector<RecordItem> rows = loadRecords(database, ids, unit);
-        writeOutputFile(pathArgument(csvText), recordsCsvFileContent(rows, systemUtcOffset()));
-
+        const UtcOffset offset = systemUtcOffset();
         Json out = Json::object();
-        out["csv"] = csvText;
+        if (csv != options.end()) {
+            writeOutputFile(pathArgument(csv->second), recordsCsvFileContent(rows, offset));
+            out["csv"] = csv->second;
+        }
+        if (xlsx != options.end()) {
+            if (const auto error =
+                    writeXlsxFile(pathArgument(xlsx->second), recordsSpreadsheet(rows, offset), "订单记录"))
+                throw DocumentFailure{*error};
+            out["xlsx"] = xlsx->second;
+        }
         out["rows"] = rows.size();
         return {kExitOk, out.dump(2) + "\n", ""};
     });

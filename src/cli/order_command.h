@@ -14,8 +14,8 @@ namespace welmora::cli {
 CommandOutput runOrder(const std::vector<std::string>& args);
 std::string orderHelp();
 
-// `welmora export --db PATH --ids ID1,ID2 … --csv OUT.csv`: the history page's CSV table of these
-// records, written by the same core function.
+// `welmora export --db PATH --ids ID1,ID2 … --csv OUT.csv --xlsx OUT.xlsx`: the history page's CSV table
+// and Excel workbook of these records (either or both), written by the same functions as the page.
 CommandOutput runExport(const std::vector<std::string>& args);
 std::string exportHelp();
 

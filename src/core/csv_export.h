@@ -2,6 +2,7 @@
 
 #include "local_time.h"
 #include "record_item.h"
+#include "spreadsheet_table.h"
 
 #include <cstdint>
 #include <string>
@@ -27,10 +28,17 @@ std::string csvTextField(std::string_view text);
 // others are number cells.
 std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset);
 
+// The same table for a spreadsheet file: the same columns and rows, the prices' and the total's headers
+// with their units ("纸板单价(元/㎡)", "总价(元)"), number cells holding the numbers their texts show, and
+// 数量, 总价 and 订单重量 summed by the totals row.
+SpreadsheetTable recordsSpreadsheet(const std::vector<RecordItem>& rows, const UtcOffset& offset);
+
 // What the file holds: the byte-order mark, then the text, all UTF-8.
 std::string recordsCsvFileContent(const std::vector<RecordItem>& rows, const UtcOffset& offset);
 
 // "订单记录_" + the export time in milliseconds + ".csv".
 std::string csvExportFileName(std::int64_t nowMillis);
+// "订单记录_" + the export time in milliseconds + ".xlsx".
+std::string xlsxExportFileName(std::int64_t nowMillis);
 
 } // namespace welmora

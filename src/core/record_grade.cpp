@@ -165,9 +165,14 @@ std::string withUnit(const std::optional<double>& value, int decimals, const cha
     return value ? trimmedFixed(*value, decimals) + " " + unit : std::string("-");
 }
 
-std::string csvNumber(const std::optional<double>& value, int decimals)
+// A number cell: the value with the decimals the table shows, and the number that text stands for.
+GradeCsvCell numberCell(const std::optional<double>& value, int decimals)
 {
-    return value ? formatFixed(*value, decimals) : std::string();
+    if (!value)
+        return {std::string(), true, std::nullopt};
+    std::string text = formatFixed(*value, decimals);
+    const std::optional<double> shown = parseDecimal(text);
+    return {std::move(text), true, shown};
 }
 
 } // namespace
@@ -248,15 +253,15 @@ std::vector<GradeCsvCell> gradeCsvCells(const GradeQuote& quote)
 {
     const auto& figures = quote.figures;
     return {
-        {quote.grade ? trim(quote.grade->name) : std::string(), false},
-        {quote.grade ? gradeLayersText(*quote.grade) : std::string(), false},
-        {csvNumber(figures ? std::optional<double>(figures->grammage) : std::nullopt, 1), true},
-        {csvNumber(figures ? figures->boardPricePerM2 : std::nullopt, 4), true},
-        {csvNumber(quote.boxWeightKg, 4), true},
-        {csvNumber(quote.orderWeightKg, 2), true},
-        {csvNumber(quote.bctN, 0), true},
-        {csvNumber(quote.requiredN, 0), true},
-        {csvNumber(quote.safetyFactor, 2), true},
+        {quote.grade ? trim(quote.grade->name) : std::string(), false, std::nullopt},
+        {quote.grade ? gradeLayersText(*quote.grade) : std::string(), false, std::nullopt},
+        numberCell(figures ? std::optional<double>(figures->grammage) : std::nullopt, 1),
+        numberCell(figures ? figures->boardPricePerM2 : std::nullopt, 4),
+        numberCell(quote.boxWeightKg, 4),
+        numberCell(quote.orderWeightKg, 2),
+        numberCell(quote.bctN, 0),
+        numberCell(quote.requiredN, 0),
+        numberCell(quote.safetyFactor, 2),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "preview_detail_table.h"
 #include "record_values.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,13 @@ std::vector<PreviewDetailRow> gradeDetailRows(const GradeQuote& quote);
 
 // The CSV columns after the table's own: 纸板材质, 材质构成, 纸板克重(g/㎡), 纸板价(元/㎡), 单箱重量(kg),
 // 订单重量(kg), 抗压强度BCT(N), 堆码要求(N), 安全系数, present when any exported record has a grade or
-// a stack; a record without them leaves its cells empty.
+// a stack; a record without them leaves its cells empty. A number cell also holds the number its text
+// shows, for the spreadsheet file.
 struct GradeCsvCell
 {
     std::string text;
     bool isNumber = false;
+    std::optional<double> number;
 };
 const std::vector<std::string>& gradeCsvHeader();
 std::vector<GradeCsvCell> gradeCsvCells(const GradeQuote& quote);

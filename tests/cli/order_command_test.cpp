@@ -1,6 +1,6 @@
 // `welmora order` and `welmora export` as real processes over a real database file: the JSON payload,
-// the order numbers, the exit codes, the PNG read back with libpng and the CSV against the history
-// page's own CSV function.
+// the order numbers, the exit codes, the PNG read back with libpng, the CSV against the history page's
+// own CSV function and the workbook read back with openpyxl against that CSV.
 #include "cli/process_runner.h"
 #include "core/box_metrics.h"
 #include "core/crease_rule.h"
@@ -12,6 +12,7 @@
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/order_number_store.h"
+#include "support/xlsx_readback.h"
 
 #include <SQLiteCpp/Database.h>
 #include <filesystem>
@@ -165,6 +166,12 @@ TEST_F(OrderCommandTest, ExitCodesAndMessages)
         {{"order", "--db", path, "--ids", "1765711800000-1", "--png"}, 2, "--png"},
         {{"order", "--db", path, "--ids", "1765711800000-1", "--delivery", "下周"}, 2, "下周"},
         {{"export", "--db", path, "--ids", "1765711800000-1"}, 2, "--csv"},
+        {{"export", "--db", path, "--ids", "nope", "--xlsx", (folder / "a.xlsx").string()}, 1, "nope"},
+        {{"export", "--db", path, "--ids", "1765711800000-1", "--xlsx",
+          (folder / "没有" / "a.xlsx").string()},
+         1,
+         "无法写入文件"},
+        {{"export", "--db", path, "--ids", "1765711800000-1", "--xlsx"}, 2, "--xlsx"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -176,8 +183,13 @@ TEST_F(OrderCommandTest, ExitCodesAndMessages)
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    // A wrong path is never turned into a new database, and a refused order takes no number.
+    // A wrong path is never turned into a new database, a refused export leaves no file behind, and a
+    // refused order takes no number.
     EXPECT_FALSE(fs::exists(missing));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"quendra.db"});
     AppDatabase database(db);
     EXPECT_EQ(
         database.db().execAndGet("SELECT count(*) FROM sqlite_master WHERE name = 'order_numbers'").getInt(),
@@ -274,6 +286,74 @@ TEST_F(OrderCommandTest, ExportWritesTheHistoryPagesCsv)
                                           RecordItem(RecordValues(records[0]), "inch", true)};
     EXPECT_EQ(content.str(), recordsCsvFileContent(rows, fixedUtcOffset(0)));
     EXPECT_EQ(content.str().rfind("\xEF\xBB\xBF", 0), 0u);
+}
+
+// The workbook holds the CSV table's rows: texts as texts (a customer "=1+2" stays a text, without the
+// CSV's guard), numbers as number cells with the CSV's digits, the units in the headers, the bold header
+// frozen, and the totals of 数量 and 总价 as formulas with their values.
+TEST_F(OrderCommandTest, ExportWritesTheCsvTableAsAWorkbook)
+{
+    const fs::path csv = folder / "表格.csv";
+    const fs::path xlsx = folder / "表格.xlsx";
+    const auto r = run({"export", "--db", db.string(), "--ids", "1765711800000-333,1765711800000-1", "--csv",
+                        csv.string(), "--xlsx", xlsx.string(), "--unit", "inch"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json printed = Json::parse(r.out);
+    EXPECT_EQ(printed["xlsx"], xlsx.string());
+    EXPECT_EQ(printed["rows"], 2);
+
+    std::ifstream in(csv, std::ios::binary);
+    in.ignore(3); // the byte-order mark
+    std::vector<std::vector<std::string>> table;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string>& fields = table.emplace_back();
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        if (line.back() == ',')
+            fields.emplace_back();
+    }
+    ASSERT_EQ(table.size(), 3u);
+
+    const Json back = testing::readXlsxBack(xlsx);
+    EXPECT_EQ(back["freeze"], "A2");
+    const Json& cells = back["cells"];
+    ASSERT_EQ(cells.size(), 4u); // header, two records, totals
+    const std::vector<std::string> header = {
+        "日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价(元/㎡)", "纸箱单价(元/㎡)", "总价(元)"};
+    ASSERT_EQ(cells[0].size(), header.size());
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        EXPECT_EQ(cells[0][c]["value"], header[c]);
+        EXPECT_TRUE(cells[0][c]["bold"].get<bool>());
+        EXPECT_GT(back["widths"].value(std::string(1, static_cast<char>('A' + c)), 0.0), 4.0) << header[c];
+    }
+    for (std::size_t row = 1; row <= 2; ++row) {
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            SCOPED_TRACE(std::to_string(row) + "," + header[c]);
+            const std::string& field = table[row][c];
+            const Json& cell = cells[row][c];
+            if (c >= 4 && !field.empty()) {
+                EXPECT_EQ(cell["type"], "n");
+                EXPECT_EQ(cell["value"].get<double>(), std::stod(field));
+                const std::size_t point = field.find('.');
+                const std::size_t decimals = point == std::string::npos ? 0 : field.size() - point - 1;
+                EXPECT_EQ(cell["format"], decimals ? "0." + std::string(decimals, '0') : "0");
+            } else if (field.empty()) {
+                EXPECT_EQ(cell["value"], nullptr);
+            } else {
+                EXPECT_EQ(cell["type"], "s");
+                EXPECT_EQ(cell["value"], field.rfind("'=", 0) == 0 ? field.substr(1) : field);
+            }
+        }
+    }
+    EXPECT_EQ(cells[1][1]["value"], "=1+2");
+    const Json& totals = cells[3];
+    EXPECT_EQ(totals[0]["value"], "合计");
+    EXPECT_EQ(totals[4]["value"], "=SUM(E2:E3)");
+    EXPECT_EQ(totals[7]["value"], "=SUM(H2:H3)");
+    EXPECT_EQ(totals[5]["value"], nullptr);
+    EXPECT_EQ(back["cached"][3][4], 350);
+    EXPECT_DOUBLE_EQ(back["cached"][3][7].get<double>(), std::stod(table[1][7]) + std::stod(table[2][7]));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "core/saved_record.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <sstream>
 
 namespace welmora {
 namespace {
@@ -253,6 +255,51 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
         EXPECT_EQ(orderRowCells(savedRecord(typed), "cm")[4], c.cell);
     }
     EXPECT_EQ(orderRowCells(savedRecord(plain), "cm")[4], "K=A 三层C");
+}
+
+// The spreadsheet's table is the CSV table: the same cells, number cells holding the numbers their texts
+// show, the prices and the total with their units, and 数量, 总价 and 订单重量 summed.
+TEST(RecordGrade, SpreadsheetTableIsTheCsvTable)
+{
+    SavedRecordInputs plain = inputsWithGrade();
+    plain.gradeQuote = {};
+    const std::vector<RecordItem> rows = {RecordItem(savedRecord(inputsWithGrade()), "cm"),
+                                          RecordItem(savedRecord(plain), "m")};
+    const SpreadsheetTable sheet = recordsSpreadsheet(rows, fixedUtcOffset(8 * 3600));
+    std::vector<std::vector<std::string>> csv;
+    std::stringstream lines(recordsCsvText(rows, fixedUtcOffset(8 * 3600)));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string>& fields = csv.emplace_back();
+        std::stringstream row(line + ",");
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+    }
+    ASSERT_EQ(csv.size(), 3u);
+    ASSERT_EQ(csv[0].size(), 17u);
+
+    std::vector<std::string> header = csv[0];
+    header[5] = "纸板单价(元/㎡)";
+    header[6] = "纸箱单价(元/㎡)";
+    header[7] = "总价(元)";
+    EXPECT_EQ(sheet.header, header);
+    EXPECT_EQ(sheet.totalColumns, (std::vector<std::size_t>{4, 7, 13}));
+    const std::set<std::size_t> numberColumns = {4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16};
+    ASSERT_EQ(sheet.rows.size(), 2u);
+    for (std::size_t r = 0; r < 2; ++r) {
+        ASSERT_EQ(sheet.rows[r].size(), 17u);
+        for (std::size_t c = 0; c < 17; ++c) {
+            SCOPED_TRACE(std::to_string(r) + " " + header[c]);
+            const SpreadsheetCell& cell = sheet.rows[r][c];
+            const std::string& field = csv[r + 1][c];
+            EXPECT_EQ(cell.text, field);
+            if (numberColumns.count(c) && !field.empty())
+                EXPECT_EQ(cell.number, parseDecimal(field));
+            else
+                EXPECT_EQ(cell.number, std::nullopt);
+        }
+    }
+    EXPECT_EQ(sheet.rows[0][13].text, "73.82");
+    EXPECT_EQ(sheet.rows[1][2].text, "0.600*0.400*0.300m");
 }
 
 TEST(RecordGrade, SafetyLevelAgainstK)

@@ -77,7 +77,7 @@ HistoryPage::HistoryPage(SettingsStore& settings, AppDatabase& database,
       m_importFileDialog(
           openFileDialog(this, QStringLiteral("批量导入"), QStringLiteral("表格文件 (*.csv *.txt)"))),
       m_onShowCalculator(std::move(onShowCalculator)), m_offset(offset), m_clock(clock),
-      m_saveDialog(CsvExporter::fileDialog(this))
+      m_saveDialog(CsvExporter::fileDialog(this)), m_excelSaveDialog(XlsxExporter::fileDialog(this))
 {
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
@@ -210,10 +210,12 @@ void HistoryPage::buildActionPanel()
     totalsRow->addWidget(m_combineButton, 0, Qt::AlignVCenter);
     m_exportButton = new QPushButton(QStringLiteral("导出表格"), m_actionPanel);
     totalsRow->addWidget(m_exportButton, 0, Qt::AlignVCenter);
+    m_excelButton = new QPushButton(QStringLiteral("导出Excel"), m_actionPanel);
+    totalsRow->addWidget(m_excelButton, 0, Qt::AlignVCenter);
     column->addLayout(totalsRow);
 
     for (QPushButton* b : {m_orderSheetButton, m_quotationButton, m_orderHistoryButton, m_importButton,
-                           m_exportButton, m_combineButton})
+                           m_exportButton, m_excelButton, m_combineButton})
         b->setCursor(Qt::PointingHandCursor);
     connect(m_combineButton, &QPushButton::clicked, this, [this] { combineSelected(); });
     connect(m_orderSheetButton, &QPushButton::clicked, this, &HistoryPage::generatePaperOrder);
@@ -221,6 +223,7 @@ void HistoryPage::buildActionPanel()
     connect(m_orderHistoryButton, &QPushButton::clicked, this, &HistoryPage::orderHistoryRequested);
     connect(m_exportButton, &QPushButton::clicked, this, &HistoryPage::exportSelected);
     connect(m_importButton, &QPushButton::clicked, this, [this] { importBatch(); });
+    connect(m_excelButton, &QPushButton::clicked, this, &HistoryPage::exportSelectedAsExcel);
 }
 
 void HistoryPage::buildSearchPanel()
@@ -418,6 +421,7 @@ void HistoryPage::applyScale(double s)
             .arg(css(palette::kIndigoContainer), css(palette::kOnIndigoContainer),
                  css(palette::kIndigoOutline)));
     m_combineButton->setStyleSheet(m_exportButton->styleSheet());
+    m_excelButton->setStyleSheet(m_exportButton->styleSheet());
     for (QLabel* label : m_totalLabels)
         label->setStyleSheet(textStyle(font, palette::kTotalsText));
 
@@ -549,8 +553,21 @@ void HistoryPage::exportSelected()
     const CsvExporter exporter(m_saveDialog, m_clock, m_offset);
     const CsvExporter::Result result = exporter.exportRows(m_model->selectedItems());
     // The save dialog runs its own event loop; the page may be gone when it returns.
-    if (!alive)
-        return;
+    if (alive)
+        showExportResult(result);
+}
+
+void HistoryPage::exportSelectedAsExcel()
+{
+    const QPointer<HistoryPage> alive(this);
+    const XlsxExporter exporter(m_excelSaveDialog, m_clock, m_offset);
+    const XlsxExporter::Result result = exporter.exportRows(m_model->selectedItems());
+    if (alive)
+        showExportResult(result);
+}
+
+void HistoryPage::showExportResult(const CsvExporter::Result& result)
+{
     switch (result.kind) {
     case CsvExporter::Result::Kind::Cancelled:
         return;

@@ -3,6 +3,7 @@
 #include "csv_exporter.h"
 #include "history_model.h"
 #include "platform/file_dialogs.h"
+#include "xlsx_exporter.h"
 
 #include <QWidget>
 #include <functional>
@@ -49,6 +50,7 @@ public:
     HistoryModel& model() const { return *m_model; }
     // Tests answer the save dialog and the clear confirmation without a blocking window.
     void setSaveDialog(CsvExporter::SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    void setExcelSaveDialog(XlsxExporter::SaveDialog dialog) { m_excelSaveDialog = std::move(dialog); }
     void setClearConfirmation(std::function<bool()> confirm) { m_confirmClear = std::move(confirm); }
     // The question before deleting rows: gets the text, answers whether to go on.
     void setDeleteConfirmation(std::function<bool(const QString&)> confirm)
@@ -58,6 +60,8 @@ public:
 
     // "导出表格": the CSV export of the ticked rows.
     void exportSelected();
+    // "导出Excel": the same table of the ticked rows as an Excel workbook.
+    void exportSelectedAsExcel();
     // "生成纸板订购单": asks for the order sheet of the ticked rows, or says that none are ticked.
     void generatePaperOrder();
     // "生成报价单": the quotation window for the ticked rows (in list order), or says that none are ticked;
@@ -90,6 +94,7 @@ public:
     QPushButton* orderHistoryButton() const { return m_orderHistoryButton; }
     QPushButton* exportButton() const { return m_exportButton; }
     QPushButton* importButton() const { return m_importButton; }
+    QPushButton* excelButton() const { return m_excelButton; }
     QPushButton* combineButton() const { return m_combineButton; }
     QLabel* dayTotalLabel() const { return m_totalLabels[0]; }
     QLabel* monthTotalLabel() const { return m_totalLabels[1]; }
@@ -139,6 +144,7 @@ private:
     void onSelectionChanged();
     void onTableClicked(const QModelIndex& index);
     void showMessage(const welmora::UserMessage& message);
+    void showExportResult(const CsvExporter::Result& result);
 
     HistoryModel* m_model;
     SettingsStore& m_settings;
@@ -148,6 +154,7 @@ private:
     UtcOffset m_offset;
     HistoryModel::Clock m_clock;
     CsvExporter::SaveDialog m_saveDialog;
+    XlsxExporter::SaveDialog m_excelSaveDialog;
     std::function<bool()> m_confirmClear;
     std::function<bool(const QString&)> m_confirmDelete;
     bool m_started = false;
@@ -163,6 +170,7 @@ private:
     QPushButton* m_orderHistoryButton = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_importButton = nullptr;
+    QPushButton* m_excelButton = nullptr;
     QPushButton* m_combineButton = nullptr;
     QLabel* m_totalLabels[3] = {};
     HistoryColumnHeader* m_header = nullptr;

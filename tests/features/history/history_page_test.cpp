@@ -4,6 +4,7 @@
 #include "features/history/history_table_model.h"
 #include "history_fixture.h"
 #include "platform/standard_folders.h"
+#include "support/xlsx_readback.h"
 #include "widgets/toast.h"
 
 #include <QCheckBox>
@@ -284,6 +285,63 @@ TEST_F(HistoryPageTest, ExportOutcomesBecomeToasts)
         << toastText(*fresh).toStdString();
     EXPECT_GT(toastText(*fresh).size(), 5);
     EXPECT_EQ(fresh->toast()->currentBackground(), QColor(0xB5, 0x46, 0x46));
+}
+
+// "导出Excel": the CSV table of the ticked rows as a workbook read back by openpyxl, with the CSV
+// export's outcomes.
+TEST_F(HistoryPageTest, ExcelExportWritesTheTickedRowsAsAWorkbook)
+{
+    CalcRecord carton = makeRecord("b", kMarch7 + 3600000, 12, "王记,东门", "5\"瓦楞");
+    carton.topTab = "纸箱公式";
+    insert(makeRecord("a", kMarch7 + 7200000, 10, "A"));
+    insert(carton);
+    now = 1709773500123;
+    QStringList suggested;
+    QString answer;
+    // Each outcome on a page of its own: a page queues its messages.
+    const auto pageWithTicks = [&](bool ticked) {
+        auto page = shownPage();
+        page->setExcelSaveDialog([&](const QString& path) {
+            suggested.append(path);
+            return answer;
+        });
+        for (std::size_t row : {0, 1})
+            page->model().toggleSelected(row, ticked);
+        return page;
+    };
+
+    const auto none = pageWithTicks(false);
+    QTest::mouseClick(none->excelButton(), Qt::LeftButton);
+    EXPECT_EQ(toastText(*none), QStringLiteral("请先勾选要导出的记录"));
+    EXPECT_TRUE(suggested.isEmpty());
+
+    const auto page = pageWithTicks(true);
+    answer = QDir(folder.path()).filePath(QStringLiteral("导出.xlsx"));
+    QTest::mouseClick(page->excelButton(), Qt::LeftButton);
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_TRUE(suggested[0].endsWith(QStringLiteral("订单记录_1709773500123.xlsx")));
+    EXPECT_EQ(toastText(*page), QStringLiteral("表格导出成功：") + answer);
+    const Json back = readXlsxBack(answer.toStdString());
+    const Json expected = Json::parse(R"json([
+        ["日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价(元/㎡)", "纸箱单价(元/㎡)", "总价(元)"],
+        ["2024-03-07 02:00", "A", "30.0*20.0*10.0cm", "K=K", 100, 2.5, null, 10],
+        ["2024-03-07 01:00", "王记,东门", "30.0*20.0*10.0cm", "5\"瓦楞", 100, null, 2.5, 12],
+        ["合计", null, null, null, 200, null, null, 22]
+    ])json");
+    EXPECT_EQ(back["cached"], expected);
+    EXPECT_EQ(back["cells"][3][7]["value"], "=SUM(H2:H3)");
+
+    // A folder that is not there: the reason, in the alert colour; then a cancelled dialog: nothing.
+    const auto failing = pageWithTicks(true);
+    answer = QDir(folder.path()).filePath(QStringLiteral("没有/out.xlsx"));
+    failing->exportSelectedAsExcel();
+    EXPECT_TRUE(toastText(*failing).startsWith(QStringLiteral("导出失败：无法写入文件")))
+        << toastText(*failing).toStdString();
+    EXPECT_EQ(failing->toast()->currentBackground(), QColor(0xB5, 0x46, 0x46));
+    answer.clear();
+    const int queued = failing->toast()->queuedCount();
+    failing->exportSelectedAsExcel();
+    EXPECT_EQ(failing->toast()->queuedCount(), queued);
 }
 
 TEST_F(HistoryPageTest, ClearDraftsAsksFirst)
