@@ -220,6 +220,9 @@ int sheetTextWidth(std::string_view text)
 std::optional<std::string> writeXlsxTable(const fs::path& file, const SpreadsheetTable& table,
                                           const std::string& sheetName)
 {
+    // Excel's sheet holds 1048576 rows (the header and the totals row among them) and 16384 columns.
+    if (table.rows.size() + 2 > LXW_ROW_MAX || table.header.size() > LXW_COL_MAX)
+        return failure(file, "表格超出 Excel 的上限（1048576 行、16384 列）");
     std::error_code ec;
     if (fs::is_directory(file, ec))
         return failure(file, "这是一个文件夹");
