@@ -1,5 +1,6 @@
 #include "batch_command.h"
 
+#include "core/batch_spreadsheet.h"
 #include "core/text_utils.h"
 #include "document_source.h"
 #include "fit_command.h"
@@ -9,6 +10,7 @@
 #include "storage/calc_record_store.h"
 #include "storage/grade_library_store.h"
 #include "storage/storage_error.h"
+#include "xlsx_output.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <map>
@@ -167,8 +169,11 @@ void writeBatchFile(const std::filesystem::path& file, const BatchResult& result
         }
         return;
     }
-    if (extension == ".xlsx")
-        throw BatchOutputError{"暂不能写出 .xlsx 文件 / .xlsx output is not available yet"};
+    if (extension == ".xlsx") {
+        if (const auto error = writeXlsxFile(file, batchSpreadsheet(result), "批量报价"))
+            throw BatchOutputError{*error, kExitMessage};
+        return;
+    }
     throw BatchOutputError{"输出文件应为 .csv 或 .xlsx / the output file must end in .csv or .xlsx: " +
                            utf8FileName(file)};
 }
