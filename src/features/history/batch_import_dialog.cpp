@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace welmora {
 
@@ -81,6 +82,7 @@ BatchImportDialog::BatchImportDialog(BatchImportModel* model, QWidget* parent)
     m_model->setParent(this);
     setWindowTitle(QStringLiteral("批量导入"));
     const double s = uiScale(parent ? parent->width() : 420);
+    m_scale = s;
     resize(px(900 * s), px(560 * s));
 
     auto* column = new QVBoxLayout(this);
@@ -112,6 +114,10 @@ BatchImportDialog::BatchImportDialog(BatchImportModel* model, QWidget* parent)
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(px(36 * s));
         b->setAutoDefault(false);
+        // The style sheets give no padding: room for the text (the longer of 取消 and 关闭 alike) and
+        // a margin each side, so the label is never cut at the button's rounded ends.
+        b->ensurePolished();
+        b->setMinimumWidth(std::max(px(90 * s), b->fontMetrics().horizontalAdvance(b->text()) + px(36 * s)));
         buttons->addWidget(b);
     }
     column->addLayout(buttons);
@@ -126,7 +132,16 @@ BatchImportDialog::BatchImportDialog(BatchImportModel* model, QWidget* parent)
     });
     connect(m_model, &BatchImportModel::stateChanged, this, &BatchImportDialog::refresh);
     connect(m_model, &BatchImportModel::resultChanged, this, [this] {
+        // A row's message is what the user has to act on: shown right after the row number rather than
+        // past the two dozen result columns.
+        const int message = m_tableModel->messageColumn();
+        QHeaderView* header = m_table->horizontalHeader();
+        if (message > 0 && header->visualIndex(message) != 1)
+            header->moveSection(header->visualIndex(message), 1);
         m_table->resizeColumnsToContents();
+        // A long machine-limit message would push the results off the dialog; its whole text is the tooltip.
+        if (message >= 0)
+            m_table->setColumnWidth(message, std::min(m_table->columnWidth(message), px(280 * m_scale)));
         refresh();
     });
     connect(m_model, &BatchImportModel::progressChanged, this, [this](int done, int total) {

@@ -69,6 +69,7 @@ private:
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     Toast* m_toast = nullptr;
+    double m_scale = 1.0;
 };
 
 } // namespace welmora

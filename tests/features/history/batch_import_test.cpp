@@ -8,9 +8,11 @@
 #include "widgets/ui_style.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 namespace welmora::testing {
@@ -127,6 +129,11 @@ TEST_F(BatchImportTest, TheHistoryPageOpensTheDialogAndListsTheSavedRecords)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->saveButton()->isEnabled(); }, kWaitMs));
     EXPECT_FALSE(dialog->progressBar()->isVisible());
     EXPECT_EQ(dialog->tableModel()->rowCount(), 3);
+    // The message column stands right after the row number, and both buttons show their whole label.
+    EXPECT_EQ(dialog->table()->horizontalHeader()->visualIndex(dialog->tableModel()->messageColumn()), 1);
+    for (QPushButton* button : {dialog->saveButton(), dialog->cancelButton()})
+        EXPECT_GT(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->text().toStdString();
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.model().items().size() == 2; }, kWaitMs));
     EXPECT_FALSE(dialog->saveButton()->isEnabled());
