@@ -2,9 +2,11 @@
 
 #include "ui_style.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace welmora {
@@ -62,7 +64,12 @@ void PreviewDetailTableWidget::buildCells(int rows, double s)
     const int padV = std::max(1, px(4 * s));
     const int padH = std::max(1, px(6 * s));
     const int keyWidth = px(72 * s);
-    const int secondKeyWidth = px(52 * s);
+    // The right-hand keys run to four characters (材质构成, 订单重量, 堆码要求): room for four bold ones.
+    QFont keyFont = font();
+    keyFont.setPixelSize(fontPx);
+    keyFont.setBold(true);
+    const int secondKeyWidth = std::max(
+        px(52 * s), QFontMetrics(keyFont).horizontalAdvance(QStringLiteral("材质构成")) + 2 * padH + 1);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < 4; ++c) {
             auto* label = new QLabel(this);

@@ -2,7 +2,9 @@
 // every keystroke): what it shows must still be exactly the last table set.
 #include "widgets/preview_detail_table_widget.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -58,7 +60,13 @@ TEST(PreviewDetailTableWidget, ShowsTheLastTableWhetherCellsAreKeptOrMadeAgain)
     widget.setTable(third, 2.0);
     expectShows(widget, third);
     EXPECT_EQ(widget.cell(0, 0)->width(), 144);
-    EXPECT_EQ(widget.cell(2, 2)->minimumWidth(), 104);
+    // The right-hand key column holds four bold characters (材质构成) beside its margins at any scale.
+    QFont keyFont = widget.cell(2, 2)->font();
+    keyFont.setBold(true);
+    const QMargins margins = widget.cell(2, 2)->contentsMargins();
+    EXPECT_GE(widget.cell(2, 2)->minimumWidth(),
+              std::max(104, QFontMetrics(keyFont).horizontalAdvance("材质构成") + margins.left() +
+                                margins.right()));
     EXPECT_EQ(widget.cell(0, 1)->font().pixelSize(), 22);
 
     widget.setTable(tableOf({}), 2.0);
