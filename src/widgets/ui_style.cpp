@@ -76,10 +76,12 @@ QString outlinedButtonStyle(const QColor& colour, int radius)
 
 QString filledButtonStyle(const QColor& colour, int radius)
 {
+    // A disabled button must not look pressable: the same shape in the disabled greys.
     return QStringLiteral("QPushButton { border: none; border-radius: %1px; color: %2; background: %3; "
-                          "font-weight: bold; }")
+                          "font-weight: bold; } QPushButton:disabled { color: %4; background: %5; }")
         .arg(radius)
-        .arg(css(palette::kWhite), css(colour));
+        .arg(css(palette::kWhite), css(colour), css(palette::kDisabledText),
+             css(palette::kDisabledBackground));
 }
 
 QString flatToolButtonStyle(const QColor& colour, int fontPx)
