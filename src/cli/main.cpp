@@ -17,13 +17,13 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
 
 用法 / Usage:
   welmora calc [选项]      按尺寸计算纸板展开尺寸、面积、金额和体积 / compute a box's board blank
-  welmora batch IN.csv [--out OUT.csv] [选项]  逐行计算客户的纸箱清单 / quote a list of boxes
+  welmora batch IN.csv [--out OUT.csv|OUT.xlsx] [选项]  逐行计算客户的纸箱清单 / quote a list of boxes
   welmora fit --width W --length L --quantity N [选项]  按门幅排开数和修边 / fit a blank on the corrugator widths
   welmora dieline [选项] --out FILE  写出生产用刀线图 DXF/SVG/PDF / write the production dieline
   welmora db upgrade PATH  把数据库文件升级到当前版本 / bring a database file to the current schema
   welmora db inspect PATH  列出数据库的版本、表、行数和索引 / describe a database file as JSON
   welmora order --db PATH --ids ID1,ID2 [选项]  生成纸板订购单 / make the order sheet of saved records
-  welmora export --db PATH --ids ID1,ID2 --csv OUT.csv  导出记录表格 / write the records' CSV table
+  welmora export --db PATH --ids ID1,ID2 [--csv OUT.csv] [--xlsx OUT.xlsx]  导出记录表格或 Excel / write the records' CSV table or workbook
   welmora quote --db PATH --ids ID1,ID2 --pdf OUT.pdf [选项]  生成客户报价单 / make the customer quotation
   welmora --help           显示本帮助 / show this help
 
