@@ -92,13 +92,7 @@ void BM_BatchSave10k(benchmark::State& state)
         const std::vector<RecordValues> values =
             batchRecords(result, batch, "客户清单.csv", 1765000000000,
                          [&] { return static_cast<std::uint32_t>(random()); });
-        std::vector<CalcRecord> records;
-        records.reserve(values.size());
-        for (auto it = values.rbegin(); it != values.rend(); ++it) {
-            CalcRecord record;
-            static_cast<RecordValues&>(record) = *it;
-            records.push_back(std::move(record));
-        }
+        const std::vector<CalcRecord> records = calcRecordsInListOrder(values);
         CalcRecordStore(database).insertAll(records);
         state.counters["records"] = static_cast<double>(records.size());
     }

@@ -144,14 +144,7 @@ std::size_t saveRows(const std::string& dbText, const BatchResult& result, const
     std::mt19937 generator(seed());
     const std::vector<RecordValues> values = batchRecords(
         result, options, fileName, nowMillis(), [&] { return static_cast<std::uint32_t>(generator()); });
-    // Inserted last row first: one creation time, so the history lists the file's first row on top.
-    std::vector<CalcRecord> records;
-    records.reserve(values.size());
-    for (auto it = values.rbegin(); it != values.rend(); ++it) {
-        CalcRecord record;
-        static_cast<RecordValues&>(record) = *it;
-        records.push_back(std::move(record));
-    }
+    const std::vector<CalcRecord> records = calcRecordsInListOrder(values);
     withDatabase(dbText, [&](AppDatabase& database) { return CalcRecordStore(database).insertAll(records); });
     return records.size();
 }

@@ -2,6 +2,8 @@
 
 #include "record_row.h"
 
+#include <vector>
+
 namespace welmora {
 
 // One saved calculation (a row of calc_records).
@@ -21,5 +23,19 @@ struct CalcRecord : RecordValues
     SqlRow toMap() const { return recordRow(*this); }
     bool operator==(const CalcRecord&) const = default;
 };
+
+// The records of a list saved at once (one creation time), in the order CalcRecordStore::insertAll is
+// given them: last first, so that the history, newest first, lists the list's first row on top.
+inline std::vector<CalcRecord> calcRecordsInListOrder(const std::vector<RecordValues>& values)
+{
+    std::vector<CalcRecord> records;
+    records.reserve(values.size());
+    for (auto it = values.rbegin(); it != values.rend(); ++it) {
+        CalcRecord record;
+        static_cast<RecordValues&>(record) = *it;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
 
 } // namespace welmora

@@ -148,14 +148,7 @@ void BatchImportModel::saveAll()
                 const std::vector<RecordValues> values =
                     batchRecords(loaded->result, options, fileName, createdAt,
                                  [] { return QRandomGenerator::global()->generate(); });
-                // One creation time: inserted last row first, the history lists the file's first row on top.
-                std::vector<CalcRecord> records;
-                records.reserve(values.size());
-                for (auto it = values.rbegin(); it != values.rend(); ++it) {
-                    CalcRecord record;
-                    static_cast<RecordValues&>(record) = *it;
-                    records.push_back(std::move(record));
-                }
+                const std::vector<CalcRecord> records = calcRecordsInListOrder(values);
                 promise.setProgressRange(0, static_cast<int>(records.size()));
                 AppDatabase database(file);
                 const bool done = CalcRecordStore(database).insertAll(records, [&](std::size_t written) {
