@@ -14,4 +14,16 @@ OpenFileDialog openFileDialog(QWidget* parent, const QString& title, const QStri
     };
 }
 
+QString askSaveFilePath(QWidget* parent, const QString& title, const QString& suggestedPath,
+                        const QString& filter, const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent, title, suggestedPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(suggestedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
 } // namespace welmora

@@ -15,4 +15,10 @@ using OpenFileDialog = std::function<QString()>;
 // "表格文件 (*.csv *.txt)"), starting in the documents folder.
 OpenFileDialog openFileDialog(QWidget* parent, const QString& title, const QString& filter);
 
+// The system's save dialog over `parent`, opened on `suggestedPath` with the file types and the suffix a
+// typed name without one gets; blocks until the user answers. Returns the chosen path, or an empty text
+// when the user cancelled.
+QString askSaveFilePath(QWidget* parent, const QString& title, const QString& suggestedPath,
+                        const QString& filter, const QString& defaultSuffix);
+
 } // namespace welmora

@@ -1,15 +1,16 @@
 #include "image_gallery_saver.h"
 
+#include "file_dialogs.h"
 #include "standard_folders.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QWidget>
 #include <exception>
 
 namespace welmora {
@@ -31,14 +32,8 @@ ImageSaveDialog imageSaveDialog(QWidget* parent)
 {
     return [guard = QPointer<QWidget>(parent)](const QString& suggestedName, const QString& extension) {
         const QString suggested = QDir(picturesFolder()).filePath(suggestedName);
-        QFileDialog dialog(guard, QStringLiteral("保存到相册"), suggested,
-                           QStringLiteral("images (*.%1)").arg(extension));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(extension);
-        dialog.selectFile(suggested);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
+        return askSaveFilePath(guard, QStringLiteral("保存到相册"), suggested,
+                               QStringLiteral("images (*.%1)").arg(extension), extension);
     };
 }
 

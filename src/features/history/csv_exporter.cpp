@@ -1,12 +1,13 @@
 #include "csv_exporter.h"
 
 #include "core/csv_export.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_write.h"
 #include "platform/standard_folders.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <optional>
 
@@ -73,14 +74,8 @@ CsvExporter::Result CsvExporter::exportRows(const std::vector<RecordItem>& rows)
 CsvExporter::SaveDialog CsvExporter::fileDialog(QWidget* parent)
 {
     return [guard = QPointer<QWidget>(parent)](const QString& suggestedPath) {
-        QFileDialog dialog(guard, QStringLiteral("导出表格"), suggestedPath,
-                           QStringLiteral("CSV 文件 (*.csv)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.selectFile(suggestedPath);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
+        return askSaveFilePath(guard, QStringLiteral("导出表格"), suggestedPath,
+                               QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"));
     };
 }
 

@@ -2,10 +2,11 @@
 
 #include "core/csv_export.h"
 #include "formats/xlsx_table.h"
+#include "platform/file_dialogs.h"
 #include "platform/standard_folders.h"
 
-#include <QFileDialog>
 #include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <filesystem>
 
@@ -46,14 +47,8 @@ XlsxExporter::Result XlsxExporter::exportRows(const std::vector<RecordItem>& row
 XlsxExporter::SaveDialog XlsxExporter::fileDialog(QWidget* parent)
 {
     return [guard = QPointer<QWidget>(parent)](const QString& suggestedPath) {
-        QFileDialog dialog(guard, QStringLiteral("导出Excel"), suggestedPath,
-                           QStringLiteral("Excel 工作簿 (*.xlsx)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-        dialog.selectFile(suggestedPath);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
+        return askSaveFilePath(guard, QStringLiteral("导出Excel"), suggestedPath,
+                               QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
     };
 }
 
