@@ -5,6 +5,7 @@
 #include "drawing/order_sheet_painter.h"
 #include "drawing/png_encoder.h"
 #include "drawing/quotation_document.h"
+#include "module_entry.h"
 #include "sheet_renderer_api.h"
 
 #include <QFile>
@@ -15,22 +16,7 @@
 #include <memory>
 #include <string>
 
-#ifdef _WIN32
-#define WELMORA_RENDERER_EXPORT extern "C" __declspec(dllexport)
-#else
-#define WELMORA_RENDERER_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 namespace {
-
-void setMessage(char* message, size_t size, const std::string& text)
-{
-    if (!message || size == 0)
-        return;
-    const size_t count = std::min(size - 1, text.size());
-    std::memcpy(message, text.data(), count);
-    message[count] = '\0';
-}
 
 // Qt's diagnostics would mix into the command's own error output; only real failures reach it.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -66,18 +52,19 @@ std::string writeFile(const char* path, const QByteArray& bytes)
 
 } // namespace
 
-WELMORA_RENDERER_EXPORT int welmora_render_document(const char* kind, const char* json, const char* pdfPath,
-                                                    const char* pngPath, char* message, size_t messageSize)
+WELMORA_MODULE_EXPORT int welmora_render_document(const char* kind, const char* json, const char* pdfPath,
+                                                  const char* pngPath, char* message, size_t messageSize)
 {
     try {
         const welmora::Json parsed = welmora::Json::parse(json ? json : "", nullptr, false);
         if (!parsed.is_object()) {
-            setMessage(message, messageSize, "文档内容不是 JSON 对象 / the document is not a JSON object");
+            welmora::setModuleMessage(message, messageSize,
+                                      "文档内容不是 JSON 对象 / the document is not a JSON object");
             return 1;
         }
         const std::string type = kind ? kind : "";
         if (type != "quotation" && type != "order") {
-            setMessage(message, messageSize, "未知文档类型 / unknown document kind: " + type);
+            welmora::setModuleMessage(message, messageSize, "未知文档类型 / unknown document kind: " + type);
             return 1;
         }
         const std::unique_ptr<QGuiApplication> application = ensureApplication();
@@ -100,38 +87,40 @@ WELMORA_RENDERER_EXPORT int welmora_render_document(const char* kind, const char
         if (pdfPath && *pdfPath) {
             const QByteArray pdf = welmora::sheetPdfBytes(document);
             if (pdf.isEmpty()) {
-                setMessage(message, messageSize, "生成 PDF 失败 / the PDF could not be made");
+                welmora::setModuleMessage(message, messageSize, "生成 PDF 失败 / the PDF could not be made");
                 return 1;
             }
             if (const std::string error = writeFile(pdfPath, pdf); !error.empty()) {
-                setMessage(message, messageSize, error);
+                welmora::setModuleMessage(message, messageSize, error);
                 return 1;
             }
         }
         if (wantsPng) {
             if (png.isEmpty()) {
-                setMessage(message, messageSize, "图片编码失败 / encoding the picture failed");
+                welmora::setModuleMessage(message, messageSize, "图片编码失败 / encoding the picture failed");
                 return 1;
             }
             if (const std::string error = writeFile(pngPath, png); !error.empty()) {
-                setMessage(message, messageSize, error);
+                welmora::setModuleMessage(message, messageSize, error);
                 return 1;
             }
         }
         return 0;
     } catch (const std::exception& e) {
-        setMessage(message, messageSize, std::string("绘制文档失败 / rendering failed: ") + e.what());
+        welmora::setModuleMessage(message, messageSize,
+                                  std::string("绘制文档失败 / rendering failed: ") + e.what());
         return 1;
     }
 }
 
-WELMORA_RENDERER_EXPORT int welmora_render_order_sheet_png(const char* payloadJson, const char* pngPath,
-                                                           char* message, size_t messageSize)
+WELMORA_MODULE_EXPORT int welmora_render_order_sheet_png(const char* payloadJson, const char* pngPath,
+                                                         char* message, size_t messageSize)
 {
     try {
         const welmora::Json payload = welmora::Json::parse(payloadJson ? payloadJson : "", nullptr, false);
         if (!payload.is_object()) {
-            setMessage(message, messageSize, "订购单内容不是 JSON 对象 / the payload is not a JSON object");
+            welmora::setModuleMessage(message, messageSize,
+                                      "订购单内容不是 JSON 对象 / the payload is not a JSON object");
             return 1;
         }
         const std::unique_ptr<QGuiApplication> application = ensureApplication();
@@ -140,20 +129,23 @@ WELMORA_RENDERER_EXPORT int welmora_render_order_sheet_png(const char* payloadJs
         // The ratio the program stores its sheets at on a screen of ratio 1.
         const QByteArray png = painter.renderPng(welmora::OrderSheetPainter::storedPixelRatio(1));
         if (png.isEmpty()) {
-            setMessage(message, messageSize, "订购单图片编码失败 / encoding the picture failed");
+            welmora::setModuleMessage(message, messageSize,
+                                      "订购单图片编码失败 / encoding the picture failed");
             return 1;
         }
         QFile file(QString::fromUtf8(pngPath ? pngPath : ""));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
             !file.flush()) {
-            setMessage(message, messageSize,
-                       "无法写入图片 / cannot write the picture " + std::string(pngPath ? pngPath : "") +
-                           ": " + file.errorString().toStdString());
+            welmora::setModuleMessage(message, messageSize,
+                                      "无法写入图片 / cannot write the picture " +
+                                          std::string(pngPath ? pngPath : "") + ": " +
+                                          file.errorString().toStdString());
             return 1;
         }
         return 0;
     } catch (const std::exception& e) {
-        setMessage(message, messageSize, std::string("绘制订购单失败 / rendering failed: ") + e.what());
+        welmora::setModuleMessage(message, messageSize,
+                                  std::string("绘制订购单失败 / rendering failed: ") + e.what());
         return 1;
     }
 }
