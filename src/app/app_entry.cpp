@@ -1,5 +1,6 @@
 #include "app_entry.h"
 
+#include "after_first_frame.h"
 #include "child_route_registry.h"
 #include "child_routes.h"
 #include "core/entry_arguments.h"
@@ -20,6 +21,7 @@
 #include "qt_translations.h"
 #include "quendra_app.h"
 #include "services/modal_window_service.h"
+#include "spare_warm_up.h"
 #include "storage/app_database.h"
 #include "storage/settings_store.h"
 #include "theme.h"
@@ -28,10 +30,15 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <cstdio>
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace welmora {
 
@@ -50,10 +57,53 @@ void prepareDatabase()
     AppDatabase::setDefaultFolder(StandardFolders::appDataDir().toStdString());
 }
 
-// The child probe: once the main window has drawn, opens the child window the way the user does and
-// quits when it has gone (the child quits after its own first frame).
+// WELMORA_SPARE_WINDOW=0 turns the spare child process off: every child window starts a new process.
+constexpr const char* kSpareWindowVariable = "WELMORA_SPARE_WINDOW";
+
+bool spareWanted()
+{
+    return qEnvironmentVariable(kSpareWindowVariable).trimmed() != QLatin1String("0");
+}
+
+// Runs `then` once the spare is ready, at once when there is to be none.
+void whenSpareReady(ProcessWindowFacility& facility, std::function<void()> then)
+{
+    if (!spareWanted() || facility.spareReady()) {
+        then();
+        return;
+    }
+    auto* once = new QObject(&facility);
+    QObject::connect(&facility, &ProcessWindowFacility::spareReadyChanged, once,
+                     [once, then = std::move(then)] {
+                         once->deleteLater();
+                         then();
+                     });
+}
+
+// The child probe: once the main window has drawn (and the spare is ready), opens the child window the
+// way the user does and quits when it has gone (the child quits after its own first frame). The route
+// "spare" tells the spare's process id and keeps the main window until its standard input ends.
 void openProbedChild(QWidget* window, ProcessWindowFacility& facility, const std::string& route)
 {
+    if (route == "spare") {
+        whenSpareReady(facility, [&facility] {
+            std::printf("[启动] 备用子窗口 pid=%lld\n", static_cast<long long>(facility.spareProcessId()));
+            std::fflush(stdout);
+#ifndef Q_OS_WIN
+            auto* input = new QSocketNotifier(0, QSocketNotifier::Read, &facility);
+            QObject::connect(input, &QSocketNotifier::activated, &facility, [input] {
+                char buffer[256];
+                if (::read(0, buffer, sizeof buffer) <= 0) {
+                    input->setEnabled(false);
+                    QCoreApplication::exit(0);
+                }
+            });
+#else
+            QCoreApplication::exit(0);
+#endif
+        });
+        return;
+    }
     auto* page = window->findChild<FormulaPage*>();
     if (route != ParameterWindow::kRoute || !page) {
         std::fprintf(stderr, "[启动] 无法打开子窗口 %s\n", route.c_str());
@@ -69,8 +119,57 @@ void openProbedChild(QWidget* window, ProcessWindowFacility& facility, const std
         std::fprintf(stderr, "[启动] 子窗口 %s 没有画出首帧\n", route.c_str());
         QCoreApplication::exit(1);
     });
-    qputenv(FirstFrameProbe::kOpenedAtVariable, QByteArray::number(FirstFrameProbe::nowNs()));
-    page->workspace().openParameterDialog();
+    whenSpareReady(facility, [page] {
+        qputenv(FirstFrameProbe::kOpenedAtVariable, QByteArray::number(FirstFrameProbe::nowNs()));
+        page->workspace().openParameterDialog();
+    });
+}
+
+// The window of the entry, shown; an unknown route still starts, as an empty page of zero size.
+std::unique_ptr<QWidget> showChildWindow(const EntryArguments& entry)
+{
+    std::unique_ptr<QWidget> window(createChildWindow(entry));
+    const bool known = window != nullptr;
+    if (!window) {
+        window = std::make_unique<QWidget>();
+        window->setWindowFlag(Qt::FramelessWindowHint);
+        window->resize(0, 0);
+        window->show();
+    }
+    std::fprintf(stderr, "[窗口] 子窗口 id=%s route=%s%s\n", entry.windowId.c_str(), entry.route.c_str(),
+                 known ? "" : "（空页面）");
+    return window;
+}
+
+void closeWhenMainIsGone(QApplication& app, ChildChannel& channel)
+{
+    QObject::connect(&channel, &ChildChannel::mainGone, &app, [] {
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+}
+
+// A spare: loads what every window needs, tells the main instance it is ready and waits, without a
+// window, for the one window it is handed. Its arguments are read exactly as a new process reads its
+// command line. It ends with its main instance, before or after the hand-over.
+int runSpareChildWindow(QApplication& app, ChildChannel& channel, const std::string& spareId)
+{
+    warmUpForChildWindows();
+    std::unique_ptr<QWidget> window;
+    closeWhenMainIsGone(app, channel);
+    QObject::connect(&channel, &ChildChannel::handedOver, &app,
+                     [&window](const ChildChannel::HandOver& handOver) {
+                         FirstFrameProbe::markOpenedAt(handOver.openedAtNs);
+                         const EntryArguments entry =
+                             parseEntryArguments({kMultiWindowArgument, handOver.windowId, handOver.argText});
+                         window = showChildWindow(entry);
+                         FirstFrameProbe::installIfRequested(window.get(), entry.route);
+                     });
+    if (!channel.offerAsSpare(QString::fromStdString(spareId)))
+        return 0;
+    const int code = app.exec();
+    window.reset();
+    return code;
 }
 
 int runChildWindow(QApplication& app, EntryArguments entry)
@@ -81,6 +180,11 @@ int runChildWindow(QApplication& app, EntryArguments entry)
     // The channel comes first: the window's arguments travel over it, not on the command line.
     ChildChannel& channel = ChildChannel::instance();
     const bool connected = channel.connectToMain();
+    if (ChildChannel::startedAsSpare()) {
+        if (!connected || !channel.hasMain())
+            return 0; // the main instance is already gone: nobody will hand this spare a window
+        return runSpareChildWindow(app, channel, entry.windowId);
+    }
     if (connected && channel.hasMain() && !entry.hasArgText) {
         const Expected<std::string> argText = channel.fetchArguments(QString::fromStdString(entry.windowId));
         if (!argText) {
@@ -92,26 +196,12 @@ int runChildWindow(QApplication& app, EntryArguments entry)
         entry = parseEntryArguments({kMultiWindowArgument, entry.windowId, *argText});
     }
 
-    std::unique_ptr<QWidget> window(createChildWindow(entry));
-    const bool known = window != nullptr;
-    if (!window) {
-        // An unknown route still starts, as an empty page of zero size.
-        window = std::make_unique<QWidget>();
-        window->setWindowFlag(Qt::FramelessWindowHint);
-        window->resize(0, 0);
-        window->show();
-    }
-    std::fprintf(stderr, "[窗口] 子窗口 id=%s route=%s%s\n", entry.windowId.c_str(), entry.route.c_str(),
-                 known ? "" : "（空页面）");
-
+    std::unique_ptr<QWidget> window = showChildWindow(entry);
     if (!connected) {
         std::fprintf(stderr, "[窗口] 主窗口已不在，子窗口 %s 关闭\n", entry.windowId.c_str());
         return 0;
     }
-    QObject::connect(&channel, &ChildChannel::mainGone, &app, [] {
-        QApplication::closeAllWindows();
-        QApplication::quit();
-    });
+    closeWhenMainIsGone(app, channel);
     FirstFrameProbe::installIfRequested(window.get(), entry.route);
     return app.exec();
 }
@@ -150,6 +240,9 @@ int runMainWindow(QApplication& app)
     // A damaged settings file was put aside when it was read; the user hears of it once.
     if (const std::optional<QString> notice = preferences.takeDamageNotice())
         root->toast()->showMessage({Severity::Success, notice->toStdString()});
+    // The spare child process starts once the main window has drawn and the program is idle.
+    if (spareWanted())
+        runAfterFirstFrame(window, [&facility] { facility.scheduleSpare(); });
     std::function<void()> openChild;
     if (const std::string route = FirstFrameProbe::requestedChildRoute(); !route.empty())
         openChild = [window, &facility, route] { openProbedChild(window, facility, route); };

@@ -90,6 +90,12 @@ void FirstFrameProbe::markOpenedByMain()
         g_startNs = opened;
 }
 
+void FirstFrameProbe::markOpenedAt(long long openedAtNs)
+{
+    if (openedAtNs > 0)
+        g_startNs = openedAtNs;
+}
+
 std::string FirstFrameProbe::requestedChildRoute()
 {
     if (qEnvironmentVariableIsEmpty(kVariable))

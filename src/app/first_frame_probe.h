@@ -16,6 +16,9 @@ namespace welmora {
 // - WELMORA_CHILD_PROBE=<route> makes the main window, after its own line, open that child window the
 //   way the user does. The moment of opening reaches the child in WELMORA_CHILD_PROBE_OPEN_NS, so the
 //   child's line counts from `open` to its own first frame; the main window quits once the child is gone.
+//   With the spare child process on (the default) the main window waits until the spare is ready, so the
+//   line times the open through the spare. WELMORA_CHILD_PROBE=spare prints "[启动] 备用子窗口 pid=N" once
+//   the spare is ready and keeps the main window until its standard input ends (the spare's memory).
 class FirstFrameProbe
 {
 public:
@@ -24,8 +27,10 @@ public:
     static constexpr const char* kOpenedAtVariable = "WELMORA_CHILD_PROBE_OPEN_NS";
 
     static void markEntry(long long hostStartSteadyNs = 0);
-    // Child side: counts from the main window's `open` when it told the moment.
+    // Child side: counts from the main window's `open` when it told the moment (in the environment for a
+    // new process, in the hand-over for a spare).
     static void markOpenedByMain();
+    static void markOpenedAt(long long openedAtNs);
     // Main side: the route to open after the first frame, or empty.
     static std::string requestedChildRoute();
     // The steady clock in nanoseconds, the same in every process of the machine.

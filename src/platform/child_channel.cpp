@@ -2,6 +2,7 @@
 
 #include "process_window_facility.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 #include <algorithm>
@@ -12,6 +13,11 @@ ChildChannel& ChildChannel::instance()
 {
     static ChildChannel* channel = new ChildChannel; // lives until the process ends
     return *channel;
+}
+
+bool ChildChannel::startedAsSpare()
+{
+    return qEnvironmentVariable(ProcessWindowFacility::kSpareVariable) == QLatin1String("1");
 }
 
 bool ChildChannel::connectToMain()
@@ -91,6 +97,56 @@ Expected<std::string> ChildChannel::fetchArguments(const QString& windowId, int 
     } catch (const std::exception& e) {
         return Result::failure(e.what());
     }
+}
+
+bool ChildChannel::offerAsSpare(const QString& spareId)
+{
+    if (!isConnected())
+        return false;
+    m_waitingForHandOver = true;
+    connect(m_socket, &QLocalSocket::readyRead, this, &ChildChannel::onSpareReadyRead, Qt::UniqueConnection);
+    Json args = Json::object();
+    args["spareId"] = spareId.toStdString();
+    args["pid"] = QCoreApplication::applicationPid();
+    return send(QString::fromLatin1(ProcessWindowFacility::kSpareChannel), QStringLiteral("ready"), args);
+}
+
+void ChildChannel::onSpareReadyRead()
+{
+    if (!m_waitingForHandOver)
+        return;
+    m_received += m_socket->readAll();
+    qsizetype newline = -1;
+    while (m_waitingForHandOver && (newline = m_received.indexOf('\n')) >= 0) {
+        const QByteArray line = m_received.left(newline);
+        m_received.remove(0, newline + 1);
+        if (!ProcessWindowFacility::lineHasToken(line, m_token.toLatin1()))
+            continue;
+        const Json message = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
+        if (!message.is_object())
+            continue;
+        const auto windowId = message.find("windowId");
+        const auto argText = message.find("argText");
+        const auto openedAt = message.find("openedAtNs");
+        if (windowId == message.end() || !windowId->is_string() || argText == message.end() ||
+            !argText->is_string())
+            continue;
+        HandOver handOver;
+        handOver.windowId = windowId->get<std::string>();
+        handOver.argText = argText->get<std::string>();
+        if (openedAt != message.end() && openedAt->is_number_integer())
+            handOver.openedAtNs = openedAt->get<long long>();
+        // One window per spare: from now on this is an ordinary child.
+        m_waitingForHandOver = false;
+        m_received.clear();
+        Json args = Json::object();
+        args["windowId"] = handOver.windowId;
+        send(QString::fromLatin1(ProcessWindowFacility::kSpareChannel), QStringLiteral("taken"), args);
+        emit handedOver(handOver);
+    }
+    // A main instance sends nothing this long; drop what cannot be a hand-over.
+    if (m_received.size() > ProcessWindowFacility::kMaxLineBytes)
+        m_received.clear();
 }
 
 } // namespace welmora

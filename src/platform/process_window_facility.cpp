@@ -1,6 +1,7 @@
 #include "process_window_facility.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QtDebug>
+#include <chrono>
 #include <limits>
 #include <stdexcept>
 
@@ -124,23 +126,41 @@ void ProcessWindowFacility::registerReceiver(const QString& channel, Receiver re
     m_receivers.insert(channel, std::move(receiver));
 }
 
-QString ProcessWindowFacility::createWindow(const QString& argText)
+QProcess* ProcessWindowFacility::startChildProcess(const QStringList& arguments, bool spare)
 {
-    ensureListening();
-    const QString id = QStringLiteral("window-%1").arg(m_nextId++);
     auto* process = new QProcess(this);
     process->setProgram(m_program);
-    // Only the id: the child fetches its argument text over the channel.
-    process->setArguments({QStringLiteral("multi_window"), id});
-    m_arguments.insert(id, argText.toUtf8());
+    process->setArguments(arguments);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kServerVariable, m_server->fullServerName());
     env.insert(kTokenVariable, m_token);
+    if (spare)
+        env.insert(kSpareVariable, QStringLiteral("1"));
+    else
+        env.remove(kSpareVariable);
     process->setProcessEnvironment(env);
     // The child's diagnostics go to the same console as the main window's.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    connect(process, &QProcess::finished, this, [this, id, process] { onChildFinished(id, process); });
+    connect(process, &QProcess::finished, this, [this, process] { onProcessFinished(process); });
     process->start();
+    return process;
+}
+
+QString ProcessWindowFacility::createWindow(const QString& argText)
+{
+    const long long openedAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+    ensureListening();
+    const QString id = QStringLiteral("window-%1").arg(m_nextId++);
+    if (handToSpare(id, argText, openedAtNs)) {
+        emit windowsChanged();
+        scheduleSpare();
+        return id;
+    }
+    // Only the id: the child fetches its argument text over the channel.
+    m_arguments.insert(id, argText.toUtf8());
+    QProcess* process = startChildProcess({QStringLiteral("multi_window"), id}, false);
     if (!process->waitForStarted(10000)) {
         const std::string reason = process->errorString().toStdString();
         process->disconnect(this);
@@ -150,7 +170,126 @@ QString ProcessWindowFacility::createWindow(const QString& argText)
     }
     m_children.insert(id, process);
     emit windowsChanged();
+    if (m_spareWanted && !m_spare)
+        scheduleSpare();
     return id;
+}
+
+void ProcessWindowFacility::startSpare()
+{
+    m_spareWanted = true;
+    if (m_closing || (m_spare && m_spare->state() != QProcess::NotRunning))
+        return;
+    try {
+        ensureListening();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("[窗口] 备用窗口进程未启动：") + QString::fromUtf8(e.what());
+        return;
+    }
+    m_spareId = QStringLiteral("spare-%1").arg(m_nextSpareId++);
+    m_spareSocket = nullptr;
+    m_spare = startChildProcess({QStringLiteral("multi_window"), m_spareId}, true);
+}
+
+void ProcessWindowFacility::scheduleSpare(int delayMs)
+{
+    m_spareWanted = true;
+    if (m_spareScheduled || m_closing)
+        return;
+    m_spareScheduled = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        m_spareScheduled = false;
+        startSpare();
+    });
+}
+
+qint64 ProcessWindowFacility::spareProcessId() const
+{
+    return m_spare && m_spare->state() != QProcess::NotRunning ? m_spare->processId() : 0;
+}
+
+bool ProcessWindowFacility::handToSpare(const QString& id, const QString& argText, long long openedAtNs)
+{
+    if (!m_spare)
+        return false;
+    // A "ready" that arrived while this instance was busy is still unread.
+    drainChannels();
+    if (!m_spare || m_spare->state() != QProcess::Running || !m_spareSocket ||
+        m_spareSocket->state() != QLocalSocket::ConnectedState) {
+        // Still loading: it stays for the next window. Gone: forget it.
+        if (m_spare && m_spare->state() == QProcess::NotRunning)
+            discardSpare();
+        return false;
+    }
+    const QPointer<QLocalSocket> socket = m_spareSocket;
+    Json message = Json::object();
+    message["token"] = m_token.toStdString();
+    message["windowId"] = id.toStdString();
+    message["argText"] = argText.toStdString();
+    message["openedAtNs"] = openedAtNs;
+    const std::string line = message.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    m_handOverId = id;
+    m_handOverTaken = false;
+    socket->write(line.data(), static_cast<qint64>(line.size()));
+    // The spare answers at once; its answer is read through the usual path (handleLine).
+    const QDeadlineTimer deadline(kHandOverTimeoutMs);
+    while (!m_handOverTaken && !deadline.hasExpired() && socket &&
+           socket->state() == QLocalSocket::ConnectedState) {
+        if (socket->bytesToWrite() > 0)
+            socket->waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+        else if (socket->waitForReadyRead(static_cast<int>(deadline.remainingTime())) && socket &&
+                 socket->bytesAvailable() > 0)
+            onSocketReadyRead(socket);
+    }
+    const bool taken = m_handOverTaken;
+    m_handOverId.clear();
+    m_handOverTaken = false;
+    if (!taken) {
+        qWarning().noquote() << QStringLiteral("[窗口] 备用窗口进程没有应答，改为新建进程");
+        discardSpare();
+        return false;
+    }
+    // From now on the spare is the window's process.
+    m_children.insert(id, m_spare);
+    m_spare = nullptr;
+    m_spareSocket = nullptr;
+    ++m_handOvers;
+    return true;
+}
+
+void ProcessWindowFacility::discardSpare()
+{
+    QProcess* spare = m_spare;
+    m_spare = nullptr;
+    m_spareSocket = nullptr;
+    if (!spare)
+        return;
+    spare->disconnect(this);
+    if (spare->state() != QProcess::NotRunning) {
+        spare->kill();
+        spare->waitForFinished(1000);
+    }
+    spare->deleteLater();
+}
+
+void ProcessWindowFacility::onProcessFinished(QProcess* process)
+{
+    if (process == m_spare) {
+        // The spare ended before it had a window: nobody saw it, so nothing changes but the next open.
+        if (!m_closing && (process->exitStatus() == QProcess::CrashExit || process->exitCode() != 0))
+            qWarning().noquote() << QStringLiteral("[窗口] 备用窗口进程意外结束");
+        m_spare = nullptr;
+        m_spareSocket = nullptr;
+        process->deleteLater();
+        return;
+    }
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it) {
+        if (it.value() == process) {
+            onChildFinished(it.key(), process);
+            return;
+        }
+    }
+    process->deleteLater();
 }
 
 void ProcessWindowFacility::onChildFinished(const QString& id, QProcess* process)
@@ -182,7 +321,9 @@ std::optional<QStringList> ProcessWindowFacility::windowIds()
 void ProcessWindowFacility::closeAllWindows()
 {
     m_closing = true;
-    const auto children = m_children.values();
+    auto children = m_children.values();
+    if (m_spare)
+        children.append(m_spare);
     for (const auto& process : children) {
         if (process && process->state() != QProcess::NotRunning)
             process->terminate();
@@ -282,14 +423,18 @@ void ProcessWindowFacility::noteDropped(const char* why)
     });
 }
 
-void ProcessWindowFacility::handleLine(QLocalSocket* socket, const QByteArray& line)
+bool ProcessWindowFacility::lineHasToken(const QByteArray& line, const QByteArray& token)
 {
     // The token is checked on the line's first bytes, before any parsing: {"token":"<token>", …
     static const QByteArray kPrefix = QByteArrayLiteral("{\"token\":\"");
-    const QByteArray expected = m_token.toLatin1();
-    if (!line.startsWith(kPrefix) || line.size() < kPrefix.size() + expected.size() + 1 ||
-        !sameToken(line.mid(kPrefix.size(), expected.size()), expected) ||
-        line.at(kPrefix.size() + expected.size()) != '"') {
+    return !token.isEmpty() && line.startsWith(kPrefix) && line.size() >= kPrefix.size() + token.size() + 1 &&
+           sameToken(line.mid(kPrefix.size(), token.size()), token) &&
+           line.at(kPrefix.size() + token.size()) == '"';
+}
+
+void ProcessWindowFacility::handleLine(QLocalSocket* socket, const QByteArray& line)
+{
+    if (!lineHasToken(line, m_token.toLatin1())) {
         noteDropped("没有有效令牌");
         return;
     }
@@ -305,11 +450,40 @@ void ProcessWindowFacility::handleLine(QLocalSocket* socket, const QByteArray& l
         return;
     }
     const std::string method = stringMember(message, "method");
+    if (channel == kSpareChannel) {
+        const auto args = message.find("args");
+        handleSpareMessage(socket, method, args == message.end() ? Json() : *args);
+        return;
+    }
     const auto receiver = m_receivers.constFind(QString::fromStdString(channel));
     if (receiver == m_receivers.cend())
         return;
     const auto args = message.find("args");
     (*receiver)(method, args == message.end() ? Json() : *args);
+}
+
+void ProcessWindowFacility::handleSpareMessage(QLocalSocket* socket, const std::string& method,
+                                               const Json& args)
+{
+    if (!args.is_object())
+        return;
+    if (method == "ready") {
+        // Only the spare this instance started, told by its id and its process id, and only once.
+        const auto pid = args.find("pid");
+        const bool ours = m_spare && !m_spareSocket && m_spare->state() == QProcess::Running &&
+                          stringMember(args, "spareId") == m_spareId.toStdString() && pid != args.end() &&
+                          pid->is_number_integer() && pid->get<qint64>() == m_spare->processId();
+        if (!ours) {
+            noteDropped("不是本窗口启动的备用进程");
+            return;
+        }
+        m_spareSocket = socket;
+        emit spareReadyChanged();
+    } else if (method == "taken") {
+        if (socket == m_spareSocket && !m_handOverId.isEmpty() &&
+            stringMember(args, "windowId") == m_handOverId.toStdString())
+            m_handOverTaken = true;
+    }
 }
 
 void ProcessWindowFacility::answerArguments(QLocalSocket* socket, const Json& args)

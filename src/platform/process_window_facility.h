@@ -3,12 +3,11 @@
 #include "multi_window_facility.h"
 
 #include <QHash>
+#include <QLocalSocket>
 #include <QPointer>
+#include <QProcess>
 
 class QLocalServer;
-class QLocalSocket;
-class QProcess;
-class QTimer;
 
 namespace welmora {
 
@@ -23,6 +22,16 @@ namespace welmora {
 // line {"windowId", "argText"}. The children keep their connection open for their whole life so that
 // they notice when the main instance is gone.
 //
+// The spare: with startSpare(), one further child runs ahead of need. It is the same program started
+// with "multi_window" and a spare id ("spare-<n>") and WELMORA_CHANNEL_SPARE=1 in its environment; it loads
+// what every window needs, connects, and says "ready" on kSpareChannel with its id and process id (only
+// the spare this instance started, by both, is accepted). It is no window: windowIds() leaves it out
+// until createWindow() hands it one: the hand-over line {"token", "windowId", "argText", "openedAtNs"} on
+// its own connection, which the spare answers with "taken" within kHandOverTimeoutMs. A spare that is not
+// ready, gone, or silent is ended and the window starts as a new process as before. After each hand-over
+// (and after an open without a spare) the next spare starts kSpareDelayMs later, when the new window has
+// drawn. closeAllWindows() ends the spare too; a spare whose main instance is gone ends itself.
+//
 // Limits, so that a local peer cannot make the main instance hold much: at most kMaxConnections open
 // connections (a further one is closed at once) and at most kMaxLineBytes per line (a longer one drops
 // its connection). Dropped messages are summarised on the console at most once a second.
@@ -32,7 +41,11 @@ class ProcessWindowFacility : public MultiWindowFacility
 public:
     static constexpr const char* kServerVariable = "WELMORA_CHANNEL_SERVER";
     static constexpr const char* kTokenVariable = "WELMORA_CHANNEL_TOKEN";
+    static constexpr const char* kSpareVariable = "WELMORA_CHANNEL_SPARE";
     static constexpr const char* kArgumentsChannel = "quendra/window_arguments";
+    static constexpr const char* kSpareChannel = "quendra/spare";
+    static constexpr int kHandOverTimeoutMs = 500;
+    static constexpr int kSpareDelayMs = 500;
     static constexpr int kMaxConnections = 32;
     static constexpr qsizetype kMaxLineBytes = 4 * 1024 * 1024;
 
@@ -49,8 +62,21 @@ public:
     int droppedMessages() const { return m_dropped; }
     int openConnections() const;
 
-    // Ends every child window (the main window is closing).
+    // Ends every child window and the spare (the main window is closing).
     void closeAllWindows();
+
+    // Starts the spare now (unless one runs) and keeps one from then on; scheduleSpare() does it after
+    // delayMs. Neither throws: without a spare, windows start as new processes.
+    void startSpare();
+    void scheduleSpare(int delayMs = kSpareDelayMs);
+    bool spareReady() const { return m_spareSocket != nullptr; }
+    // The spare's process id while one runs, else 0.
+    qint64 spareProcessId() const;
+    // The windows handed to a spare so far.
+    int handOvers() const { return m_handOvers; }
+
+    // True when the line begins {"token":"<token>" — checked before the line is parsed.
+    static bool lineHasToken(const QByteArray& line, const QByteArray& token);
 
     // Removes the channel socket files "welmora-<pid>-<hex>" in the folder that a main instance killed
     // without its clean-up left behind: only sockets, only the current user's, only those whose process is
@@ -66,8 +92,18 @@ private:
     void handleLine(QLocalSocket* socket, const QByteArray& line);
     void answerArguments(QLocalSocket* socket, const Json& args);
     void noteDropped(const char* why);
+    void onProcessFinished(QProcess* process);
     void onChildFinished(const QString& id, QProcess* process);
+    QProcess* startChildProcess(const QStringList& arguments, bool spare);
+    void handleSpareMessage(QLocalSocket* socket, const std::string& method, const Json& args);
+    bool handToSpare(const QString& id, const QString& argText, long long openedAtNs);
+    void discardSpare();
 
+signals:
+    // The spare has said it is ready.
+    void spareReadyChanged();
+
+private:
     QString m_program;
     QString m_token;
     QLocalServer* m_server = nullptr;
@@ -75,6 +111,15 @@ private:
     QHash<QString, QPointer<QProcess>> m_children;
     // The argument text of each child that runs, until it ends.
     QHash<QString, QByteArray> m_arguments;
+    QPointer<QProcess> m_spare;
+    QString m_spareId;
+    QPointer<QLocalSocket> m_spareSocket;
+    QString m_handOverId; // the window being handed over, until the spare answers
+    bool m_handOverTaken = false;
+    bool m_spareWanted = false;
+    bool m_spareScheduled = false;
+    int m_handOvers = 0;
+    int m_nextSpareId = 1;
     int m_nextId = 1;
     int m_dropped = 0;
     int m_droppedReported = 0;
