@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -69,6 +71,70 @@ std::string windowName(xcb_connection_t* c, xcb_window_t w)
                      static_cast<std::size_t>(xcb_get_property_value_length(reply)));
     free(reply);
     return name;
+}
+
+// The viewable top-level windows.
+int viewableWindows(xcb_connection_t* c, xcb_window_t root)
+{
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return -1;
+    int count = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        auto* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            ++count;
+        free(attributes);
+    }
+    free(tree);
+    return count;
+}
+
+// The process id of the spare child window process of `parent` ("multi_window spare-<n>"), or 0.
+pid_t spareOf(pid_t parent)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent ||
+            state == 'Z')
+            continue;
+        std::ifstream cmdline(entry.path() / "cmdline");
+        std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (command.find(std::string("multi_window\0spare-", 19)) != std::string::npos)
+            return static_cast<pid_t>(std::stoi(name));
+    }
+    return 0;
+}
+
+// Gone, or a zombie that nobody has reaped yet.
+bool ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return !stat || close == std::string::npos || text.compare(close + 2, 1, "Z") == 0;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 // The viewable top-level window named "Welmora".
@@ -221,6 +287,42 @@ TEST_F(HostWindowCloseTest, AMainWindowDestroyedBehindItsBackEndsTheProcess)
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - destroyed).count();
     EXPECT_EQ(code, 0) << "the process ran on without its window";
     std::printf("destroyed -> exit: %lld ms\n", static_cast<long long>(ms));
+}
+
+// The spare child process that the program starts after its first frame shows no window, and it ends with
+// the program: when the main window is closed, and when the main process is killed without its clean-up.
+TEST_F(HostWindowCloseTest, TheSpareShowsNoWindowAndEndsWithTheMainProcess)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "main process killed" : "main window closed");
+        const xcb_window_t window = startProgram();
+        ASSERT_NE(window, 0u) << "no main window";
+        pid_t spare = 0;
+        ASSERT_TRUE(waitUntil([&] { return (spare = spareOf(m_app)) != 0; }, std::chrono::seconds(20)));
+        // Time for the spare to load and wait; it maps nothing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+        EXPECT_EQ(viewableWindows(m_x, root), 1);
+        EXPECT_FALSE(ended(spare));
+        if (killed) {
+            kill(m_app, SIGKILL);
+        } else {
+            xcb_client_message_event_t close{};
+            close.response_type = XCB_CLIENT_MESSAGE;
+            close.format = 32;
+            close.window = window;
+            close.type = atom(m_x, "WM_PROTOCOLS");
+            close.data.data32[0] = atom(m_x, "WM_DELETE_WINDOW");
+            close.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(m_x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+            xcb_flush(m_x);
+        }
+        const int code = waitFor(m_app, std::chrono::seconds(20));
+        EXPECT_EQ(code, killed ? 128 + SIGKILL : 0);
+        m_app = -1;
+        EXPECT_TRUE(waitUntil([&] { return ended(spare); }, std::chrono::seconds(5)))
+            << "the spare outlived its main process";
+    }
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 //   {"action": "echo", "rows": […]}     report what arrived: the number of rows, the bytes of their
 //                                       notes, the data's SHA-256 and this process's command line
 //   {"action": "fail"}                  exit with code 5 without reporting
-// A child whose arguments cannot be fetched exits with code 6.
+// A child whose arguments cannot be fetched exits with code 6. Started as a spare, it says it is ready and
+// does the same with the window it is handed ("echo" then also reports that it was a spare).
 #include "core/entry_arguments.h"
 #include "platform/child_channel.h"
 #include "platform/process_window_facility.h"
@@ -23,25 +24,52 @@
 
 using namespace welmora;
 
+namespace {
+
+int runAction(QCoreApplication& app, const EntryArguments& entry, bool spare);
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     EntryArguments entry = parseEntryArguments(args);
-    const QString id = QString::fromStdString(entry.windowId);
 
     ChildChannel& channel = ChildChannel::instance();
     if (!channel.connectToMain())
         return 3;
     QObject::connect(&channel, &ChildChannel::mainGone, &app, [] { QCoreApplication::exit(4); });
+    if (ChildChannel::startedAsSpare()) {
+        int code = 0;
+        QObject::connect(
+            &channel, &ChildChannel::handedOver, &app, [&](const ChildChannel::HandOver& handOver) {
+                code = runAction(
+                    app, parseEntryArguments({kMultiWindowArgument, handOver.windowId, handOver.argText}),
+                    true);
+                QCoreApplication::exit(code);
+            });
+        if (!channel.offerAsSpare(QString::fromStdString(entry.windowId)))
+            return 7;
+        const int loop = app.exec();
+        return loop == 4 ? 4 : code;
+    }
     if (!entry.hasArgText) {
-        const Expected<std::string> argText = channel.fetchArguments(id);
+        const Expected<std::string> argText = channel.fetchArguments(QString::fromStdString(entry.windowId));
         if (!argText) {
             std::fprintf(stderr, "modal_test_child: %s\n", argText.error().c_str());
             return 6;
         }
         entry = parseEntryArguments({kMultiWindowArgument, entry.windowId, *argText});
     }
+    return runAction(app, entry, false);
+}
+
+namespace {
+
+int runAction(QCoreApplication& app, const EntryArguments& entry, bool spare)
+{
+    const QString id = QString::fromStdString(entry.windowId);
     const std::string action = entry.data.value("action", "");
 
     if (action == "result") {
@@ -68,6 +96,8 @@ int main(int argc, char** argv)
                 if (!part.isEmpty())
                     commandLine.push_back(part.toStdString());
         report["commandLine"] = commandLine;
+        report["spare"] = spare;
+        report["pid"] = QCoreApplication::applicationPid();
         ModalWindowService::reportResult(id, report);
         ModalWindowService::reportClosed(id);
         return 0;
@@ -92,3 +122,5 @@ int main(int argc, char** argv)
     }
     return app.exec();
 }
+
+} // namespace

@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -292,6 +293,145 @@ TEST_F(ChildProcessTest, ChildNoticesWhenTheMainInstanceIsGone)
     delete mainSide;
     ASSERT_TRUE(child.waitForFinished(5000));
     EXPECT_EQ(child.exitCode(), 4);
+}
+
+// The spare: a child started ahead of need, handed the next window.
+class SpareTest : public ChildProcessTest
+{
+protected:
+    // Starts the spare and waits until it has said it is ready; its process id.
+    qint64 readySpare()
+    {
+        facility.startSpare();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return facility.spareReady(); }, 10000));
+        return facility.spareProcessId();
+    }
+    Json echo()
+    {
+        outcome = {};
+        open(Json{{"action", "echo"}, {"rows", Json::array({{{"note", "纸板"}}})}});
+        EXPECT_TRUE(waitForOutcome(10000));
+        return outcome.value.value_or(Json::object());
+    }
+};
+
+bool processEnded(qint64 pid)
+{
+    // Gone, or a zombie nobody has reaped yet.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+TEST_F(SpareTest, TheSpareTakesTheWindowIsNeverListedAndIsReplaced)
+{
+    int changes = 0;
+    QObject::connect(&facility, &MultiWindowFacility::windowsChanged, &context, [&] { ++changes; });
+    const qint64 spare = readySpare();
+    ASSERT_GT(spare, 0);
+    EXPECT_EQ(facility.windowIds()->size(), 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(service.mainBlocked());
+
+    const Json report = echo();
+    EXPECT_EQ(report.value("spare", false), true) << report.dump();
+    EXPECT_EQ(report.value("pid", qint64(0)), spare);
+    EXPECT_EQ(report.value("rows", 0), 1);
+    // Its command line names the spare, never the window's arguments.
+    ASSERT_EQ(report["commandLine"].size(), 3u) << report["commandLine"].dump();
+    EXPECT_EQ(report["commandLine"][2], "spare-1");
+    EXPECT_EQ(facility.handOvers(), 1);
+    EXPECT_GE(changes, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 5000));
+
+    // The next spare starts by itself after the hand-over, and takes the next window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return facility.spareReady(); }, 10000));
+    const qint64 next = facility.spareProcessId();
+    EXPECT_NE(next, spare);
+    EXPECT_EQ(facility.windowIds()->size(), 0);
+    EXPECT_EQ(echo().value("pid", qint64(0)), next);
+    EXPECT_EQ(facility.handOvers(), 2);
+    EXPECT_EQ(facility.droppedMessages(), 0);
+}
+
+// A spare killed, or stopped so that it cannot answer: the window still opens, as a new process, and the
+// stopped spare is ended rather than left to show the window late.
+TEST_F(SpareTest, AKilledOrSilentSpareFallsBackToANewProcess)
+{
+    for (const int signal : {SIGKILL, SIGSTOP}) {
+        SCOPED_TRACE(signal == SIGKILL ? "killed" : "stopped");
+        const qint64 spare = readySpare();
+        ASSERT_GT(spare, 0);
+        ::kill(static_cast<pid_t>(spare), signal);
+        const int handOvers = facility.handOvers();
+        const Json report = echo();
+        EXPECT_EQ(report.value("spare", true), false) << report.dump();
+        EXPECT_NE(report.value("pid", qint64(0)), spare);
+        ASSERT_EQ(report["commandLine"].size(), 3u);
+        EXPECT_EQ(report["commandLine"][2].get<std::string>().rfind("window-", 0), 0u);
+        EXPECT_EQ(facility.handOvers(), handOvers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return processEnded(spare); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 5000));
+    }
+}
+
+TEST_F(SpareTest, ClosingEndsTheSpareAndASpareWithoutItsMainEndsItself)
+{
+    const qint64 spare = readySpare();
+    ASSERT_GT(spare, 0);
+    facility.closeAllWindows();
+    EXPECT_TRUE(processEnded(spare));
+    facility.startSpare(); // none after closing
+    EXPECT_EQ(facility.spareProcessId(), 0);
+
+    // A spare started by hand, whose main instance then goes away without ending it.
+    auto* mainSide = new ProcessWindowFacility(QStringLiteral(WELMORA_TEST_CHILD_PATH));
+    mainSide->registerReceiver("quendra/modal_result", [](const std::string&, const Json&) {});
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(ProcessWindowFacility::kServerVariable, mainSide->serverName());
+    env.insert(ProcessWindowFacility::kTokenVariable, mainSide->token());
+    env.insert(ProcessWindowFacility::kSpareVariable, "1");
+    child.setProcessEnvironment(env);
+    child.start(QStringLiteral(WELMORA_TEST_CHILD_PATH), {"multi_window", "spare-9"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    QTest::qWait(500);
+    delete mainSide;
+    ASSERT_TRUE(child.waitForFinished(5000));
+    EXPECT_EQ(child.exitCode(), 4);
+}
+
+// Only the spare this instance started can say it is ready: a peer with the token but another id or
+// process id is dropped; a line counts as carrying the token (for the main instance and for the spare's
+// hand-over alike) only when it begins with the whole of it.
+TEST_F(SpareTest, OnlyTheStartedSpareIsAcceptedAndAHandOverNeedsTheToken)
+{
+    const qint64 spare = readySpare();
+    ASSERT_GT(spare, 0);
+    QLocalSocket peer;
+    peer.connectToServer(facility.serverName());
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    const QByteArray token = facility.token().toLatin1();
+    for (const QByteArray& args :
+         {QByteArray(R"({"spareId":"spare-1","pid":1})"),
+          QByteArray(R"({"spareId":"spare-2","pid":)") + QByteArray::number(spare) + "}"}) {
+        peer.write("{\"token\":\"" + token + R"(","channel":"quendra/spare","method":"ready","args":)" +
+                   args + "}\n");
+    }
+    peer.waitForBytesWritten(2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return facility.droppedMessages() == 2; }, 5000));
+    EXPECT_EQ(facility.spareProcessId(), spare);
+
+    EXPECT_TRUE(ProcessWindowFacility::lineHasToken("{\"token\":\"" + token + "\",\"x\":1}", token));
+    EXPECT_FALSE(ProcessWindowFacility::lineHasToken("{\"token\":\"" + token.left(10) + "\"}", token));
+    EXPECT_FALSE(ProcessWindowFacility::lineHasToken(R"({"x":1,"token":")" + token + "\"}", token));
+    EXPECT_FALSE(ProcessWindowFacility::lineHasToken(R"({"token":""})", QByteArray()));
+
+    // After all that the spare still takes the next window.
+    EXPECT_EQ(echo().value("pid", qint64(0)), spare);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
 namespace welmora::test {
 namespace {
@@ -312,6 +313,50 @@ TEST_F(WorkspaceFixture, RealChildWindowAnswersThePage)
     EXPECT_EQ(ws.userName(), "赵");
     EXPECT_EQ(stored(settings_keys::kGlobal).value("displayUnit", ""), "m");
     EXPECT_TRUE(toasts.empty());
+    qunsetenv(ParameterWindow::kTestActionsVariable);
+    ModalWindowService::setInstance(nullptr);
+}
+
+// The same through the spare: the real host program started ahead, handed the window, answers it; a
+// killed spare leaves the open to a new process, which answers as well. The spare ends with the facility.
+TEST_F(WorkspaceFixture, RealSpareChildWindowAnswersThePageAndAKilledSpareFallsBack)
+{
+    ProcessWindowFacility hostFacility(QStringLiteral(WELMORA_HOST_PATH));
+    ModalWindowService service(&hostFacility);
+    ModalWindowService::setInstance(&service);
+    service.ensureHandlerRegistered();
+    service.attachWindowLifecycleWatcher();
+    FormulaWorkspace& ws = loaded();
+    const auto ended = [](qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0; };
+
+    // A spare reads its environment when it starts, long before it is handed a window.
+    qputenv(ParameterWindow::kTestActionsVariable, QByteArray("unit=m;customer=赵;confirm"));
+    hostFacility.startSpare();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostFacility.spareReady(); }, 30000));
+    EXPECT_EQ(hostFacility.windowIds()->size(), 0);
+    ws.openParameterDialog();
+    EXPECT_EQ(hostFacility.handOvers(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 15000));
+    EXPECT_EQ(ws.displayUnit(), "m");
+    EXPECT_EQ(ws.userName(), "赵");
+
+    qputenv(ParameterWindow::kTestActionsVariable, QByteArray("unit=cm;confirm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostFacility.spareReady(); }, 30000)); // the next spare
+    const qint64 killed = hostFacility.spareProcessId();
+    ::kill(static_cast<pid_t>(killed), SIGKILL);
+    ws.openParameterDialog();
+    EXPECT_EQ(hostFacility.handOvers(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 15000));
+    EXPECT_EQ(ws.displayUnit(), "cm");
+    EXPECT_EQ(service.pendingCount(), 0);
+    EXPECT_TRUE(toasts.empty());
+
+    // A new spare follows the fallback; closing ends it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hostFacility.spareReady(); }, 30000));
+    const qint64 last = hostFacility.spareProcessId();
+    EXPECT_NE(last, killed);
+    hostFacility.closeAllWindows();
+    EXPECT_TRUE(ended(last));
     qunsetenv(ParameterWindow::kTestActionsVariable);
     ModalWindowService::setInstance(nullptr);
 }
