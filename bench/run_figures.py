@@ -223,6 +223,86 @@ def whole_process_figures():
         "floor: C++ program printing one line", cpu=[r[4] for r in runs["calc"]])
 
 
+# ---------------------------------------------------------------- the spare child process
+
+def smaps_rollup_kib(pid):
+    """Rss and Pss of a process in KiB, from /proc/PID/smaps_rollup."""
+    values = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            m = re.match(r"^(Rss|Pss):\s+(\d+) kB", line)
+            if m:
+                values[m.group(1)] = int(m.group(2))
+    return values["Rss"], values["Pss"]
+
+
+def process_gone(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except (FileNotFoundError, ProcessLookupError, IndexError):
+        return True
+
+
+def idle_spare_memory(env):
+    """Starts the program with the spare probe; once the spare is ready and has idled a second, reads its
+    memory; then ends the program through its standard input and checks that the spare ended with it."""
+    log_file = open(os.path.join(SCRATCH, "process.log"), "ab")
+    proc = subprocess.Popen([os.path.join(BIN, "tolvek_app")], env=env, stdout=subprocess.PIPE, stderr=log_file,
+                            stdin=subprocess.PIPE)
+    try:
+        pid = None
+        deadline = time.monotonic() + 60
+        while pid is None and time.monotonic() < deadline:
+            line = proc.stdout.readline().decode("utf-8", "replace")
+            if not line:
+                break
+            m = re.search(r"\[启动\] 备用子窗口 pid=(\d+)", line)
+            if m:
+                pid = int(m.group(1))
+        if not pid:
+            raise RuntimeError("the spare child process did not report ready; see " +
+                               os.path.join(SCRATCH, "process.log"))
+        time.sleep(1.0)
+        rss, pss = smaps_rollup_kib(pid)
+        proc.stdin.close()
+        proc.stdout.read()
+        proc.wait(timeout=30)
+        end = time.monotonic() + 5
+        while not process_gone(pid) and time.monotonic() < end:
+            time.sleep(0.01)
+        if not process_gone(pid):
+            raise RuntimeError(f"the spare child process {pid} outlived its main window")
+        return rss / 1024.0, pss / 1024.0
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        log_file.close()
+
+
+def spare_figures():
+    """The child window without the spare (a new process, as every open was before the spare), and what
+    the idle spare costs in memory. The figure through the spare is the child window's in
+    whole_process_figures: with the spare on, the probe opens once the spare is ready."""
+    host = os.path.join(BIN, "tolvek_app")
+    env = base_env(WELMORA_BACKEND_URL="http://127.0.0.1:9", WELMORA_STARTUP_PROBE="formulaPage")
+    log("child window without the spare, and the idle spare's memory ...")
+    number = r"([0-9.]+) ms"
+    no_spare = alternate(
+        [("app", lambda: run_process([host], dict(env, WELMORA_CHILD_PROBE="parameter_settings",
+                                                  WELMORA_SPARE_WINDOW="0"),
+                                     r"\[启动\] 首帧 parameter_settings " + number))],
+        STARTUP_RUNS,
+    )
+    add("child window without the spare (new process), open to first frame",
+        [float(r[1].group(1)) for r in no_spare["app"]], "ms",
+        "floor: child process of the empty window, spawn to first frame")
+    memory = [idle_spare_memory(dict(env, WELMORA_CHILD_PROBE="spare")) for _ in range(max(3, STARTUP_RUNS // 2))]
+    add("memory: idle spare child process (RSS)", [m[0] for m in memory], "MiB", "floor: empty window (peak RSS)")
+    add("memory: idle spare child process (PSS)", [m[1] for m in memory], "MiB")
+
+
 # ---------------------------------------------------------------- Google Benchmark programs
 
 def benchmark_figures():
@@ -350,6 +430,7 @@ def main():
     only = os.environ.get("WELMORA_BENCH_ONLY", "")
     if only in ("", "process"):
         whole_process_figures()
+        spare_figures()
     if only in ("", "benchmarks"):
         benchmark_figures()
     judge()

@@ -391,6 +391,13 @@ void ProcessWindowFacility::onSocketReadyRead(QLocalSocket* socket)
         start = newline + 1;
         if (socket->state() != QLocalSocket::ConnectedState)
             return;
+        if (m_handOverTaken && socket == m_spareSocket) {
+            // A quick window may answer right behind its "taken": those lines wait for the event loop, when
+            // createWindow() has returned the window's id to its caller.
+            socket->setProperty("pending", buffer.mid(start));
+            QTimer::singleShot(0, socket, [this, socket] { onSocketReadyRead(socket); });
+            return;
+        }
     }
     buffer.remove(0, start);
     if (buffer.indexOf('\n') > kMaxLineBytes || (buffer.indexOf('\n') < 0 && buffer.size() > kMaxLineBytes)) {

@@ -311,7 +311,10 @@ protected:
         outcome = {};
         open(Json{{"action", "echo"}, {"rows", Json::array({{{"note", "纸板"}}})}});
         EXPECT_TRUE(waitForOutcome(10000));
-        return outcome.value.value_or(Json::object());
+        Json report = outcome.value.value_or(Json::object());
+        if (!report.contains("commandLine"))
+            report["commandLine"] = Json::array();
+        return report;
     }
 };
 
