@@ -13,11 +13,11 @@ namespace welmora {
 namespace {
 
 #ifdef Q_OS_WIN
-const QString kBundledRelativePath = QStringLiteral("ocr/tesseract/tesseract.exe");
-const QString kExecutableName = QStringLiteral("tesseract.exe");
+constexpr QLatin1StringView kBundledRelativePath("ocr/tesseract/tesseract.exe");
+constexpr QLatin1StringView kExecutableName("tesseract.exe");
 #else
-const QString kBundledRelativePath = QStringLiteral("ocr/tesseract/tesseract");
-const QString kExecutableName = QStringLiteral("tesseract");
+constexpr QLatin1StringView kBundledRelativePath("ocr/tesseract/tesseract");
+constexpr QLatin1StringView kExecutableName("tesseract");
 #endif
 
 bool isFile(const QString& path)
@@ -103,7 +103,7 @@ QStringList DesktopOcr::candidatePaths(const QString& programDir, const QProcess
 {
     QStringList candidates;
     if (!programDir.isEmpty())
-        candidates << QDir(programDir).filePath(kBundledRelativePath);
+        candidates << QDir(programDir).filePath(QString(kBundledRelativePath));
     const QString fromEnv = env.value(QStringLiteral("TESSERACT_EXE")).trimmed();
     if (!fromEnv.isEmpty())
         candidates << fromEnv;
@@ -127,7 +127,7 @@ std::optional<QString> DesktopOcr::findExecutable(const QString& programDir, con
     // without PATH makes Qt fall back to this process's own.
     const QStringList searchPath =
         env.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    const QString found = QStandardPaths::findExecutable(kExecutableName, searchPath);
+    const QString found = QStandardPaths::findExecutable(QString(kExecutableName), searchPath);
     if (isFile(found))
         return QDir::toNativeSeparators(found);
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,13 +56,13 @@ void writeSynced(const std::filesystem::path& file, std::string_view bytes)
                            std::strerror(writeErrno ? writeErrno : errno));
 }
 
-const std::string kSheetPrefix = "order_";
-const std::string kSheetSuffix = ".png";
+constexpr std::string_view kSheetPrefix = "order_";
+constexpr std::string_view kSheetSuffix = ".png";
 
 // The id of "order_<id>.png.part", or nothing for any other name.
 std::optional<std::string> partialSheetId(const std::string& name)
 {
-    const std::string tail = kSheetSuffix + OrderRecordImageStore::kPartialSuffix;
+    const std::string tail = std::string(kSheetSuffix) + OrderRecordImageStore::kPartialSuffix;
     if (name.size() <= kSheetPrefix.size() + tail.size() || name.rfind(kSheetPrefix, 0) != 0 ||
         name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
         return std::nullopt;

@@ -16,13 +16,13 @@ namespace welmora {
 
 namespace {
 
-const QString kFamily = QStringLiteral("Material Icons");
+constexpr QLatin1StringView kFamily("Material Icons");
 
 QString iconFamily()
 {
     static const QString family = [] {
         if (QFontDatabase::families().contains(kFamily))
-            return kFamily;
+            return QString(kFamily);
         // Not registered with the system: load the file the Debian package installs.
         const QString path = QStringLiteral(
             "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");

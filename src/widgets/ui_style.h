@@ -63,7 +63,7 @@ inline const QColor kOnAlertRedDisabled{0xF8, 0xF4, 0xF4};
 // The calculator's red pressed; the tab bar's idle text and its separators.
 inline const QColor kAlertRedPressed{0x8F, 0x34, 0x34};
 inline const QColor kTabText{0x7A, 0x2E, 0x2E};
-inline const QColor kTabSeparator = withAlpha(kAlertRed, 90);
+inline constexpr QColor kTabSeparator{0xB5, 0x46, 0x46, 90}; // kAlertRed at alpha 90
 // A red outlined button disabled: text, border, background.
 inline const QColor kDisabledText{0xB0, 0xA6, 0xA6};
 inline const QColor kDisabledBorder{0xD8, 0xCF, 0xCF};

@@ -11,7 +11,7 @@ namespace welmora {
 
 namespace {
 
-const QString kOrderSheet = QStringLiteral("纸板订购单");
+constexpr QStringView kOrderSheet = u"纸板订购单";
 
 std::string errorText(const std::exception& e)
 {
@@ -104,7 +104,7 @@ UserMessage OrderHistoryModel::saveImage(const QString& imagePath, const ImageSa
 
 QString OrderHistoryModel::cardTitle(const OrderRecord& record)
 {
-    return QString::fromStdString(record.displayName) + kOrderSheet;
+    return QString::fromStdString(record.displayName).append(kOrderSheet);
 }
 
 QString OrderHistoryModel::supplierLine(const OrderRecord& record)
@@ -123,7 +123,7 @@ QString OrderHistoryModel::previewTitle(const OrderRecord& record)
 {
     if (record.displayName.empty())
         return QStringLiteral("订单图片预览");
-    return QString::fromStdString(record.displayName) + kOrderSheet;
+    return QString::fromStdString(record.displayName).append(kOrderSheet);
 }
 
 } // namespace welmora

@@ -15,8 +15,8 @@ namespace welmora {
 // What the quotation family offers the other screens: the two pages of "更多功能" and the quotation
 // window the history opens for its ticked records. All of them use the program's database and data
 // folder.
-inline const QString kCompanyProfileTool = QStringLiteral("公司信息");
-inline const QString kQuotationHistoryTool = QStringLiteral("报价单记录");
+inline constexpr QStringView kCompanyProfileTool = u"公司信息";
+inline constexpr QStringView kQuotationHistoryTool = u"报价单记录";
 
 // The company profile page ("公司信息") and the quotation history ("报价单记录") at page scale s.
 QWidget* createCompanyProfilePage(double s, QWidget* parent);

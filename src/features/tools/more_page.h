@@ -16,9 +16,9 @@ class MorePage : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString kSizeConvert = QStringLiteral("尺寸换算");
-    static inline const QString kPrintTextProofread = QStringLiteral("印刷文字校对");
-    static inline const QString kGradeLibrary = QStringLiteral("材质库");
+    static constexpr QStringView kSizeConvert = u"尺寸换算";
+    static constexpr QStringView kPrintTextProofread = u"印刷文字校对";
+    static constexpr QStringView kGradeLibrary = u"材质库";
 
     MorePage(double s, const QString& moreTool, AppDatabase* database = nullptr, QWidget* parent = nullptr);
 
