@@ -109,7 +109,9 @@ std::string utf8FileName(const std::filesystem::path& file)
 
 std::string lowerExtension(const std::filesystem::path& file)
 {
-    return toLowerAscii(file.extension().string());
+    // As UTF-8: on Windows string() converts to the ANSI code page and throws on a Chinese extension.
+    const std::u8string extension = file.extension().u8string();
+    return toLowerAscii(std::string(extension.begin(), extension.end()));
 }
 
 // Runs `action` on the database file, turning its errors into a Failure.

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace welmora::cli {
 
@@ -202,6 +203,7 @@ limits are in the display unit):
   --price P           单价（每平方米），默认 1，0 ≤ P ≤ 1000000000 / price per m², default 1
   --length-limit A    展开长度限制，默认 250，空表示不限 / length limit, default 250, empty = none
   --width-limit B     裁切宽度限制，默认 250，空表示不限 / width limit, default 250, empty = none
+  --customer 名称     客户名称，原样（去掉首尾空白）写在结果最前 / the customer, printed first as given
 
 数字可用全角数字（６０）；数量可带千位分隔符（1,500）。
 Numbers may use full-width digits; the quantity may group thousands with commas.
@@ -226,7 +228,7 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             return {kExitOk, calcHelp(), ""};
     }
     try {
-        const auto values = parseCalcOptions(args, {}, true);
+        const auto values = parseCalcOptions(args, {"--customer"}, true);
         std::optional<GradeOptions> grade;
         // A grade with prices gives the price per m² unless one is typed; the grade is read after the
         // sizes, before the price.
@@ -238,7 +240,15 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         const CalcReport report = runCalcReport(request, gradeQuoteInputs(*grade), plant);
         if (report.grade.stackMessage)
             throw GradeUsageError{*report.grade.stackMessage};
-        const Json out = calcReportJson(report);
+        Json out = calcReportJson(report);
+        // The customer goes first, as in a row of `welmora batch`; without --customer there is none.
+        if (const auto customer = values.find("--customer"); customer != values.end()) {
+            Json named = Json::object();
+            named["customer"] = trim(customer->second);
+            for (const auto& [key, value] : out.items())
+                named[key] = value;
+            out = std::move(named);
+        }
         return {report.outcome.accepted() ? kExitOk : kExitMessage, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};

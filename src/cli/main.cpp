@@ -1,6 +1,7 @@
 // welmora: the command-line calculator for scripts and batch quoting.
 #include "batch_command.h"
 #include "calc_command.h"
+#include "command_line.h"
 #include "db_command.h"
 #include "dieline_command.h"
 #include "fit_command.h"
@@ -38,14 +39,15 @@ explain the documents.
 
 void write(std::FILE* stream, const std::string& text)
 {
-    std::fwrite(text.data(), 1, text.size(), stream);
+    welmora::cli::writeText(stream, text);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    welmora::cli::prepareStandardStreams();
+    const std::vector<std::string> args = welmora::cli::commandLineArguments(argc, argv);
     if (args.empty()) {
         write(stderr, kUsage);
         return welmora::cli::kExitUsage;

@@ -49,13 +49,16 @@ UtcOffset systemUtcOffset()
 {
     return [](std::int64_t utcMillis) -> std::int64_t {
         const std::int64_t seconds = utcMillis >= 0 ? utcMillis / 1000 : -((-utcMillis + 999) / 1000);
-        const std::time_t at = static_cast<std::time_t>(seconds);
         std::tm local{};
 #ifdef _WIN32
+        // The Windows C library has no local time before 1970 (localtime_s refuses it): the zone's offset
+        // at the epoch stands for those instants, instead of none at all.
+        const std::time_t at = static_cast<std::time_t>(seconds < 0 ? 0 : seconds);
         if (localtime_s(&local, &at) != 0)
             return 0;
-        return static_cast<std::int64_t>(_mkgmtime(&local)) - seconds;
+        return static_cast<std::int64_t>(_mkgmtime(&local)) - static_cast<std::int64_t>(at);
 #else
+        const std::time_t at = static_cast<std::time_t>(seconds);
         if (!localtime_r(&at, &local))
             return 0;
         return static_cast<std::int64_t>(timegm(&local)) - seconds;

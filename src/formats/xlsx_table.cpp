@@ -199,7 +199,10 @@ fs::path temporaryPath(const fs::path& file)
 {
     std::random_device random;
     const std::string suffix = ".part-" + std::to_string(random()) + std::to_string(random() % 10000);
-    return file.parent_path() / ("." + utf8(file.filename()) + suffix);
+    // Built from UTF-8 as char8_t: a std::string would be read in the ANSI code page on Windows, and a
+    // Chinese file name would turn into another name (or into '?', which no Windows file name may hold).
+    const std::string name = "." + utf8(file.filename()) + suffix;
+    return file.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
 }
 
 std::string failure(const fs::path& file, const std::string& reason)

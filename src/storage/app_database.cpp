@@ -29,6 +29,20 @@ std::string utf8(const std::filesystem::path& path)
     return {text.begin(), text.end()};
 }
 
+// A file without any write permission: on Windows the read-only attribute. SQLite is then told to open it
+// read-only, so that reading works and every write is refused, also where the system would let this
+// process write all the same (an administrator, Wine run as root) and the user's marking would be lost.
+bool markedReadOnly(const std::filesystem::path& file)
+{
+    using std::filesystem::perms;
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return false;
+    return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) ==
+           perms::none;
+}
+
 } // namespace
 
 AppDatabase& AppDatabase::instance()
@@ -91,14 +105,17 @@ std::unique_ptr<SQLite::Database> AppDatabase::open() const
     }
     std::error_code existsError;
     const bool existed = std::filesystem::exists(file, existsError);
+    const bool readOnly = existed && markedReadOnly(file);
     try {
         // The connection is destroyed (closed) again if the schema step throws.
         auto connection = std::make_unique<SQLite::Database>(
-            file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, m_busyTimeoutMs);
+            file, readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+            m_busyTimeoutMs);
         SchemaMigrator::migrate(*connection);
         // The records are the user's business: the program's own file, and any file this object created,
-        // is readable by the user only. A file someone else made and named is left as it is.
-        if (!m_file || !existed) {
+        // is readable by the user only. A file someone else made and named is left as it is, and so is a
+        // read-only one (on Windows this call could only take its read-only attribute away).
+        if ((!m_file || !existed) && !readOnly) {
             std::error_code ignored;
             std::filesystem::permissions(
                 file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
@@ -108,6 +125,8 @@ std::unique_ptr<SQLite::Database> AppDatabase::open() const
     } catch (const SQLite::Exception& e) {
         if (isBusyError(e))
             throw DatabaseOpenError(DatabaseBusyError::kMessage);
+        if (isReadOnlyError(e))
+            throw DatabaseOpenError("无法升级数据库 " + utf8(file) + "：" + DatabaseReadOnlyError::kMessage);
         throw DatabaseOpenError("无法打开数据库 " + utf8(file) + "：" + e.what());
     }
 }

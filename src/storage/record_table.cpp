@@ -42,6 +42,11 @@ bool isBusyError(const SQLite::Exception& e)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool isReadOnlyError(const SQLite::Exception& e)
+{
+    return (e.getErrorCode() & 0xFF) == SQLITE_READONLY;
+}
+
 std::string inPlaceholders(std::size_t count)
 {
     std::string text = "(";

@@ -118,9 +118,11 @@ std::string inPlaceholders(std::size_t count);
 
 // True when SQLite gave up waiting for another connection's lock.
 bool isBusyError(const SQLite::Exception& e);
+// True when SQLite refused a write because the file is read-only.
+bool isReadOnlyError(const SQLite::Exception& e);
 
 // Runs a database action and turns SQLite's exceptions into DatabaseError with the action named; a lock
-// held by another process becomes DatabaseBusyError.
+// held by another process becomes DatabaseBusyError, a read-only file DatabaseReadOnlyError.
 template <class F> auto runStatement(const char* action, F&& f) -> decltype(f())
 {
     try {
@@ -128,6 +130,8 @@ template <class F> auto runStatement(const char* action, F&& f) -> decltype(f())
     } catch (const SQLite::Exception& e) {
         if (isBusyError(e))
             throw DatabaseBusyError();
+        if (isReadOnlyError(e))
+            throw DatabaseReadOnlyError(std::string(action) + "失败：" + DatabaseReadOnlyError::kMessage);
         throw DatabaseError(std::string(action) + "失败：" + e.what());
     }
 }

@@ -36,6 +36,16 @@ public:
     DatabaseBusyError() : DatabaseError(kMessage) {}
 };
 
+// The database file is marked read-only (the read-only attribute on Windows, no write permission
+// elsewhere) or lies where nothing can be written: nothing was written, what the file holds stays readable.
+class DatabaseReadOnlyError : public DatabaseError
+{
+public:
+    static constexpr const char* kMessage =
+        "数据库文件是只读的，无法写入（请去掉文件的只读属性，或把它复制到可以写入的文件夹）";
+    using DatabaseError::DatabaseError;
+};
+
 // A stored row does not have the shape its record needs.
 class RecordFormatError : public StorageError
 {

@@ -42,6 +42,23 @@ TEST(CalcCommand, BoardDefaults)
     EXPECT_TRUE(j["limitMessage"].is_null());
 }
 
+// --customer names the customer first, as a row of welmora batch does, and changes nothing else.
+TEST(CalcCommand, TheCustomerComesFirstAndTheRestStaysAsItIs)
+{
+    const std::vector<std::string> box = {"--length", "60", "--width", "40", "--height", "30"};
+    const auto plain = calc(box);
+    std::vector<std::string> named = box;
+    named.insert(named.end(), {"--customer", "  华强,包装 "});
+    const auto r = calc(named);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Json j = Json::parse(r.out);
+    ASSERT_EQ(j.begin().key(), "customer");
+    EXPECT_EQ(j["customer"], "华强,包装");
+    j.erase("customer");
+    EXPECT_EQ(j, Json::parse(plain.out));
+    EXPECT_FALSE(Json::parse(plain.out).contains("customer"));
+}
+
 TEST(CalcCommand, MessagesAndOptions)
 {
     const struct

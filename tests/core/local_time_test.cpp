@@ -17,16 +17,26 @@ public:
     {
         if (const char* old = std::getenv("TZ"))
             m_old = old;
+#ifdef _WIN32
+        _putenv_s("TZ", zone);
+        _tzset();
+#else
         setenv("TZ", zone, 1);
         tzset();
+#endif
     }
     ~ZoneScope()
     {
+#ifdef _WIN32
+        _putenv_s("TZ", m_old ? m_old->c_str() : "");
+        _tzset();
+#else
         if (m_old)
             setenv("TZ", m_old->c_str(), 1);
         else
             unsetenv("TZ");
         tzset();
+#endif
     }
     ZoneScope(const ZoneScope&) = delete;
     ZoneScope& operator=(const ZoneScope&) = delete;
@@ -44,12 +54,22 @@ TEST(SystemUtcOffset, FollowsTheZoneTheProcessRunsIn)
         std::int64_t utcMillis;
         std::int64_t secondsEast;
     } cases[] = {
+#ifdef _WIN32
+        // The Windows C library reads TZ as a name and its hours west ("CST-8"); the zone names of the tz
+        // database mean nothing to it, and the daylight-saving switch comes from the system's own zone
+        // (checked by hand on Windows: Wine ignores a daylight name in TZ).
+        {"UTC0", 1709773500000, 0},
+        {"CST-8", 1709773500000, 8 * 3600},
+        {"CST-8", -1500, 8 * 3600},
+        {"EST5", 1720000000000, -5 * 3600},
+#else
         {"UTC", 1709773500000, 0},
         {"Asia/Shanghai", 1709773500000, 8 * 3600},
         {"Asia/Shanghai", -1500, 8 * 3600},
         {"Europe/Berlin", 1709773500000, 3600},     // 2024-03-07, winter time
         {"Europe/Berlin", 1720000000000, 2 * 3600}, // 2024-07-03, summer time
         {"America/New_York", 1720000000000, -4 * 3600},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.utcMillis));

@@ -7,14 +7,30 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace welmora {
 namespace {
+
+// Windows converts GB18030 through its code page 54936; Wine 8, which runs the Windows tests here, has
+// none, so there the GB18030 cases are left to the check on a Windows machine.
+bool systemReadsGb18030()
+{
+#ifdef _WIN32
+    return IsValidCodePage(54936) != 0;
+#else
+    return true;
+#endif
+}
 
 using Records = std::vector<std::vector<std::string>>;
 
 TEST(CsvTable, TheEncodingIsFoundFromTheBytes)
 {
+    if (!systemReadsGb18030())
+        GTEST_SKIP() << "no GB18030 code page on this system";
     // "长,宽,𠀀" in GB18030 as iconv writes it: two-byte characters and a four-byte one beyond GBK.
     const std::string gb18030 = "\xB3\xA4,\xBF\xED,\x95\x32\x82\x36";
     const std::string utf8 = "长,宽,\xF0\xA0\x80\x80";

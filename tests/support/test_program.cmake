@@ -3,6 +3,14 @@
 # A GoogleTest program whose tests ctest discovers. With APP it runs under the one test main of
 # tests/support (that Qt application object, the offscreen platform, a throw-away data root); without,
 # under GoogleTest's own main. Its sources include the shared fixtures as "support/…".
+# The test lists are read by running each program; under Wine (the Windows build) that takes longer than
+# GoogleTest's five seconds when the Wine prefix is still starting.
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(WELMORA_DISCOVERY_TIMEOUT DISCOVERY_TIMEOUT 120)
+else()
+  set(WELMORA_DISCOVERY_TIMEOUT)
+endif()
+
 function(welmora_add_test_program name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "APP;DISCOVERY_TIMEOUT" "SOURCES;LIBRARIES")
   if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_SOURCES)
@@ -11,7 +19,7 @@ function(welmora_add_test_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} welmora_warnings)
-  set(discovery)
+  set(discovery ${WELMORA_DISCOVERY_TIMEOUT})
   if(ARG_DISCOVERY_TIMEOUT)
     set(discovery DISCOVERY_TIMEOUT ${ARG_DISCOVERY_TIMEOUT})
   endif()
