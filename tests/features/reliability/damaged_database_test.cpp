@@ -91,7 +91,8 @@ TEST(DamagedDatabaseTest, PagesSayWhatIsWrongAndTheFileKeepsEveryByte)
         const QString history = run.lines[1].mid(QStringLiteral("history: ").size());
         if (c.readOnly) {
             EXPECT_TRUE(history.isEmpty()) << history.toStdString();
-            EXPECT_TRUE(formula.contains(QStringLiteral("readonly"))) << formula.toStdString();
+            // In Chinese, saying what to do: SQLite's own "readonly database" is no message for a user.
+            EXPECT_TRUE(formula.contains(QStringLiteral("数据库文件是只读的"))) << formula.toStdString();
         } else {
             EXPECT_TRUE(history.startsWith(QStringLiteral("操作失败："))) << history.toStdString();
         }
