@@ -7,6 +7,8 @@
 ; uninstaller removes the program's files and never the user's data (%LOCALAPPDATA%\Welmora: the
 ; database with the history, the settings, the saved order sheets).
 Unicode true
+; 64-bit, like the programs it installs (and the only kind Debian's wine64 runs).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
