@@ -16,6 +16,7 @@
 #include <chrono>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -249,6 +250,8 @@ bool ProcessWindowFacility::handToSpare(const QString& id, const QString& argTex
         discardSpare();
         return false;
     }
+    if (!m_heldBack.empty())
+        QTimer::singleShot(0, this, &ProcessWindowFacility::deliverHeldBack);
     // From now on the spare is the window's process.
     m_children.insert(id, m_spare);
     m_spare = nullptr;
@@ -296,6 +299,7 @@ void ProcessWindowFacility::onChildFinished(const QString& id, QProcess* process
 {
     // A child often reports and exits at once: read what it sent before telling anyone it is gone.
     drainChannels();
+    deliverHeldBack();
     m_children.remove(id);
     m_arguments.remove(id);
     const bool failed = process->exitStatus() == QProcess::CrashExit || process->exitCode() != 0;
@@ -391,13 +395,6 @@ void ProcessWindowFacility::onSocketReadyRead(QLocalSocket* socket)
         start = newline + 1;
         if (socket->state() != QLocalSocket::ConnectedState)
             return;
-        if (m_handOverTaken && socket == m_spareSocket) {
-            // A quick window may answer right behind its "taken": those lines wait for the event loop, when
-            // createWindow() has returned the window's id to its caller.
-            socket->setProperty("pending", buffer.mid(start));
-            QTimer::singleShot(0, socket, [this, socket] { onSocketReadyRead(socket); });
-            return;
-        }
     }
     buffer.remove(0, start);
     if (buffer.indexOf('\n') > kMaxLineBytes || (buffer.indexOf('\n') < 0 && buffer.size() > kMaxLineBytes)) {
@@ -462,11 +459,28 @@ void ProcessWindowFacility::handleLine(QLocalSocket* socket, const QByteArray& l
         handleSpareMessage(socket, method, args == message.end() ? Json() : *args);
         return;
     }
-    const auto receiver = m_receivers.constFind(QString::fromStdString(channel));
-    if (receiver == m_receivers.cend())
-        return;
     const auto args = message.find("args");
-    (*receiver)(method, args == message.end() ? Json() : *args);
+    deliver(QString::fromStdString(channel), method, args == message.end() ? Json() : *args);
+}
+
+void ProcessWindowFacility::deliver(const QString& channel, const std::string& method, const Json& args)
+{
+    if (m_handOverTaken) {
+        // A quick window may answer right behind the spare's "taken", before createWindow() has given its
+        // caller the window's id: such messages wait for the event loop (or the window's end).
+        m_heldBack.push_back({channel, method, args});
+        return;
+    }
+    const auto receiver = m_receivers.constFind(channel);
+    if (receiver != m_receivers.cend())
+        (*receiver)(method, args);
+}
+
+void ProcessWindowFacility::deliverHeldBack()
+{
+    const std::vector<HeldMessage> held = std::exchange(m_heldBack, {});
+    for (const HeldMessage& message : held)
+        deliver(message.channel, message.method, message.args);
 }
 
 void ProcessWindowFacility::handleSpareMessage(QLocalSocket* socket, const std::string& method,

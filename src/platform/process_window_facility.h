@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QProcess>
+#include <vector>
 
 class QLocalServer;
 
@@ -98,6 +99,8 @@ private:
     void handleSpareMessage(QLocalSocket* socket, const std::string& method, const Json& args);
     bool handToSpare(const QString& id, const QString& argText, long long openedAtNs);
     void discardSpare();
+    void deliver(const QString& channel, const std::string& method, const Json& args);
+    void deliverHeldBack();
 
 signals:
     // The spare has said it is ready.
@@ -116,6 +119,13 @@ private:
     QPointer<QLocalSocket> m_spareSocket;
     QString m_handOverId; // the window being handed over, until the spare answers
     bool m_handOverTaken = false;
+    struct HeldMessage
+    {
+        QString channel;
+        std::string method;
+        Json args;
+    };
+    std::vector<HeldMessage> m_heldBack;
     bool m_spareWanted = false;
     bool m_spareScheduled = false;
     int m_handOvers = 0;
