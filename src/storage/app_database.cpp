@@ -112,6 +112,9 @@ std::unique_ptr<SQLite::Database> AppDatabase::open() const
             file, readOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
             m_busyTimeoutMs);
         SchemaMigrator::migrate(*connection);
+        // Reads go through mapped pages instead of a copy per page: the history's totals scan the whole
+        // record table on every open of the page.
+        connection->exec("PRAGMA mmap_size = 268435456");
         // The records are the user's business: the program's own file, and any file this object created,
         // is readable by the user only. A file someone else made and named is left as it is, and so is a
         // read-only one (on Windows this call could only take its read-only attribute away).

@@ -5,6 +5,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace welmora {
 
@@ -54,28 +56,44 @@ CalcRecordStore::TotalSum CalcRecordStore::totalSum(const CreatedAtRange& range)
 {
     auto& db = m_database.db();
     return runStatement("统计金额", [&] {
-        // 9e999 reads as infinity in SQLite; a NaN is stored as NULL and SUM leaves it out by itself.
-        std::string sql = "SELECT SUM(CASE WHEN abs(total) < 9e999 THEN total END),"
-                          " SUM(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 ELSE 0 END)"
-                          " FROM calc_records";
+        std::string where;
         if (range.fromCreatedAt) {
-            sql += " WHERE created_at >= ?";
+            where = " WHERE created_at >= ?";
             if (range.toCreatedAt)
-                sql += " AND created_at < ?";
+                where += " AND created_at < ?";
         }
-        SQLite::Statement query(db, sql);
-        if (range.fromCreatedAt) {
-            query.bind(1, static_cast<int64_t>(*range.fromCreatedAt));
-            if (range.toCreatedAt)
-                query.bind(2, static_cast<int64_t>(*range.toCreatedAt));
-        }
+        const auto bound = [&](const std::string& sql) {
+            auto query = std::make_unique<SQLite::Statement>(db, sql + where);
+            if (range.fromCreatedAt) {
+                query->bind(1, static_cast<int64_t>(*range.fromCreatedAt));
+                if (range.toCreatedAt)
+                    query->bind(2, static_cast<int64_t>(*range.toCreatedAt));
+            }
+            return query;
+        };
         TotalSum sum;
-        if (!query.executeStep())
+        // The plain sum first: half the work per row of the one below. When it comes out finite, no row
+        // holds a total that reads as infinite (it would have made the sum infinite or NaN), so it is
+        // the sum of the finite totals itself, added in the same order.
+        const auto plain = bound("SELECT SUM(total) FROM calc_records");
+        if (plain->executeStep()) {
+            const SQLite::Column value = plain->getColumn(0);
+            if (!value.isNull() && std::isfinite(value.getDouble())) {
+                sum.amount = value.getDouble();
+                return sum;
+            }
+        }
+        // 9e999 reads as infinity in SQLite; a NaN is stored as NULL and SUM leaves it out by itself.
+        const auto query =
+            bound("SELECT SUM(CASE WHEN abs(total) < 9e999 THEN total END),"
+                  " SUM(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 ELSE 0 END)"
+                  " FROM calc_records");
+        if (!query->executeStep())
             return sum;
-        if (!query.getColumn(0).isNull())
-            sum.amount = query.getColumn(0).getDouble();
-        if (!query.getColumn(1).isNull())
-            sum.skipped = query.getColumn(1).getInt64();
+        if (!query->getColumn(0).isNull())
+            sum.amount = query->getColumn(0).getDouble();
+        if (!query->getColumn(1).isNull())
+            sum.skipped = query->getColumn(1).getInt64();
         return sum;
     });
 }
