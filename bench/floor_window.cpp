@@ -2,7 +2,8 @@
 //   floor_window         an empty window of the main window's default size (1280 × 800) that paints one
 //                        frame, prints "[启动] 首帧 floor N ms" and quits: the start-up and memory floor.
 //   floor_window spawn   the same empty window; after its first frame it starts a copy of itself as a
-//                        child process, which prints "[启动] 首帧 floor_child N ms" counted from the spawn;
+//                        child process, which prints "[启动] 首帧 floor_child N ms 处理器 M ms" counted from
+//                        the spawn, M the child's processor time;
 //                        the parent quits once the child has ended: the child-window floor.
 //   floor_window text    the empty window with one line of Chinese and Latin text: what the first text
 //                        costs (the font database, fontconfig, a font and its fallback), which any page
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -27,6 +29,16 @@ long long nowNs()
 }
 
 const long long g_start = nowNs();
+
+// Processor time (user and system) the process has used so far, in milliseconds.
+double processCpuMs()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 class EmptyWindow : public QWidget
 {
@@ -54,7 +66,8 @@ private:
     void afterFirstFrame()
     {
         if (!m_spawnChild) {
-            std::printf("[启动] 首帧 %s %.1f ms\n", m_label, static_cast<double>(nowNs() - m_startNs) / 1e6);
+            std::printf("[启动] 首帧 %s %.1f ms 处理器 %.1f ms\n", m_label,
+                        static_cast<double>(nowNs() - m_startNs) / 1e6, processCpuMs());
             std::fflush(stdout);
             QCoreApplication::exit(0);
             return;

@@ -30,26 +30,45 @@ REPETITIONS = os.environ.get("WELMORA_BENCH_REPETITIONS", "5")
 MIN_TIME = os.environ.get("WELMORA_BENCH_MIN_TIME", "0.1")
 RECORDS_AT_START = 1000
 
-# Goals: (figure name pattern, kind, limit). "ms"/"ms_max": the median / the maximum below the limit in
-# milliseconds; "ratio": the median at most limit × the floor's median.
+# Goals, as issue 26 states them: (figure name pattern, kind, limit, floor). "ms"/"ms_max": the median /
+# the maximum below the limit in milliseconds (wall clock; the processor time is judged beside it);
+# "ratio": the median at most limit × the median of the named floor, measured in the same run.
+EMPTY = "floor: empty window to first frame"
+TEXT = "reference: empty window with one line of text"
+EMPTY_RSS = "floor: empty window (peak RSS)"
+TEXT_RSS = "reference: empty window with one line of text (peak RSS)"
+CHILD_FLOOR = "floor: child process of the empty window, spawn to first frame"
+PRINT_FLOOR = "floor: C++ program printing one line"
 GOALS = [
-    (r"^start-up: main window to the calculator's first frame$", "ratio", 1.5),
-    (r"^memory: main window after start \(peak RSS\)$", "ratio", 1.5),
-    (r"^child window: parameter settings, open to first frame$", "ratio", 1.3),
-    (r"^CLI: welmora calc, whole process$", "ratio", 1.2),
-    (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms", 2.0),
-    (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms_max", 8.0),
-    (r"^drawing_bench/paintPanel/", "ms", 1.0),
-    (r"^history_bench/BM_OpenHistoryPage100k$", "ms", 50.0),
-    (r"^export_bench/BM_CsvText300$", "ms", 10.0),
-    (r"^order_sheet[^/]*_bench/", "ms", 300.0),
-    (r"^batch_bench/BM_BatchPreview10k$", "ms", 1000.0),
-    (r"^batch_bench/BM_BatchSave10k$", "ms", 2000.0),
+    (r"^start-up: main window to the calculator's first frame$", "ratio", 1.5, TEXT),
+    (r"^memory: main window after start \(peak RSS\)$", "ratio", 1.3, EMPTY_RSS),
+    (r"^child window: parameter settings, open to first frame$", "ratio", 1.0, CHILD_FLOOR),
+    (r"^CLI: welmora calc, whole process$", "ratio", 1.2, PRINT_FLOOR),
+    (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms", 2.0, None),
+    (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms_max", 8.0, None),
+    (r"^drawing_bench/paintPanel/", "ms", 1.0, None),
+    (r"^history_bench/BM_OpenHistoryPage100k$", "ms", 50.0, None),
+    (r"^export_bench/BM_CsvText300$", "ms", 10.0, None),
+    # The issue's figure is the sheet of 100 rows at pixel ratio 2, rendered and stored; the others of the
+    # program (ratio 1, rendering alone) do less of the same work and keep the same limit.
+    (r"^order_sheet_bench/", "ms", 300.0, None),
+    (r"^batch_bench/BM_BatchPreview10k$", "ms", 1000.0, None),
+    (r"^batch_bench/BM_BatchSave10k$", "ms", 2000.0, None),
 ]
+
+# How the table names each floor beside a figure.
+FLOOR_LABELS = {
+    EMPTY: "empty window",
+    TEXT: "text window",
+    EMPTY_RSS: "empty window",
+    TEXT_RSS: "text window",
+    CHILD_FLOOR: "child floor",
+    PRINT_FLOOR: "one-line program",
+}
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
-figures = []  # dicts: name, median, min, max, unit, floor (name), ratio
+figures = []  # dicts: figure, median, min, max, unit, floors (names), ratios (per floor), cpu, goal, met
 
 
 def log(text):
@@ -69,7 +88,10 @@ def base_env(**extra):
 
 
 def add(name, values, unit, floor=None, cpu=None):
-    """cpu: processor times of the same samples in the same unit, which the machine's load hardly moves."""
+    """floor: the name of the floor figure, or a list of them (the first is the main one); cpu: processor
+    times of the same samples in the same unit, which the machine's load hardly moves."""
+    floors = [floor] if isinstance(floor, str) else list(floor or [])
+    cpu = [c for c in (cpu or []) if c is not None]
     figures.append(
         {
             "figure": name,
@@ -78,7 +100,8 @@ def add(name, values, unit, floor=None, cpu=None):
             "max": max(values),
             "unit": unit,
             "samples": len(values),
-            "floor": floor,
+            "floor": floors[0] if floors else None,
+            "floors": floors,
             "cpu": statistics.median(cpu) if cpu else None,
         }
     )
@@ -138,6 +161,15 @@ def alternate(pairs, runs):
     return results
 
 
+# A probe line's times: "[启动] 首帧 LABEL N ms", then "处理器 M ms", the processor time the window's process
+# used up to the frame (all of it for a new process, since the hand-over for the spare).
+PROBE_TIMES = r"([0-9.]+) ms(?: 处理器 ([0-9.]+) ms)?"
+
+
+def probe_cpu(match):
+    return float(match.group(2)) if match.group(2) else None
+
+
 def start_backend():
     proc = subprocess.Popen([os.path.join(BUILD, "tools", "dev_backend", "welmora_dev_backend"), "0"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=base_env())
@@ -174,18 +206,16 @@ def whole_process_figures():
         )
         add("floor: empty window to first frame", [r[0] for r in starts["floor"]], "ms",
             cpu=[r[4] for r in starts["floor"]])
+        add(TEXT, [r[0] for r in starts["text"]], "ms", EMPTY, cpu=[r[4] for r in starts["text"]])
         add("start-up: main window to the calculator's first frame", [r[0] for r in starts["app"]], "ms",
-            "floor: empty window to first frame", cpu=[r[4] for r in starts["app"]])
-        add("reference: empty window with one line of text", [r[0] for r in starts["text"]], "ms",
-            "floor: empty window to first frame", cpu=[r[4] for r in starts["text"]])
-        add("floor: empty window (peak RSS)", [r[2] for r in starts["floor"]], "MiB")
-        add("reference: empty window with one line of text (peak RSS)", [r[2] for r in starts["text"]], "MiB",
-            "floor: empty window (peak RSS)")
+            [EMPTY, TEXT], cpu=[r[4] for r in starts["app"]])
+        add(EMPTY_RSS, [r[2] for r in starts["floor"]], "MiB")
+        add(TEXT_RSS, [r[2] for r in starts["text"]], "MiB", EMPTY_RSS)
         add("memory: main window after start (peak RSS)", [r[2] for r in starts["app"]], "MiB",
-            "floor: empty window (peak RSS)")
+            [EMPTY_RSS, TEXT_RSS])
 
         log("child windows ...")
-        number = r"([0-9.]+) ms"
+        number = PROBE_TIMES
         children = alternate(
             [
                 ("app", lambda: run_process([host], child_env, r"\[启动\] 首帧 parameter_settings " + number)),
@@ -193,11 +223,11 @@ def whole_process_figures():
             ],
             STARTUP_RUNS,
         )
-        add("floor: child process of the empty window, spawn to first frame",
-            [float(r[1].group(1)) for r in children["floor"]], "ms")
+        add(CHILD_FLOOR, [float(r[1].group(1)) for r in children["floor"]], "ms",
+            cpu=[probe_cpu(r[1]) for r in children["floor"]])
         add("child window: parameter settings, open to first frame",
-            [float(r[1].group(1)) for r in children["app"]], "ms",
-            "floor: child process of the empty window, spawn to first frame")
+            [float(r[1].group(1)) for r in children["app"]], "ms", CHILD_FLOOR,
+            cpu=[probe_cpu(r[1]) for r in children["app"]])
     finally:
         backend.kill()
         backend.wait()
@@ -288,7 +318,7 @@ def spare_figures():
     host = os.path.join(BIN, "tolvek_app")
     env = base_env(WELMORA_BACKEND_URL="http://127.0.0.1:9", WELMORA_STARTUP_PROBE="formulaPage")
     log("child window without the spare, and the idle spare's memory ...")
-    number = r"([0-9.]+) ms"
+    number = PROBE_TIMES
     no_spare = alternate(
         [("app", lambda: run_process([host], dict(env, WELMORA_CHILD_PROBE="parameter_settings",
                                                   WELMORA_SPARE_WINDOW="0"),
@@ -296,10 +326,10 @@ def spare_figures():
         STARTUP_RUNS,
     )
     add("child window without the spare (new process), open to first frame",
-        [float(r[1].group(1)) for r in no_spare["app"]], "ms",
-        "floor: child process of the empty window, spawn to first frame")
+        [float(r[1].group(1)) for r in no_spare["app"]], "ms", CHILD_FLOOR,
+        cpu=[probe_cpu(r[1]) for r in no_spare["app"]])
     memory = [idle_spare_memory(dict(env, WELMORA_CHILD_PROBE="spare")) for _ in range(max(3, STARTUP_RUNS // 2))]
-    add("memory: idle spare child process (RSS)", [m[0] for m in memory], "MiB", "floor: empty window (peak RSS)")
+    add("memory: idle spare child process (RSS)", [m[0] for m in memory], "MiB", [EMPTY_RSS, TEXT_RSS])
     add("memory: idle spare child process (PSS)", [m[1] for m in memory], "MiB")
 
 
@@ -361,22 +391,34 @@ def judge():
     for f in figures:
         if "error" in f:
             continue
-        if f.get("floor") and f["floor"] in by_name:
-            floor = by_name[f["floor"]]
-            f["ratio"] = f["median"] / floor["median"]
+        # The ratio against every floor of the same run, on the wall clock and on processor time.
+        f["ratios"], f["cpu_ratios"] = {}, {}
+        for name in f.get("floors") or ([f["floor"]] if f.get("floor") else []):
+            floor = by_name.get(name)
+            if not floor or "error" in floor:
+                continue
+            f["ratios"][name] = f["median"] / floor["median"]
             if f.get("cpu") and floor.get("cpu"):
-                f["cpu_ratio"] = f["cpu"] / floor["cpu"]
+                f["cpu_ratios"][name] = f["cpu"] / floor["cpu"]
         verdicts = []
-        for pattern, kind, limit in GOALS:
+        for pattern, kind, limit, goal_floor in GOALS:
             if not re.search(pattern, f["figure"]):
                 continue
             # Each verdict on the wall clock, and on processor time where the figure has it (None: not).
-            if kind == "ratio" and "ratio" in f:
-                cpu = f["cpu_ratio"] <= limit if "cpu_ratio" in f else None
-                verdicts.append((f"≤ {limit}× floor", f["ratio"] <= limit, cpu))
+            if kind == "ratio":
+                label = f"≤ {limit:g}× {FLOOR_LABELS.get(goal_floor, goal_floor)}"
+                if goal_floor not in f["ratios"]:
+                    verdicts.append((label + " (floor missing)", False, None))
+                    continue
+                f["ratio"] = f["ratios"][goal_floor]
+                cpu = None
+                if goal_floor in f["cpu_ratios"]:
+                    f["cpu_ratio"] = f["cpu_ratios"][goal_floor]
+                    cpu = f["cpu_ratio"] <= limit
+                verdicts.append((label, f["ratio"] <= limit, cpu))
             elif kind == "ms":
                 cpu = f["cpu"] < limit if f.get("cpu") else None
-                verdicts.append((f"median < {limit:g} ms", f["median"] < limit, cpu))
+                verdicts.append((f"< {limit:g} ms", f["median"] < limit, cpu))
             elif kind == "ms_max":
                 cpu = f["cpu_max"] < limit if f.get("cpu_max") else None
                 verdicts.append((f"max < {limit:g} ms", f["max"] < limit, cpu))
@@ -391,30 +433,62 @@ def number(value):
     if value >= 100:
         return f"{value:.0f}"
     if value >= 1:
-        return f"{value:.2f}"
+        return f"{value:.1f}" if value >= 10 else f"{value:.2f}"
     return f"{value:.4f}"
 
 
+def amount(value, unit):
+    return f"{number(value)} {unit}"
+
+
+def is_floor(f):
+    return f["figure"].startswith(("floor: ", "reference: "))
+
+
+def markdown_row(cells):
+    return "| " + " | ".join(c.replace("|", "\\|") for c in cells) + " |"
+
+
 def print_table():
-    rows = [("figure", "median", "min", "max", "unit", "ratio", "goal", "met", "cpu", "cpu ratio", "cpu max", "met on cpu")]
+    """One Markdown table: every figure with its processor time beside the wall time, each floor of the
+    same run beside the figure it is the floor of (with the floor's own processor time), the ratios, and
+    the goal with its verdict on the wall clock and on processor time. Floors have no rows of their own."""
+    by_name = {f["figure"]: f for f in figures}
+    print(markdown_row(["figure", "now (median)", "processor", "min – max", "floor(s) in the same run",
+                        "ratio", "goal", "met"]))
+    print(markdown_row(["---"] * 8))
     for f in figures:
         if "error" in f:
-            rows.append((f["figure"], "error", "", "", "", "", f["error"], "no", "", "", "", ""))
+            print(markdown_row([f["figure"], "error", "", "", "", "", f["error"], "NO"]))
             continue
-        rows.append((
-            f["figure"], number(f["median"]), number(f["min"]), number(f["max"]), f["unit"],
-            f"{f['ratio']:.2f}" if "ratio" in f else "", f.get("goal", ""),
-            ("yes" if f["met"] else "NO") if "met" in f else "",
-            number(f["cpu"]) if f.get("cpu") else "",
-            f"{f['cpu_ratio']:.2f}" if "cpu_ratio" in f else "",
-            number(f["cpu_max"]) if f.get("cpu_max") else "",
-            ("yes" if f["met_cpu"] else "NO") if "met_cpu" in f else "",
-        ))
-    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
-    for i, r in enumerate(rows):
-        print("  ".join(c.ljust(widths[j]) if j in (0, 4, 6) else c.rjust(widths[j]) for j, c in enumerate(r)))
-        if i == 0:
-            print("  ".join("-" * w for w in widths))
+        if is_floor(f) and "goal" not in f:
+            continue
+        unit = f["unit"]
+        cpu = amount(f["cpu"], unit) if f.get("cpu") else "—"
+        if f.get("cpu_max"):
+            cpu += f" (max {amount(f['cpu_max'], unit)})"
+        floors, ratios = [], []
+        for name, ratio in f.get("ratios", {}).items():
+            floor = by_name[name]
+            label = FLOOR_LABELS.get(name, name)
+            text = f"{label} {amount(floor['median'], floor['unit'])}"
+            if floor.get("cpu"):
+                text += f" (processor {amount(floor['cpu'], floor['unit'])})"
+            floors.append(text)
+            text = f"{ratio:.2f}× {label}"
+            if name in f.get("cpu_ratios", {}):
+                text += f" (processor {f['cpu_ratios'][name]:.2f}×)"
+            ratios.append(text)
+        met = ""
+        if "met" in f:
+            met = "yes" if f["met"] else "NO"
+            if "met_cpu" in f:
+                met += "; processor " + ("yes" if f["met_cpu"] else "NO")
+        print(markdown_row([
+            f["figure"], amount(f["median"], unit), cpu,
+            f"{number(f['min'])} – {number(f['max'])}", "; ".join(floors) or "—", "; ".join(ratios) or "—",
+            f.get("goal", ""), met,
+        ]))
 
 
 def load():
@@ -436,9 +510,12 @@ def main():
     judge()
     print_table()
     # Wall-clock figures stretch with the machine's load; the cpu columns hardly do.
+    print()
     print(f"load average before: {load_before}, after: {load()} on {os.cpu_count()} processors; "
-          "cpu = processor time of the same samples (whole process for the process figures), cpu max = the "
-          "costliest single iteration where a program times each one")
+          "processor = processor time of the same samples (the whole process for start-up, memory and the "
+          "command line; the window's process up to its frame for child windows), max = the costliest "
+          "single iteration where a program times each one; wall-clock figures stretch with the load, "
+          "processor times hardly do")
     os.makedirs(os.path.dirname(JSON_OUT), exist_ok=True)
     with open(JSON_OUT, "w") as f:
         json.dump({"generated": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),

@@ -9,11 +9,42 @@
 #include <chrono>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
+
 namespace welmora {
 
 namespace {
 
 long long g_startNs = 0;
+// The process's processor time when the count began: zero for a process started for the window, the
+// moment of the hand-over for a spare that had warmed up before.
+long long g_startCpuNs = 0;
+
+// Processor time (user and system) this process has used so far.
+long long processCpuNs()
+{
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<long long>(t.dwHighDateTime) << 32) | static_cast<long long>(t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) * 100;
+#else
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    const auto ns = [](const timeval& t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + static_cast<long long>(t.tv_usec) * 1000LL;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+#endif
+}
 
 // Watches every paint of the application: the window's first frame is the first paint of the window or
 // of any widget in it (opaque pages cover the window, which then gets no paint of its own). With a
@@ -39,7 +70,8 @@ protected:
         // The frame is on screen once this paint has been flushed: report on the next turn of the loop.
         QTimer::singleShot(0, [label = m_label, after = m_afterFrame] {
             const double ms = static_cast<double>(FirstFrameProbe::nowNs() - g_startNs) / 1e6;
-            std::printf("[启动] 首帧 %s %.1f ms\n", label.c_str(), ms);
+            const double cpuMs = static_cast<double>(processCpuNs() - g_startCpuNs) / 1e6;
+            std::printf("[启动] 首帧 %s %.1f ms 处理器 %.1f ms\n", label.c_str(), ms, cpuMs);
             std::fflush(stdout);
             if (after)
                 after();
@@ -92,8 +124,10 @@ void FirstFrameProbe::markOpenedByMain()
 
 void FirstFrameProbe::markOpenedAt(long long openedAtNs)
 {
-    if (openedAtNs > 0)
+    if (openedAtNs > 0) {
         g_startNs = openedAtNs;
+        g_startCpuNs = processCpuNs();
+    }
 }
 
 std::string FirstFrameProbe::requestedChildRoute()

@@ -28,7 +28,8 @@ public:
 
     static void markEntry(long long hostStartSteadyNs = 0);
     // Child side: counts from the main window's `open` when it told the moment (in the environment for a
-    // new process, in the hand-over for a spare).
+    // new process, in the hand-over for a spare). The line also gives the processor time the process
+    // used up to the frame: all of it for a new process, since the hand-over for a spare.
     static void markOpenedByMain();
     static void markOpenedAt(long long openedAtNs);
     // Main side: the route to open after the first frame, or empty.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,11 @@ TEST(HostRouting, ProbeWaitsForTheCalculatorThenTimesTheParameterWindow)
     ASSERT_NE(main, std::string::npos) << r.out << r.err;
     ASSERT_NE(child, std::string::npos) << r.out << r.err;
     EXPECT_LT(main, child);
+    // scripts/bench reads the window's processor time beside the wall time from the same line.
+    const std::string line = r.out.substr(child, r.out.find('\n', child) - child);
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex(R"(\[启动\] 首帧 parameter_settings [0-9.]+ ms 处理器 [0-9.]+ ms)")))
+        << line;
 }
 
 TEST(HostRouting, MissingLibraryIsReported)

@@ -40,6 +40,59 @@ TEST(PngEncoder, DecodesToTheSamePixelsAndResolution)
     }
 }
 
+// The colour type in the PNG's header (IHDR): 2 RGB, 4 grey and alpha, 6 RGBA.
+int colourType(const QByteArray& png)
+{
+    return png.size() > 25 ? static_cast<unsigned char>(png[25]) : -1;
+}
+
+// Every layout the writer chooses, on images taller than one converted strip (the rows go to libpng a
+// strip at a time) and with alpha between 0 and 255 on grey, where dividing the alpha out rounds.
+TEST(PngEncoder, EveryLayoutDecodesToTheSamePixelsAcrossStrips)
+{
+    const auto grey = [](QImage::Format format, bool colour) {
+        QImage image(61, 157, format);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::white);
+        painter.setPen(QPen(QColor(0x42, 0x42, 0x42), 0.5));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 60, 156), 8, 8);
+        for (int y = 0; y < 157; y += 3)
+            painter.fillRect(QRectF(3, y, 50, 1.5), QColor(0x1F, 0x1F, 0x1F, (y * 7) % 256));
+        painter.drawText(QRectF(4, 60, 55, 30), QStringLiteral("订单 A=A"));
+        if (colour)
+            painter.fillRect(10, 150, 2, 2, QColor(0xB5, 0x46, 0x46));
+        painter.end();
+        return image;
+    };
+    const struct
+    {
+        const char* name;
+        QImage image;
+        int type;
+    } cases[] = {
+        {"grey with alpha, premultiplied", grey(QImage::Format_ARGB32_Premultiplied, false), 4},
+        {"grey with alpha", grey(QImage::Format_ARGB32, false), 4},
+        {"one coloured pixel near the end", grey(QImage::Format_ARGB32_Premultiplied, true), 6},
+        {"opaque grey", grey(QImage::Format_RGB32, false), 2},
+        {"grey with alpha as RGBA8888", grey(QImage::Format_RGBA8888, false), 6},
+        {"indexed", grey(QImage::Format_ARGB32, true).convertToFormat(QImage::Format_Indexed8), 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray png = encodePngFast(c.image);
+        EXPECT_EQ(colourType(png), c.type);
+        const QImage back = QImage::fromData(png, "PNG");
+        ASSERT_EQ(back.size(), c.image.size());
+        // Read back as the program has always read its sheets: ARGB32 (or RGB32), never a grey format.
+        EXPECT_EQ(back.format(), c.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const QImage::Format common =
+            c.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_EQ(back.convertToFormat(common), c.image.convertToFormat(common));
+    }
+}
+
 TEST(PngEncoder, EmptyForANullImage)
 {
     EXPECT_TRUE(encodePngFast(QImage()).isEmpty());

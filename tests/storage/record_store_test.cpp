@@ -6,8 +6,12 @@
 #include "storage/storage_error.h"
 #include "storage_test_support.h"
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace welmora {
 namespace {
@@ -238,6 +242,47 @@ TEST_F(RecordStoreTest, TotalSumSkipsTotalsThatAreNotFiniteAndCountsThem)
         EXPECT_EQ(sum.skipped, c.skipped) << c.range.fromCreatedAt.value_or(-1);
     }
     EXPECT_EQ(m_calc.sumTotal(), 3.75);
+}
+
+// totalSum answers from the plain SUM when that is finite and from the expression that leaves out the
+// infinite totals otherwise: both must give the expression's own result on whatever the column holds,
+// including the texts and integers a damaged or hand-edited file may have in it.
+TEST_F(RecordStoreTest, TotalSumEqualsTheSumOfTheFiniteTotalsForEveryMixOfStoredValues)
+{
+    const char* const reference =
+        "SELECT SUM(CASE WHEN abs(total) < 9e999 THEN total END),"
+        " SUM(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 ELSE 0 END)"
+        " FROM calc_records WHERE created_at >= 1000 AND created_at < 5000";
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> totals; // SQL literals, stored as they are
+    } cases[] = {
+        {"none", {}},
+        {"finite", {"1.5", "2.25", "0.1", "0.2", "1e15", "-3.5"}},
+        {"integers", {"3", "4"}},
+        {"inf", {"1.5", "9e999"}},
+        {"-inf", {"-9e999", "2.0"}},
+        {"both infinities", {"9e999", "-9e999", "7.0"}},
+        {"texts", {"'12.5'", "'abc'", "1.0"}},
+        {"a text that reads as infinite", {"'1e999'", "2.0"}},
+        {"only infinite", {"9e999"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM calc_records");
+        for (std::size_t i = 0; i < c.totals.size(); ++i)
+            m_calc.insert(makeRecord("r" + std::to_string(i), 1000 + static_cast<std::int64_t>(i)));
+        m_calc.insert(makeRecord("outside", 9000, 9e300)); // outside the range: never counted
+        for (std::size_t i = 0; i < c.totals.size(); ++i)
+            db().exec(std::string("UPDATE calc_records SET total = ") + c.totals[i] + " WHERE id = 'r" +
+                      std::to_string(i) + "'");
+        SQLite::Statement expected(db(), reference);
+        ASSERT_TRUE(expected.executeStep());
+        const auto sum = m_calc.totalSum({.fromCreatedAt = 1000, .toCreatedAt = 5000});
+        EXPECT_EQ(sum.amount, expected.getColumn(0).isNull() ? 0.0 : expected.getColumn(0).getDouble());
+        EXPECT_EQ(sum.skipped, expected.getColumn(1).isNull() ? 0 : expected.getColumn(1).getInt64());
+    }
 }
 
 TEST_F(RecordStoreTest, DeleteByIdsBindsEveryIdInOrderAndEmptyListsRunNothing)
