@@ -1,6 +1,5 @@
 #include "app_entry.h"
 
-#include "after_first_frame.h"
 #include "child_route_registry.h"
 #include "child_routes.h"
 #include "core/entry_arguments.h"
@@ -25,6 +24,7 @@
 #include "storage/app_database.h"
 #include "storage/settings_store.h"
 #include "theme.h"
+#include "widgets/after_first_frame.h"
 #include "widgets/focus_ring.h"
 #include "widgets/toast.h"
 

@@ -4,7 +4,9 @@
 #include "core/json_text.h"
 #include "core/text_utils.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringConverter>
@@ -104,8 +106,7 @@ BackendApiService::BackendApiService(QObject* parent)
 {}
 
 BackendApiService::BackendApiService(QUrl baseUrl, std::chrono::milliseconds timeout, QObject* parent)
-    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_timeout(timeout),
-      m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_timeout(timeout)
 {}
 
 BackendApiService::~BackendApiService() = default;
@@ -116,6 +117,26 @@ QUrl BackendApiService::defaultBaseUrl()
     if (!fromEnvironment.isEmpty())
         return QUrl(fromEnvironment);
     return QUrl(QStringLiteral(WELMORA_BACKEND_BASE_URL));
+}
+
+bool BackendApiService::isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+QNetworkAccessManager& BackendApiService::network()
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        // A backend on this machine is reached directly: no system proxy lookup (which would load the
+        // proxy configuration and its libraries) and no proxy that could not reach loopback anyway.
+        if (isLoopbackHost(m_baseUrl.host()))
+            m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+    return *m_network;
 }
 
 QUrl BackendApiService::resolve(const std::string& path) const
@@ -175,7 +196,7 @@ void BackendApiService::post(const std::string& path, const QList<QPair<QString,
     else
         printTrace(QStringLiteral("[API 请求] POST %1\n请求参数:\n%2\n")
                        .arg(exchange.url.toString(), fromUtf8(maskTokens(loggedParameters.dump(2)))));
-    reply = m_network->post(request, body);
+    reply = network().post(request, body);
     send(std::move(exchange), reply);
 }
 
@@ -198,7 +219,7 @@ void BackendApiService::get(const std::string& path, const Json& parameters, con
     else
         printTrace(QStringLiteral("[API 请求] GET %1\n请求参数:\n%2\n")
                        .arg(url.toString(), fromUtf8(maskTokens(parameters.dump(2)))));
-    send(std::move(exchange), m_network->get(request));
+    send(std::move(exchange), network().get(request));
 }
 
 void BackendApiService::send(Exchange exchange, QNetworkReply* reply)

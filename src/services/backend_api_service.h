@@ -28,7 +28,8 @@ namespace welmora {
 // the work done on the GUI thread for one answer is bounded.
 //
 // The callback runs only while its context object still exists, so a page that closed in the meantime
-// is never touched.
+// is never touched. The network stack is made at the first request, so a client that is only held costs
+// nothing at start; a backend on loopback is reached without the system's proxy lookup.
 class BackendApiService : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,11 @@ public:
     static QUrl defaultBaseUrl();
 
     QUrl baseUrl() const { return m_baseUrl; }
+    // Whether a host name or address is this machine's loopback (localhost, 127.0.0.0/8, ::1): the client
+    // reaches such a backend without a proxy.
+    static bool isLoopbackHost(const QString& host);
+    // Whether the network stack has been set up; it is, at the first request, not before.
+    bool hasNetwork() const { return m_network != nullptr; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
     void login(const std::string& deviceNo, const std::string& phoneNumber, QObject* context, Callback done);
@@ -71,6 +77,7 @@ private:
     struct Exchange;
 
     QUrl resolve(const std::string& path) const;
+    QNetworkAccessManager& network();
     void send(Exchange exchange, QNetworkReply* reply);
     enum class Ending
     {
@@ -82,7 +89,7 @@ private:
 
     QUrl m_baseUrl;
     std::chrono::milliseconds m_timeout;
-    QNetworkAccessManager* m_network;
+    QNetworkAccessManager* m_network = nullptr;
 };
 
 } // namespace welmora

@@ -8,6 +8,7 @@
 #include "services/backend_api_service.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
+#include "widgets/after_first_frame.h"
 #include "widgets/busy_indicator.h"
 #include "widgets/ui_style.h"
 
@@ -71,7 +72,6 @@ void AppEntryPage::bootstrap()
             qWarning().noquote() << "[启动] 获取设备信息失败：" << QString::fromStdString(info.error());
             return finishBootstrap(true, loggedIn, session, std::nullopt);
         }
-        m_device.reportColdStartCountIfNeeded(*info, sessionText(session, "phoneNumber"), m_backend);
         finishBootstrap(true, loggedIn, session, *info);
     });
 }
@@ -84,8 +84,18 @@ void AppEntryPage::finishBootstrap(bool agreed, bool loggedIn, std::optional<Jso
     m_session = std::move(session);
     m_launchInfo = std::move(launchInfo);
     rebuild();
-    if (agreed)
-        runStartupAnalyticsAfterFrame();
+    if (!agreed)
+        return;
+    // The launch report is the program's first network request: it waits for the first frame of the page
+    // just shown, and then for the rest of that turn of the event loop (the other work that waited for
+    // the frame), so that neither the network stack nor the request delays what is drawn.
+    runAfterFirstFrame(this, [this, info = m_launchInfo, phone = sessionText(m_session, "phoneNumber")] {
+        QTimer::singleShot(0, this, [this, info, phone] {
+            if (info)
+                m_device.reportColdStartCountIfNeeded(*info, phone, m_backend);
+            m_device.runStartupAnalytics(m_launchInfo, m_session);
+        });
+    });
 }
 
 void AppEntryPage::startConsentCheck()
@@ -125,12 +135,7 @@ void AppEntryPage::onConsentFinished(int result)
     } catch (const std::exception& e) {
         qWarning().noquote() << "[启动] 保存隐私同意失败：" << e.what();
     }
-    runStartupAnalyticsAfterFrame();
-}
-
-void AppEntryPage::runStartupAnalyticsAfterFrame()
-{
-    // A zero-time timer runs once the event loop has painted what the rebuild changed.
+    // The consent dialog came up after the first frame: the analytics need not wait for another one.
     QTimer::singleShot(0, this, [this] { m_device.runStartupAnalytics(m_launchInfo, m_session); });
 }
 

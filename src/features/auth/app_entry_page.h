@@ -21,7 +21,7 @@ class SettingsStore;
 // The main window's page. It shows a loading indicator while it reads the consent and the stored session,
 // then the login page or the home page (made by the factory it is given). On the first start it asks for
 // privacy consent half a second after it appears; a refusal quits the program. A stored session starts the
-// once-per-process launch report; start-up analytics run after the first page is shown.
+// once-per-process launch report after the first frame of the page shown; start-up analytics run then too.
 class AppEntryPage : public QWidget
 {
     Q_OBJECT
@@ -64,7 +64,6 @@ private:
     void showConsentDialog();
     void onConsentFinished(int result);
     void rebuild();
-    void runStartupAnalyticsAfterFrame();
 
     SettingsStore& m_settings;
     BackendApiService& m_backend;

@@ -12,9 +12,11 @@
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +47,18 @@ protected:
         p.drawLine(0, 0, 0, height());
     }
 };
+
+// The customer-service picture, read by Qt's own PNG reader: a reader left to find the format asks every
+// image plugin whether it knows the data, which loads them all before the first frame.
+QIcon serviceIcon()
+{
+    QImageReader reader(QStringLiteral(":/assets/kefu.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        qWarning().noquote() << "[主页] 读取客服图标失败：" << reader.errorString();
+    return QIcon(QPixmap::fromImage(image));
+}
 
 QIcon bookIcon(int size)
 {
@@ -93,7 +107,7 @@ HomeShell::HomeShell(SettingsStore& settings, PageFactory formulaFactory, PageFa
     railColumn->addStretch(1);
     m_serviceButton = new QToolButton(m_rail);
     m_serviceButton->setToolTip(QStringLiteral("客服"));
-    m_serviceButton->setIcon(QIcon(QStringLiteral(":/assets/kefu.png")));
+    m_serviceButton->setIcon(serviceIcon());
     m_manualButton = new QToolButton(m_rail);
     m_manualButton->setToolTip(QStringLiteral("使用手册"));
     railColumn->addWidget(m_serviceButton, 0, Qt::AlignHCenter);

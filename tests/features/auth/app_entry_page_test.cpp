@@ -179,6 +179,26 @@ TEST_F(AppEntryTest, StoredSessionGoesHomeAndReportsOnce)
     EXPECT_EQ(second->consentDialog(), nullptr);
 }
 
+TEST_F(AppEntryTest, TheLaunchReportWaitsForTheFirstFrame)
+{
+    storeSession(true);
+    // Made and given its home page, but not on screen yet: no frame, so no request.
+    AppEntryPage entry(m_settings, *m_backend, *m_device, [] { return new QLabel(QStringLiteral("home")); });
+    entry.resize(420, 760);
+    ASSERT_TRUE(waitUntil([&] { return entry.view() == AppEntryPage::View::Home; }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_FALSE(m_backend->hasNetwork());
+    EXPECT_FALSE(m_latch.reported());
+
+    entry.show();
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("/bag/login/count/update").size() == 1; }));
+    EXPECT_TRUE(m_latch.reported());
+    const auto fields = requestsTo("/bag/login/count/update").front().formFields();
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields.value(2), (QPair<QString, QString>("phoneNumber", "13800138000")));
+}
+
 TEST_F(AppEntryTest, SessionFlagAsTextIsNotALogin)
 {
     storeSession("true");

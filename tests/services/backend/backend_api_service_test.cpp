@@ -147,6 +147,56 @@ TEST(BackendApiService, RefusedConnectionIsAFailedRequest)
     EXPECT_GT(result.message.size(), std::string("请求失败：").size());
 }
 
+TEST(BackendApiService, LoopbackHostsAreKnown)
+{
+    const struct
+    {
+        const char* host;
+        bool loopback;
+    } cases[] = {
+        {"localhost", true},
+        {"LocalHost", true},
+        {"127.0.0.1", true},
+        {"127.3.2.1", true},
+        {"::1", true},
+        {"10.0.0.1", false},
+        {"0.0.0.0", false},
+        {"backend.welmora.example", false},
+        {"localhost.example", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackendApiService::isLoopbackHost(QString::fromLatin1(c.host)), c.loopback) << c.host;
+    EXPECT_TRUE(BackendApiService::isLoopbackHost(QUrl(QStringLiteral("http://[::1]:8080/")).host()));
+}
+
+TEST(BackendApiService, LoopbackBackendIsReachedWithoutTheSystemProxy)
+{
+    // The system's proxy is one nobody listens on: a request sent through it would fail.
+    quint16 deadPort = 0;
+    {
+        LoopbackHttpServer gone;
+        deadPort = gone.port();
+    }
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(deadPort);
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qputenv(name, proxy);
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+
+    LoopbackHttpServer server(LoopbackHttpServer::always(200, "application/json", R"({"code":200})"));
+    auto api = clientFor(server);
+    // Holding the client sets up no network stack; the first request does.
+    EXPECT_FALSE(api.hasNetwork());
+    const ApiResponseData result = loginAt(api);
+    EXPECT_TRUE(api.hasNetwork());
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        qunsetenv(name);
+    EXPECT_EQ(result.code, 200) << result.message;
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().front().target, "/bag/login");
+}
+
 TEST(BackendApiService, LoginSendsTheFormAndHeaders)
 {
     LoopbackHttpServer server(
