@@ -256,14 +256,16 @@ def whole_process_figures():
 # ---------------------------------------------------------------- the spare child process
 
 def smaps_rollup_kib(pid):
-    """Rss and Pss of a process in KiB, from /proc/PID/smaps_rollup."""
+    """Rss, Pss and the private pages (Private_Clean + Private_Dirty: what ending the process frees) of a
+    process in KiB, from /proc/PID/smaps_rollup. Pss shares each page among every process that maps it, on
+    the whole machine, so it moves with what else runs; Rss and the private pages do not."""
     values = {}
     with open(f"/proc/{pid}/smaps_rollup") as f:
         for line in f:
-            m = re.match(r"^(Rss|Pss):\s+(\d+) kB", line)
+            m = re.match(r"^(Rss|Pss|Private_Clean|Private_Dirty):\s+(\d+) kB", line)
             if m:
                 values[m.group(1)] = int(m.group(2))
-    return values["Rss"], values["Pss"]
+    return values["Rss"], values["Pss"], values["Private_Clean"] + values["Private_Dirty"]
 
 
 def process_gone(pid):
@@ -294,7 +296,7 @@ def idle_spare_memory(env):
             raise RuntimeError("the spare child process did not report ready; see " +
                                os.path.join(SCRATCH, "process.log"))
         time.sleep(1.0)
-        rss, pss = smaps_rollup_kib(pid)
+        rss, pss, private = smaps_rollup_kib(pid)
         proc.stdin.close()
         proc.stdout.read()
         proc.wait(timeout=30)
@@ -303,7 +305,7 @@ def idle_spare_memory(env):
             time.sleep(0.01)
         if not process_gone(pid):
             raise RuntimeError(f"the spare child process {pid} outlived its main window")
-        return rss / 1024.0, pss / 1024.0
+        return rss / 1024.0, pss / 1024.0, private / 1024.0
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -331,6 +333,7 @@ def spare_figures():
     memory = [idle_spare_memory(dict(env, WELMORA_CHILD_PROBE="spare")) for _ in range(max(3, STARTUP_RUNS // 2))]
     add("memory: idle spare child process (RSS)", [m[0] for m in memory], "MiB", [EMPTY_RSS, TEXT_RSS])
     add("memory: idle spare child process (PSS)", [m[1] for m in memory], "MiB")
+    add("memory: idle spare child process (private pages)", [m[2] for m in memory], "MiB")
 
 
 # ---------------------------------------------------------------- Google Benchmark programs
