@@ -3,6 +3,9 @@
 # headers as nlohmann-json3-dev installs them, GoogleTest from the googletest package's /usr/src/googletest.
 # They take the names the Linux build finds with find_package, so the layers link them the same way.
 enable_language(C)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
 
 set(WELMORA_WINDOWS_SOURCES "" CACHE PATH "Folder made by scripts/windows-sources (sqlite3/, sqlitecpp/)")
 if(NOT EXISTS "${WELMORA_WINDOWS_SOURCES}/sqlite3/sqlite3.c" OR NOT EXISTS "${WELMORA_WINDOWS_SOURCES}/sqlitecpp/src")
