@@ -3,8 +3,8 @@
 #include "core/decimal.h"
 #include "core/dieline.h"
 #include "core/text_utils.h"
-#include "dieline_pdf_api.h"
 #include "formats/dieline_files.h"
+#include "formats/dieline_pdf_api.h"
 #include "module_loader.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 // The dieline PDF module: loaded by `welmora dieline --format pdf` only, it brings PoDoFo into the
 // process for one file.
 #include "core/dieline.h"
-#include "dieline_pdf_api.h"
 #include "formats/dieline_pdf.h"
+#include "formats/dieline_pdf_api.h"
 #include "module_entry.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The Excel module: loaded by the commands that write .xlsx files only, it brings libxlsxwriter into the
 // process for one file.
 #include "core/spreadsheet_table.h"
+#include "formats/xlsx_api.h"
 #include "formats/xlsx_table.h"
 #include "module_entry.h"
-#include "xlsx_api.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "xlsx_output.h"
 
+#include "formats/xlsx_api.h"
 #include "module_loader.h"
-#include "xlsx_api.h"
 
 #include <array>
 

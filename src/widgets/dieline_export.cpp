@@ -1,10 +1,13 @@
 #include "dieline_export.h"
 
-#include "formats/dieline_pdf.h"
+#include "formats/dieline_pdf_api.h"
+#include "platform/program_module.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace welmora {
 
@@ -28,6 +31,28 @@ QByteArray bytes(const std::string& text)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The PDF is written by the dieline PDF module, which brings PoDoFo into the process at the first PDF
+// only; it writes into a folder of its own here, and the bytes are read back.
+Expected<QByteArray> dielinePdfBytes(const Dieline& dieline)
+{
+    QString reason;
+    const auto write = reinterpret_cast<WelmoraWriteDielinePdf>(ProgramModule::resolve(
+        QStringLiteral(WELMORA_DIELINE_PDF_MODULE_FILE), kWelmoraWriteDielinePdf, &reason));
+    if (!write)
+        return Expected<QByteArray>::failure("无法生成 PDF：" + reason.toStdString());
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return Expected<QByteArray>::failure("无法生成 PDF：" + folder.errorString().toStdString());
+    const QString path = folder.filePath(QStringLiteral("dieline.pdf"));
+    char message[1024] = {};
+    if (write(dielineToJson(dieline).dump().c_str(), path.toUtf8().constData(), message, sizeof message) != 0)
+        return Expected<QByteArray>::failure(message);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Expected<QByteArray>::failure("无法生成 PDF：" + file.errorString().toStdString());
+    return file.readAll();
+}
+
 } // namespace
 
 Expected<QByteArray> dielineFileBytes(const Dieline& dieline, DielineFormat format)
@@ -39,12 +64,8 @@ Expected<QByteArray> dielineFileBytes(const Dieline& dieline, DielineFormat form
         return bytes(dielineDxf2000(dieline));
     case DielineFormat::svg:
         return bytes(dielineSvg(dieline));
-    case DielineFormat::pdf: {
-        const auto pdf = dielinePdf(dieline);
-        if (!pdf)
-            return Expected<QByteArray>::failure(pdf.error());
-        return bytes(*pdf);
-    }
+    case DielineFormat::pdf:
+        return dielinePdfBytes(dieline);
     }
     return Expected<QByteArray>::failure("未知的刀线图格式");
 }

@@ -26,6 +26,10 @@ int main(int argc, char** argv)
     QTemporaryDir dataRoot;
     if (qEnvironmentVariableIsEmpty("WELMORA_DATA_ROOT"))
         qputenv("WELMORA_DATA_ROOT", dataRoot.path().toUtf8());
+    // The program's modules (the dieline PDF, the Excel workbook) are found beside the application
+    // library, not beside a test program.
+    if (qEnvironmentVariableIsEmpty("WELMORA_MODULE_DIR"))
+        qputenv("WELMORA_MODULE_DIR", WELMORA_TEST_MODULE_DIR);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -129,5 +129,33 @@ TEST(DielinePreview, ExportWritesEveryFormatWhole)
     EXPECT_TRUE(suggestedDielineFileName(*half, DielineFormat::pdf).endsWith(QStringLiteral("×2.pdf")));
 }
 
+TEST(DielineExport, APdfWithoutItsModuleIsAMessageAndNoFile)
+{
+    // The PDF comes from the dieline PDF module, loaded at the first PDF: without it the export says so
+    // and writes nothing, while the formats written in the program itself still work.
+    QTemporaryDir folder;
+    QTemporaryDir noModules;
+    ASSERT_TRUE(folder.isValid() && noModules.isValid());
+    const QByteArray modules = qgetenv("WELMORA_MODULE_DIR");
+    qputenv("WELMORA_MODULE_DIR", noModules.path().toUtf8());
+    const auto dieline = buildDieline(request(), DielineSettings{});
+    ASSERT_TRUE(dieline.ok());
+    const QString pdf = folder.filePath(QStringLiteral("blank.pdf"));
+    const std::optional<QString> error = writeDielineFile(*dieline, DielineFormat::pdf, pdf);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("找不到程序模块 welmora_dieline_pdf_module")))
+        << error->toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(
+        writeDielineFile(*dieline, DielineFormat::dxf, folder.filePath(QStringLiteral("blank.dxf"))));
+
+    // With the module found, the same call writes the PDF.
+    qputenv("WELMORA_MODULE_DIR", modules);
+    ASSERT_FALSE(writeDielineFile(*dieline, DielineFormat::pdf, pdf).has_value());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+}
+
 } // namespace
 } // namespace welmora
