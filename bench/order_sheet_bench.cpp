@@ -79,7 +79,13 @@ void BM_OrderSheetRenderAndStore(benchmark::State& state)
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_OrderSheetRenderAndStore)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The PNG is deflated on several threads: the processor time is the whole process's, all threads.
+BENCHMARK(BM_OrderSheetRenderAndStore)
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same without storing: how much of the whole is layout, painting and PNG encoding.
 void BM_OrderSheetRenderOnly(benchmark::State& state)
@@ -93,7 +99,12 @@ void BM_OrderSheetRenderOnly(benchmark::State& state)
         benchmark::DoNotOptimize(painter.renderPng(ratio));
     }
 }
-BENCHMARK(BM_OrderSheetRenderOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderSheetRenderOnly)
+    ->Arg(1)
+    ->Arg(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

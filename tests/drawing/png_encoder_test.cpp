@@ -3,7 +3,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
 
 namespace welmora {
 namespace {
@@ -46,23 +50,61 @@ int colourType(const QByteArray& png)
     return png.size() > 25 ? static_cast<unsigned char>(png[25]) : -1;
 }
 
-// Every layout the writer chooses, on images taller than one converted strip (the rows go to libpng a
-// strip at a time) and with alpha between 0 and 255 on grey, where dividing the alpha out rounds.
-TEST(PngEncoder, EveryLayoutDecodesToTheSamePixelsAcrossStrips)
+// The file's structure read without libpng: every chunk's CRC, and the IDAT chunks joined inflating (with
+// zlib's own Adler-32 check) to exactly one filter byte and the pixels per row.
+void expectSoundStructure(const QByteArray& png, int bytesPerPixel)
 {
-    const auto grey = [](QImage::Format format, bool colour) {
-        QImage image(61, 157, format);
+    ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(png.constData());
+    const auto be = [bytes](qsizetype at) {
+        return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
+    };
+    std::vector<unsigned char> stream;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::string last;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = be(at);
+        ASSERT_LE(at + 12 + static_cast<qsizetype>(length), png.size());
+        const std::string type(png.constData() + at + 4, 4);
+        EXPECT_EQ(crc32(0L, bytes + at + 4, 4 + length), be(at + 8 + length)) << type;
+        if (type == "IHDR") {
+            width = be(at + 8);
+            height = be(at + 12);
+        }
+        if (type == "IDAT")
+            stream.insert(stream.end(), bytes + at + 8, bytes + at + 8 + length);
+        last = type;
+        at += 12 + length;
+    }
+    EXPECT_EQ(last, "IEND");
+    const std::size_t rowBytes = 1 + width * static_cast<std::size_t>(bytesPerPixel);
+    std::vector<unsigned char> raw(rowBytes * height + 1);
+    uLongf rawLength = static_cast<uLongf>(raw.size());
+    ASSERT_EQ(uncompress(raw.data(), &rawLength, stream.data(), static_cast<uLong>(stream.size())), Z_OK);
+    EXPECT_EQ(rawLength, rowBytes * height);
+}
+
+// Every layout the writer chooses, on images taller than one converted strip and, for the tall ones, than
+// one deflated part (the parts are deflated side by side and joined), with alpha between 0 and 255 on
+// grey, where dividing the alpha out rounds.
+TEST(PngEncoder, EveryLayoutDecodesToTheSamePixelsAcrossStripsAndParts)
+{
+    const auto grey = [](QImage::Format format, bool colour, int height = 157) {
+        QImage image(61, height, format);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::white);
         painter.setPen(QPen(QColor(0x42, 0x42, 0x42), 0.5));
-        painter.drawRoundedRect(QRectF(0.5, 0.5, 60, 156), 8, 8);
-        for (int y = 0; y < 157; y += 3)
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 60, height - 1), 8, 8);
+        for (int y = 0; y < height; y += 3)
             painter.fillRect(QRectF(3, y, 50, 1.5), QColor(0x1F, 0x1F, 0x1F, (y * 7) % 256));
-        painter.drawText(QRectF(4, 60, 55, 30), QStringLiteral("订单 A=A"));
+        for (int y = 60; y + 30 < height; y += 200)
+            painter.drawText(QRectF(4, y, 55, 30), QStringLiteral("订单 A=A"));
         if (colour)
-            painter.fillRect(10, 150, 2, 2, QColor(0xB5, 0x46, 0x46));
+            painter.fillRect(10, height - 7, 2, 2, QColor(0xB5, 0x46, 0x46));
         painter.end();
         return image;
     };
@@ -78,11 +120,15 @@ TEST(PngEncoder, EveryLayoutDecodesToTheSamePixelsAcrossStrips)
         {"opaque grey", grey(QImage::Format_RGB32, false), 2},
         {"grey with alpha as RGBA8888", grey(QImage::Format_RGBA8888, false), 6},
         {"indexed", grey(QImage::Format_ARGB32, true).convertToFormat(QImage::Format_Indexed8), 6},
+        {"tall grey with alpha", grey(QImage::Format_ARGB32_Premultiplied, false, 1301), 4},
+        {"tall, coloured in its last rows", grey(QImage::Format_ARGB32_Premultiplied, true, 1301), 6},
+        {"tall opaque", grey(QImage::Format_RGB32, true, 1301), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray png = encodePngFast(c.image);
         EXPECT_EQ(colourType(png), c.type);
+        expectSoundStructure(png, c.type == 2 ? 3 : c.type == 6 ? 4 : 2);
         const QImage back = QImage::fromData(png, "PNG");
         ASSERT_EQ(back.size(), c.image.size());
         // Read back as the program has always read its sheets: ARGB32 (or RGB32), never a grey format.
