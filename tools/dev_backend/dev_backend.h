@@ -27,6 +27,14 @@ public:
     quint16 listen(quint16 port);
 
     int coldStarts(const QString& deviceNo) const { return m_coldStarts.value(deviceNo); }
+    // The cold starts of every device together.
+    int totalColdStarts() const
+    {
+        int total = 0;
+        for (const int count : m_coldStarts)
+            total += count;
+        return total;
+    }
 
 private:
     QHttpServerResponse login(const QHttpServerRequest& request);
