@@ -18,8 +18,8 @@ namespace welmora {
 
 void warmUpForChildWindows()
 {
-    // Latin, digits and the common Chinese of the child windows, so that both the Latin face and the
-    // CJK fallback get their engines and glyphs.
+    // Latin, digits and the common Chinese of the child windows, so that the engines of the type scale's
+    // sizes at the child windows' scale have their glyphs.
     const QString sample =
         QStringLiteral("参数设置 客户名称 订单预览 确定 取消 保存 Welmora 0123456789.cm mm");
     QWidget page;
@@ -29,7 +29,7 @@ void warmUpForChildWindows()
          {sizes::kSmallText, sizes::kSecondaryText, sizes::kBodyText, sizes::kTitleText}) {
         for (const bool bold : {false, true}) {
             auto* label = new QLabel(sample, &page);
-            setPixelFont(label, size, bold);
+            setTextFont(label, size, 1.0, bold);
             layout->addWidget(label);
         }
     }

@@ -1,10 +1,12 @@
 #include "theme.h"
 
+#include "drawing/drawing_text.h"
 #include "widgets/ui_style.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
+#include <QScreen>
 #include <QStyleFactory>
 
 namespace welmora {
@@ -38,11 +40,18 @@ void applyTheme(QApplication& app)
         p.setColor(QPalette::Disabled, role, kOnSurfaceDisabled);
     app.setPalette(p);
 
+    // One family for Latin and Chinese at the platform's size times kTextScale, on the type scale: the
+    // plain controls' size (sizes::kControlText where the platform's default is 9 points).
     QFont font = app.font();
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * kTextScale);
-    else
-        font.setPixelSize(qRound(font.pixelSize() * kTextScale));
+    double pixels = font.pixelSize();
+    if (font.pointSizeF() > 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
+        pixels = font.pointSizeF() * dpi / 72.0;
+    }
+    font.setFamilies(textFamilies());
+    font.setPixelSize(textPx(pixels * kTextScale));
+    font.setWeight(QFont::Normal);
     app.setFont(font);
 }
 

@@ -23,12 +23,21 @@ double deviceDpi(const QPainter& painter)
 
 } // namespace
 
+const QStringList& textFamilies()
+{
+    static const QStringList families{
+#ifdef Q_OS_WIN
+        QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
+#endif
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Noto Sans SC")};
+    return families;
+}
+
 QFont drawingFont(const QPainter& painter, double pixelSize, int weight)
 {
     QFont font;
-    // The Windows face first, then the CJK faces found on Linux desktops.
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
+    font.setFamilies(textFamilies());
     font.setStyleHint(QFont::SansSerif);
     // QFont's pixel size is whole pixels only; the point size keeps 12·s exact for every s.
     font.setPointSizeF(std::max(0.5, pixelSize) * 72.0 / deviceDpi(painter));

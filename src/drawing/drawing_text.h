@@ -4,10 +4,18 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
 namespace welmora {
+
+// The one family every text of the program is set in, screens and drawings alike: a face that holds
+// Latin and Chinese, so a text of both loads one font engine per size and weight, not a Latin face and
+// a CJK fallback. Microsoft YaHei UI on Windows, WenQuanYi Micro Hei elsewhere (scripts/install-deps),
+// then the other CJK faces a desktop may have instead. A glyph none of them has still falls back to the
+// system's fonts.
+const QStringList& textFamilies();
 
 // Captions of the drawings are sized in pixels of the drawing's own coordinates (12·s and the like), not
 // in points, so they keep their place relative to the lines on any device and at any pixel ratio.

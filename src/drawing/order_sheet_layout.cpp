@@ -1,5 +1,7 @@
 #include "order_sheet_layout.h"
 
+#include "drawing_text.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
@@ -28,8 +30,7 @@ QPaintDevice* measureDevice()
 QFont makeFont(double pixelSize, int weight)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC")});
+    font.setFamilies(textFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pixelSize * 72.0 / 96.0);
     font.setWeight(static_cast<QFont::Weight>(weight));

@@ -126,11 +126,11 @@ void BoxPreview::onModelRebuilt()
 
     if (s != m_builtScale) {
         m_builtScale = s;
-        setPixelFont(m_title, 15 * s, true);
-        setPixelFont(m_renderTime, sizes::kSmallText * s, false);
-        setPixelFont(m_message, sizes::kSecondaryText * s, false);
+        setTextFont(m_title, sizes::kBodyText, s, true);
+        setTextFont(m_renderTime, sizes::kSmallText, s, false);
+        setTextFont(m_message, sizes::kSecondaryText, s, false);
         for (QLabel* label : m_viewCaptions)
-            setPixelFont(label, sizes::kSecondaryText * s, false);
+            setTextFont(label, sizes::kSecondaryText, s, false);
         installToolbar(s);
         const int viewHeight = px(150 * s * 1.15);
         m_flatView->setFixedHeight(viewHeight);

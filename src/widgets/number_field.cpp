@@ -48,9 +48,9 @@ void NumberField::setHint(const QString& hint)
     m_edit->setPlaceholderText(hint);
 }
 
-void NumberField::setLabelFactor(double factor)
+void NumberField::setLabelSize(double size)
 {
-    m_labelFactor = factor;
+    m_labelSize = size;
     applyScale();
 }
 
@@ -70,11 +70,7 @@ void NumberField::applyScale()
     m_label->setFixedWidth(px(104 * m_scale));
     m_suffix->setFixedWidth(px(50 * m_scale));
     m_edit->setFixedHeight(px(36 * m_scale));
-    QFont labelFont = font();
-    labelFont.setBold(true);
-    if (labelFont.pointSizeF() > 0)
-        labelFont.setPointSizeF(labelFont.pointSizeF() * m_scale * m_labelFactor);
-    m_label->setFont(labelFont);
+    m_label->setFont(textFont(font(), m_labelSize, m_scale, true));
     layout()->setSpacing(px(6 * m_scale));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_style.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -21,7 +23,8 @@ public:
     void setText(const QString& text);
     void setSuffix(const QString& suffix);
     void setHint(const QString& hint);
-    void setLabelFactor(double factor); // the label's size relative to the others ("备注" uses 0.85)
+    // The label's size on the type scale: sizes::kControlText, "备注" the smaller sizes::kSmallText.
+    void setLabelSize(double size);
     void setScale(double s);
     // Numeric fields get the decimal input hints; text fields (材质, 备注) do not.
     void setNumeric(bool numeric);
@@ -41,7 +44,7 @@ private:
     QLineEdit* m_edit;
     QLabel* m_suffix;
     double m_scale = 1.0;
-    double m_labelFactor = 1.0;
+    double m_labelSize = sizes::kControlText;
 };
 
 } // namespace welmora

@@ -60,7 +60,7 @@ void PreviewDetailTableWidget::setTable(const PreviewDetailTable& table, double 
 void PreviewDetailTableWidget::buildCells(int rows, double s)
 {
     clearCells();
-    const int fontPx = std::max(1, px(11 * s));
+    const int fontPx = textPx(sizes::kSmallText, s);
     const int padV = std::max(1, px(4 * s));
     const int padH = std::max(1, px(6 * s));
     const int keyWidth = px(72 * s);

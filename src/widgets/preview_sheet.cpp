@@ -73,7 +73,7 @@ PreviewSheet::PreviewSheet(QWidget* window, PreviewSheetOptions options, Content
 
     auto* heading = new QHBoxLayout;
     m_title = new QLabel(m_options.title, m_dialog);
-    m_title->setStyleSheet(boldTextStyle(px(sizes::kTitleText * s), palette::kSheetTitle));
+    m_title->setStyleSheet(boldTextStyle(textPx(sizes::kTitleText, s), palette::kSheetTitle));
     m_closeButton = new QPushButton(m_dialog);
     m_closeButton->setFlat(true);
     m_closeButton->setCursor(Qt::PointingHandCursor);
@@ -103,7 +103,7 @@ PreviewSheet::PreviewSheet(QWidget* window, PreviewSheetOptions options, Content
 
     m_errorLabel = new QLabel(m_dialog);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kAlertRed));
+    m_errorLabel->setStyleSheet(textStyle(textPx(sizes::kSmallText, s), palette::kAlertRed));
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 
@@ -146,13 +146,13 @@ QPushButton* PreviewSheet::makeButton(const QString& text, bool primary)
             ? QString("QPushButton { background: %3; color: %4; border: none; border-radius: %1px; "
                       "font-size: %2px; } QPushButton:disabled { background: %5; }")
                   .arg(px(6 * s))
-                  .arg(px(sizes::kBodyText * s))
+                  .arg(textPx(sizes::kBodyText, s))
                   .arg(css(palette::kSheetAction), css(palette::kWhite), css(palette::kSheetActionDisabled))
             : QString("QPushButton { background: %3; color: %4; border: 1px solid %4; "
                       "border-radius: %1px; font-size: %2px; } "
                       "QPushButton:disabled { color: %5; border-color: %5; }")
                   .arg(px(6 * s))
-                  .arg(px(sizes::kBodyText * s))
+                  .arg(textPx(sizes::kBodyText, s))
                   .arg(css(palette::kWhite), css(palette::kSheetAction), css(palette::kSheetActionDisabled)));
     return button;
 }

@@ -39,7 +39,7 @@ QToolButton* PreviewToolbar::addButton(const QString& label, char16_t icon, doub
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setCursor(Qt::PointingHandCursor);
     QFont font = button->font();
-    font.setPixelSize(px(sizes::kSecondaryText * s));
+    font.setPixelSize(textPx(sizes::kSecondaryText, s));
     button->setFont(font);
     button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %4; border-radius: %1px;"
                                          " padding: %2px %3px; color: %5; background: %6; }"

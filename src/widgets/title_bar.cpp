@@ -37,7 +37,7 @@ void TitleBar::applyScale(double s)
     m_back->setFixedSize(px(40 * s), px(40 * s));
     m_back->setStyleSheet(
         hoverToolButtonStyle(px(20 * s), palette::kTitleButtonHover, palette::kTitleButtonPressed));
-    m_title->setStyleSheet(boldTextStyle(px(sizes::kTitleText * s), palette::kOnSurface));
+    m_title->setStyleSheet(boldTextStyle(textPx(sizes::kTitleText, s), palette::kOnSurface));
     layout()->setContentsMargins(px(6 * s), 0, px(12 * s), 0);
 }
 

@@ -169,7 +169,7 @@ QString Toast::styleSheetFor(const Message& message) const
                           " font-size: %3px; font-weight: 700; padding: 0 %4px; }")
         .arg(bg)
         .arg(px(6 * m_scale))
-        .arg(px(sizes::kBodyText * m_scale))
+        .arg(textPx(sizes::kBodyText, m_scale))
         .arg(px(6 * m_scale))
         .arg(text, action);
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace welmora {
 
@@ -16,12 +17,40 @@ int px(double value)
     return static_cast<int>(std::lround(value));
 }
 
-void setPixelFont(QWidget* widget, double size, bool bold)
+namespace {
+
+// The steps a scaled size snaps to: every whole pixel up to 16, where one pixel is a visible step, then
+// three steps for the large sizes, so that a heading scaled by s takes one of a few engines.
+constexpr int kTextSteps[] = {10, 11, 12, 13, 14, 15, 16, 18, 20, 24};
+
+} // namespace
+
+int textPx(double size, double s)
 {
-    QFont font = widget->font();
-    font.setPixelSize(std::max(1, px(size)));
-    font.setBold(bold);
-    widget->setFont(font);
+    const double wanted = size * s;
+    constexpr int first = kTextSteps[0];
+    constexpr int last = kTextSteps[std::size(kTextSteps) - 1];
+    if (!(wanted > first - 0.5) || wanted >= last + 2)
+        return std::max(1, px(wanted));
+    int best = first;
+    for (const int step : kTextSteps) {
+        if (std::abs(step - wanted) <= std::abs(best - wanted))
+            best = step;
+    }
+    return best;
+}
+
+QFont textFont(const QFont& base, double size, double s, bool bold)
+{
+    QFont font = base;
+    font.setPixelSize(textPx(size, s));
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+void setTextFont(QWidget* widget, double size, double s, bool bold)
+{
+    widget->setFont(textFont(widget->font(), size, s, bold));
 }
 
 QString css(const QColor& colour)
@@ -40,11 +69,11 @@ QString textStyle(int fontPx, const QColor& colour)
     return QStringLiteral("font-size: %1px; color: %2;").arg(fontPx).arg(css(colour));
 }
 
-QString boldTextStyle(int fontPx, const QColor& colour, int weight)
+QString boldTextStyle(int fontPx, const QColor& colour)
 {
     return QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
         .arg(fontPx)
-        .arg(weight)
+        .arg(kBoldWeight)
         .arg(css(colour));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QWidget;
@@ -25,12 +26,29 @@ double uiScale(int width);
 // A size in pixels, rounded to the nearest whole pixel (halves away from zero).
 int px(double value);
 
-// Sets the widget's font to `size` pixels (rounded, at least 1), bold or not.
-void setPixelFont(QWidget* widget, double size, bool bold = false);
-
-// The application font is this many times the platform's default size, whatever the system's text
-// scale; screens that set pixel sizes of their own multiply by it too.
+// The application font is the platform's default size times this, whatever the system's text scale,
+// snapped to the type scale (textPx).
 inline constexpr double kTextScale = 1.2;
+
+// --- The type scale -------------------------------------------------------------------------------------
+
+// Every text on screen is set in one family that holds Latin and Chinese (textFamilies()), in one of the
+// few sizes of `sizes::` below and in one of two weights. Each size and weight the program uses loads a
+// font engine of its own, so few sizes keep the start-up's font work small; a size scaled by s is
+// snapped to a step of the scale (textPx) for the same reason.
+
+// The two weights.
+inline constexpr int kRegularWeight = 400;
+inline constexpr int kBoldWeight = 700;
+
+// The pixel size of the type-scale size `size` at page scale s: size · s snapped to the nearest of the
+// steps 10, 11, 12 … 16, 18, 20, 24 (a tie goes to the larger step). Beyond the steps, whole pixels.
+int textPx(double size, double s = 1.0);
+
+// The widget's font at the type-scale size `size` scaled by s, regular or bold.
+QFont textFont(const QFont& base, double size, double s, bool bold = false);
+// Sets the widget's font to textFont(widget->font(), size, s, bold).
+void setTextFont(QWidget* widget, double size, double s, bool bold = false);
 
 // --- The palette ----------------------------------------------------------------------------------------
 
@@ -193,12 +211,17 @@ inline const QColor kRenderSlow{0xFF, 0x98, 0x00};
 
 namespace sizes {
 
-// Text: captions and messages, secondary lines, body text (also of buttons, tabs and cards), titles of
-// bars and sheets.
+// The type scale, at s = 1 (write textPx(size, s)): captions and messages; secondary lines; plain
+// controls (the application font: fields, tables, selectors); body text, also of buttons, tabs and
+// cards; titles of bars and sheets; headings of pages and cards; page titles; the login page's title.
 inline constexpr double kSmallText = 12;
 inline constexpr double kSecondaryText = 13;
+inline constexpr double kControlText = 14;
 inline constexpr double kBodyText = 15;
 inline constexpr double kTitleText = 16;
+inline constexpr double kHeadingText = 18;
+inline constexpr double kPageTitleText = 20;
+inline constexpr double kDisplayText = 24;
 // An icon in a button; an icon of a bottom bar.
 inline constexpr double kIcon = 20;
 inline constexpr double kBarIcon = 24;
@@ -215,9 +238,9 @@ inline constexpr double kButtonRadius = 8;
 // A colour as a style sheet value: "#rrggbb", or "rgba(r, g, b, a)" when it is not opaque.
 QString css(const QColor& colour);
 
-// "font-size: Npx; color: C;" and the same in bold (weight 700) or another weight.
+// "font-size: Npx; color: C;" and the same in bold; fontPx comes from textPx().
 QString textStyle(int fontPx, const QColor& colour);
-QString boldTextStyle(int fontPx, const QColor& colour, int weight = 700);
+QString boldTextStyle(int fontPx, const QColor& colour);
 // "color: C;".
 QString colourStyle(const QColor& colour);
 // A widget found by its object name, with a background and rounded corners.

@@ -101,7 +101,7 @@ void UploadSection::setFiles(const std::vector<UploadedFile>& all, double s)
                                     .arg(px(5 * s))
                                     .arg(px(5 * s))
                                     .arg(px(12 * s))
-                                    .arg(px(sizes::kSmallText * s))
+                                    .arg(textPx(sizes::kSmallText, s))
                                     .arg(css(palette::kSheetAction), css(palette::kWhite)));
     }
     if (!files.empty()) {
@@ -141,7 +141,7 @@ QWidget* UploadSection::buildRow(const UploadedFile& file, double s)
     auto* name = new QLabel(row);
     name->setWordWrap(true);
     QFont font = name->font();
-    font.setPixelSize(px(sizes::kSmallText * s));
+    font.setPixelSize(textPx(sizes::kSmallText, s));
     name->setFont(font);
     name->setStyleSheet(colourStyle(palette::kTableText));
     // At most two lines: the name is cut with an ellipsis to what two lines of the narrowest row hold.

@@ -67,7 +67,7 @@ TEST(PreviewDetailTableWidget, ShowsTheLastTableWhetherCellsAreKeptOrMadeAgain)
     EXPECT_GE(widget.cell(2, 2)->minimumWidth(),
               std::max(104, QFontMetrics(keyFont).horizontalAdvance("材质构成") + margins.left() +
                                 margins.right()));
-    EXPECT_EQ(widget.cell(0, 1)->font().pixelSize(), 22);
+    EXPECT_EQ(widget.cell(0, 1)->font().pixelSize(), 24); // the caption size, 12, at the scale 2
 
     widget.setTable(tableOf({}), 2.0);
     EXPECT_EQ(widget.rowCount(), 0);

@@ -44,6 +44,50 @@ TEST(UiStyleTest, SizesRoundToTheNearestPixelWithHalvesAwayFromZero)
         EXPECT_EQ(px(c.value), c.pixels) << c.value;
 }
 
+// A text size scaled by s takes a step of the type scale, never a size in between: each size in use loads a
+// font engine, so the steps bound how many a window needs at any width.
+TEST(UiStyleTest, ScaledTextSizesSnapToTheStepsOfTheTypeScale)
+{
+    const struct
+    {
+        double size;
+        double s;
+        int pixels;
+    } cases[] = {
+        {sizes::kControlText, 1.0, 14},
+        {sizes::kBodyText, 0.78, 12}, // 11.7: whole pixels up to 16
+        {sizes::kSecondaryText, 0.78, 10},
+        {sizes::kSmallText, 0.78, 9}, // 9.36: below the steps
+        {sizes::kTitleText, 1.08, 18},
+        {sizes::kHeadingText, 1.08, 20}, // 17.28, 19.44
+        {sizes::kPageTitleText, 0.95, 20},
+        {sizes::kPageTitleText, 0.9, 18}, // 19: a tie takes the larger
+        {sizes::kPageTitleText, 1.08, 20},
+        {sizes::kDisplayText, 0.85, 20}, // 21.6, 20.4
+        {sizes::kDisplayText, 0.93, 24},
+        {sizes::kDisplayText, 1.08, 24}, // 22.32, 25.92
+        {sizes::kSmallText, 2.0, 24},
+        {sizes::kBodyText, 2.0, 30}, // beyond the steps
+        {14.4, 1.0, 14},             // the platform's 9 points times kTextScale
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(textPx(c.size, c.s), c.pixels) << c.size << " × " << c.s;
+}
+
+// A font from the type scale has the step's pixel size and one of the two weights, whatever the base had.
+TEST(UiStyleTest, TextFontsTakeTheStepAndOneOfTwoWeights)
+{
+    QFont base;
+    base.setPointSizeF(10.8);
+    base.setWeight(QFont::DemiBold);
+    const QFont regular = textFont(base, sizes::kBodyText, 0.9);
+    EXPECT_EQ(regular.pixelSize(), 14); // 13.5
+    EXPECT_EQ(regular.weight(), QFont::Normal);
+    const QFont bold = textFont(base, sizes::kHeadingText, 1.0, true);
+    EXPECT_EQ(bold.pixelSize(), 18);
+    EXPECT_EQ(bold.weight(), QFont::Bold);
+}
+
 // A translucent colour in a style sheet stays translucent: the preview's dimming over the window lets the
 // page show through instead of painting it black.
 TEST(UiStyleTest, TranslucentColoursKeepTheirAlphaInStyleSheets)

@@ -2,7 +2,9 @@
 // 420, 900 and 1280, so that a change meant to leave the look alone can be checked pixel by pixel
 // (scripts/compare-renders BEFORE AFTER). Runs are repeatable: a throw-away data root with the same
 // records every time, a wall clock that stands still (fixed_clock.cpp), one time zone, a fixed hash
-// seed, no caret blinking.
+// seed, no caret blinking. Every text the widgets of an image show is checked against its font's chain
+// (the family and the fallbacks found for each character): a character that none holds, which the
+// screen would draw as a box, is listed under the image's name as "缺字" and makes the exit status 1.
 //   render_screens <output folder> [name filter]
 // The data root is $WELMORA_RENDER_ROOT (default /tmp/welmora-render-root); it is emptied first.
 #include "app/child_route_registry.h"
@@ -41,20 +43,33 @@
 #include "widgets/preview_sheet.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -113,6 +128,145 @@ bool belongsTo(const QWidget* widget, const QWidget* root)
     return false;
 }
 
+// --- Missing glyphs -------------------------------------------------------------------------------------
+
+// Every text a widget of the render shows, with the font it is drawn in. The font's whole chain counts
+// (the family, then the fallbacks the font engine finds for a character): a character that no font of
+// the chain holds would be drawn as a box.
+struct ShownText
+{
+    QString text;
+    QFont font;
+    QString where;
+};
+
+QString describe(const QWidget* widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += QLatin1Char('#') + widget->objectName();
+    return name;
+}
+
+void collectTexts(QWidget* widget, QList<ShownText>& out)
+{
+    if (!widget->isVisible())
+        return;
+    const QString where = describe(widget);
+    const QFont font = widget->font();
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const bool rich = label->textFormat() == Qt::RichText ||
+                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        out.append({rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text(), font,
+                    where});
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        out.append({button->text(), font, where});
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        out.append({edit->text(), font, where});
+        out.append({edit->placeholderText(), font, where});
+    } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < box->count(); ++i)
+            out.append({box->itemText(i), font, where});
+    } else if (auto* text = qobject_cast<QTextEdit*>(widget)) {
+        out.append({text->toPlainText(), font, where});
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        out.append({plain->toPlainText(), font, where});
+    } else if (auto* menu = qobject_cast<QMenu*>(widget)) {
+        for (const QAction* action : menu->actions())
+            out.append({action->text(), font, where});
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
+        if (QAbstractItemModel* model = view->model()) {
+            const int rows = std::min(model->rowCount(), 200);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    const QModelIndex index = model->index(r, c);
+                    const QVariant itemFont = index.data(Qt::FontRole);
+                    out.append({index.data(Qt::DisplayRole).toString(),
+                                itemFont.isValid() ? itemFont.value<QFont>() : view->font(), where});
+                }
+            for (int c = 0; c < model->columnCount(); ++c)
+                out.append({model->headerData(c, Qt::Horizontal).toString(), view->font(), where});
+        }
+    }
+    for (QObject* child : widget->children())
+        if (child->isWidgetType())
+            collectTexts(static_cast<QWidget*>(child), out);
+}
+
+// How the text engine draws `c` in `font`: with a real glyph or as a box, and, when the glyph comes from a
+// fallback instead of the font's own face, that fallback's family. QFontMetrics::inFontUcs4 cannot tell a
+// box: a fallback that failed to load answers for every character.
+struct Drawn
+{
+    bool glyph = false;
+    QString fallback;
+};
+
+Drawn drawingOf(const QFont& font, char32_t c)
+{
+    static QHash<QString, Drawn> known;
+    const QString key = font.key() + QLatin1Char('|') + QString::number(uint(c));
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
+    QTextLayout layout(QString::fromUcs4(&c, 1), font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    const QRawFont own = QRawFont::fromFont(font);
+    Drawn drawn;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    drawn.glyph = !runs.isEmpty();
+    for (const QGlyphRun& run : runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        if (glyphs.isEmpty() || glyphs.contains(0) || run.rawFont().familyName().isEmpty())
+            drawn.glyph = false;
+        else if (run.rawFont() != own)
+            drawn.fallback = run.rawFont().familyName();
+    }
+    known.insert(key, drawn);
+    return drawn;
+}
+
+// The characters of the last composite that are drawn as boxes, as "U+XXXX 'c' in Widget (family size)";
+// and, over the whole run, the characters drawn from a fallback instead of the font's own family.
+QStringList g_missing;
+int g_missingTotal = 0;
+QMap<QString, QSet<QString>> g_fallbacks;
+
+void checkGlyphs(const QList<QWidget*>& windows)
+{
+    QList<ShownText> texts;
+    for (QWidget* window : windows)
+        collectTexts(window, texts);
+    QSet<QString> seen;
+    for (const ShownText& shown : texts) {
+        for (const char32_t c : shown.text.toUcs4()) {
+            if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Control ||
+                QChar::category(c) == QChar::Other_Format || c == QChar::ObjectReplacementCharacter)
+                continue;
+            const QString character = QStringLiteral("U+%1 '%2'")
+                                          .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                          .arg(QString::fromUcs4(&c, 1));
+            const Drawn drawn = drawingOf(shown.font, c);
+            if (drawn.glyph) {
+                if (!drawn.fallback.isEmpty())
+                    g_fallbacks[character].insert(
+                        QStringLiteral("%1 (in %2, %3)")
+                            .arg(drawn.fallback, shown.where, shown.font.families().join(u'/')));
+                continue;
+            }
+            const QString line = QStringLiteral("%1 in %2 (%3 %4px)")
+                                     .arg(character, shown.where, QFontInfo(shown.font).family())
+                                     .arg(QFontInfo(shown.font).pixelSize());
+            if (!seen.contains(line)) {
+                seen.insert(line);
+                g_missing << line;
+            }
+        }
+    }
+}
+
 // What the user sees of `root`'s window: the window and every visible window over it (dialogs, pages
 // pushed as dialogs, menus), each drawn at its place relative to the root.
 QImage composite(QWidget* root)
@@ -125,6 +279,8 @@ QImage composite(QWidget* root)
     std::stable_sort(over.begin(), over.end(), [root](const QWidget* a, const QWidget* b) {
         return depthBelow(a, root) < depthBelow(b, root);
     });
+    g_missing.clear();
+    checkGlyphs(QList<QWidget*>{root} + over);
     QPainter painter(&image);
     const QPoint origin = root->mapToGlobal(QPoint(0, 0));
     for (QWidget* top : over)
@@ -147,6 +303,10 @@ void save(const QString& name, int width, const QImage& image)
     }
     ++g_written;
     std::printf("%s\n", qPrintable(path));
+    for (const QString& line : g_missing)
+        std::printf("  缺字 %s\n", qPrintable(line));
+    g_missingTotal += static_cast<int>(g_missing.size());
+    g_missing.clear();
     std::fflush(stdout);
 }
 
@@ -667,6 +827,9 @@ int main(int argc, char** argv)
     renderFormula();
     renderHistory(orderRows);
     renderChildWindows(orderRows);
-    std::printf("%d images\n", g_written);
-    return 0;
+    for (auto it = g_fallbacks.cbegin(); it != g_fallbacks.cend(); ++it)
+        std::printf("fallback %s from %s\n", qPrintable(it.key()),
+                    qPrintable(QStringList(it->values()).join(u", ")));
+    std::printf("%d images, %d missing glyphs\n", g_written, g_missingTotal);
+    return g_missingTotal == 0 ? 0 : 1;
 }

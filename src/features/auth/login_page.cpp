@@ -263,7 +263,7 @@ void LoginPage::applyScale(double s)
 
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
-    titleFont.setPixelSize(px(24 * s));
+    titleFont.setPixelSize(textPx(sizes::kDisplayText, s));
     m_title->setFont(titleFont);
 
     auto* column = static_cast<QVBoxLayout*>(m_column->layout());
@@ -278,7 +278,7 @@ void LoginPage::applyScale(double s)
     card->setSpacing(px(12 * s));
     QFont cardTitleFont = m_cardTitle->font();
     cardTitleFont.setBold(true);
-    cardTitleFont.setPixelSize(px(18 * s));
+    cardTitleFont.setPixelSize(textPx(sizes::kHeadingText, s));
     m_cardTitle->setFont(cardTitleFont);
 
     m_phone->setMinimumHeight(px(44 * s));
@@ -296,7 +296,7 @@ void LoginPage::applyScale(double s)
                        "QPushButton:disabled { background: %5; }")
             .arg(css(palette::kIndigo))
             .arg(px(10 * s))
-            .arg(px(sizes::kTitleText * s))
+            .arg(textPx(sizes::kTitleText, s))
             .arg(css(palette::kWhite), css(palette::kIndigoDisabled)));
     for (auto* button : {m_support, m_manual}) {
         button->setMinimumHeight(px(42 * s));

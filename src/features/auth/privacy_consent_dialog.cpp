@@ -84,10 +84,7 @@ PrivacyConsentDialog::PrivacyConsentDialog(QWidget* parent) : QDialog(parent)
 
     auto* title = new QLabel(QStringLiteral("欢迎使用Fendrel"), this);
     title->setObjectName(QStringLiteral("consentTitle"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
-    title->setFont(titleFont);
+    setTextFont(title, sizes::kHeadingText, 1.0, true);
     layout->addWidget(title);
 
     m_body = new QTextBrowser(this);

@@ -91,18 +91,18 @@ QString DeckleFitPanel::tableText(int row, int column) const
 void DeckleFitPanel::setScale(double s)
 {
     m_scale = s;
-    setPixelFont(m_line, sizes::kBodyText * s);
-    const QString buttonStyle = flatToolButtonStyle(palette::kIndigo, px(sizes::kSecondaryText * s));
+    setTextFont(m_line, sizes::kBodyText, s);
+    const QString buttonStyle = flatToolButtonStyle(palette::kIndigo, textPx(sizes::kSecondaryText, s));
     for (QToolButton* button : {m_tableButton, m_settingsButton})
         button->setStyleSheet(buttonStyle);
     m_grid->setHorizontalSpacing(px(8 * s));
     m_grid->setVerticalSpacing(px(2 * s));
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const bool title = i < static_cast<std::size_t>(kTableColumns);
-        m_cells[i]->setStyleSheet(title ? boldTextStyle(px(sizes::kSmallText * s), palette::kColumnTitle)
-                                        : textStyle(px(sizes::kSmallText * s), palette::kTableText));
+        m_cells[i]->setStyleSheet(title ? boldTextStyle(textPx(sizes::kSmallText, s), palette::kColumnTitle)
+                                        : textStyle(textPx(sizes::kSmallText, s), palette::kTableText));
     }
-    m_caption->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kTableText));
+    m_caption->setStyleSheet(textStyle(textPx(sizes::kSmallText, s), palette::kTableText));
 }
 
 void DeckleFitPanel::refresh(const DeckleQuote& quote, bool shown, const std::string& unit, double unitPrice)

@@ -25,7 +25,7 @@ DeckleSettingsDialog::DeckleSettingsDialog(const DeckleSettings& settings, SaveF
       m_save(new QPushButton(QStringLiteral("保存"), this))
 {
     setWindowTitle(QStringLiteral("门幅设置"));
-    setPixelFont(this, sizes::kBodyText * s);
+    setTextFont(this, sizes::kBodyText, s);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(px(10 * s));
     auto* form = new QFormLayout;
@@ -39,7 +39,7 @@ DeckleSettingsDialog::DeckleSettingsDialog(const DeckleSettings& settings, SaveF
     form->addRow(QStringLiteral("计价方式"), modes);
     column->addLayout(form);
     auto* hint = new QLabel(QStringLiteral("多个门幅用逗号分隔，如 1400,1600,1800"), this);
-    hint->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kOutline));
+    hint->setStyleSheet(textStyle(textPx(sizes::kSmallText, s), palette::kOutline));
     column->addWidget(hint);
     column->addWidget(m_message);
     m_message->setWordWrap(true);

@@ -52,8 +52,8 @@ void FormulaBottomBar::setScale(double s)
         b->setIconSize(QSize(iconSize, iconSize));
         b->setFixedSize(px(60 * s), px(56 * s));
     }
-    m_calculate->setStyleSheet(flatToolButtonStyle(palette::kAlertRed, px(sizes::kSmallText * s)));
-    m_history->setStyleSheet(flatToolButtonStyle(palette::kMutedWarm, px(sizes::kSmallText * s)));
+    m_calculate->setStyleSheet(flatToolButtonStyle(palette::kAlertRed, textPx(sizes::kSmallText, s)));
+    m_history->setStyleSheet(flatToolButtonStyle(palette::kMutedWarm, textPx(sizes::kSmallText, s)));
 }
 
 void FormulaBottomBar::paintEvent(QPaintEvent*)

@@ -116,7 +116,7 @@ void FormulaGradePicker::refresh(const FormulaGrade& grade)
 
 void FormulaGradePicker::setScale(double s)
 {
-    setPixelFont(this, sizes::kBodyText * s);
+    setTextFont(this, sizes::kBodyText, s);
     setMinimumHeight(px(36 * s));
     setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: %2px; padding: 0 %3px;"
                                  " background: %4; color: %5; }")
@@ -204,9 +204,9 @@ void FormulaGradeSection::setScale(double s)
     for (NumberField* f : m_fields)
         f->setScale(s);
     for (QLabel* line : {m_weight, m_bct, m_requirement, m_cheapest, m_message})
-        setPixelFont(line, sizes::kBodyText * s);
-    setPixelFont(m_safety, sizes::kBodyText * s, true);
-    setPixelFont(m_toggle, sizes::kBodyText * s, true);
+        setTextFont(line, sizes::kBodyText, s);
+    setTextFont(m_safety, sizes::kBodyText, s, true);
+    setTextFont(m_toggle, sizes::kBodyText, s, true);
     m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: %1px 0; %2 }")
                                 .arg(px(4 * s))
                                 .arg(colourStyle(palette::kAlertRed)));

@@ -99,7 +99,7 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     setTabOrder(field(FormulaInput::unitPrice)->lineEdit(), m_gradePicker);
     setTabOrder(m_gradePicker, field(FormulaInput::material)->lineEdit());
     field(FormulaInput::note)->setHint(QStringLiteral("可不填"));
-    field(FormulaInput::note)->setLabelFactor(0.85);
+    field(FormulaInput::note)->setLabelSize(sizes::kSmallText);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_calculate, 1);
@@ -214,11 +214,11 @@ void FormulaInputColumn::setScale(double s)
     for (NumberField* f : m_fields)
         f->setScale(s);
     QFont titleFont = font();
-    titleFont.setPixelSize(px(20 * s));
+    titleFont.setPixelSize(textPx(sizes::kPageTitleText, s));
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     QFont body = font();
-    body.setPixelSize(px(sizes::kBodyText * s));
+    body.setPixelSize(textPx(sizes::kBodyText, s));
     for (QWidget* w : {static_cast<QWidget*>(m_styleLine), static_cast<QWidget*>(m_message),
                        static_cast<QWidget*>(m_formula), static_cast<QWidget*>(m_crease),
                        static_cast<QWidget*>(m_boardSave), static_cast<QWidget*>(m_cartonSave)})
@@ -234,7 +234,7 @@ void FormulaInputColumn::setScale(double s)
             "QPushButton:pressed { background: %6; }")
             .arg(px(40 * s))
             .arg(px(sizes::kButtonRadius * s))
-            .arg(px(sizes::kTitleText * s))
+            .arg(textPx(sizes::kTitleText, s))
             .arg(css(palette::kAlertRed), css(palette::kWhite), css(palette::kAlertRedPressed));
     m_calculate->setStyleSheet(buttonStyle);
     m_parameters->setStyleSheet(buttonStyle);

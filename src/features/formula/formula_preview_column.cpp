@@ -96,7 +96,7 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome
                            "QPushButton:disabled { color: %6; border-color: %7; background: %8; }")
                 .arg(px(36 * s))
                 .arg(px(sizes::kButtonRadius * s))
-                .arg(px(sizes::kBodyText * s))
+                .arg(textPx(sizes::kBodyText, s))
                 .arg(css(palette::kAlertRed), css(palette::kWhite), css(palette::kDisabledText),
                      css(palette::kDisabledBorder), css(palette::kDisabledBackground)));
         m_emptyCard->setFixedHeight(px(340 * s));

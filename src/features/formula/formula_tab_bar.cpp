@@ -71,7 +71,7 @@ void FormulaTabBar::restyle()
         m_tabs[tab]->setStyleSheet(
             QStringLiteral("QPushButton { border: none; border-radius: %1px; font-size: %2px; %3 }")
                 .arg(px(8 * m_scale) - 1)
-                .arg(px(sizes::kBodyText * m_scale))
+                .arg(textPx(sizes::kBodyText, m_scale))
                 .arg(
                     selected
                         ? QStringLiteral("background: %1; color: %2; font-weight: bold;")

@@ -61,12 +61,12 @@ HelpPage::HelpPage(const QString& title, QWidget* parent)
         const QIcon icon = MaterialIcons::icon(kArrowBack, palette::kInk, px(24 * s));
         if (icon.isNull()) {
             back->setText(QStringLiteral("‹"));
-            setPixelFont(back, 24 * s * kTextScale, false);
+            setTextFont(back, sizes::kDisplayText, s);
         } else {
             back->setIcon(icon);
             back->setIconSize(QSize(px(24 * s), px(24 * s)));
         }
-        setPixelFont(m_titleLabel, 17 * s * kTextScale, true);
+        setTextFont(m_titleLabel, sizes::kPageTitleText, s, true);
     });
 
     m_scroll->setWidgetResizable(true);
@@ -107,7 +107,7 @@ QLabel* HelpPage::addText(QVBoxLayout* layout, const QString& text, double size,
     onScale([=](double s) {
         if (!guarded)
             return;
-        setPixelFont(guarded, size * s * kTextScale, bold);
+        setTextFont(guarded, size, s, bold);
         guarded->setContentsMargins(0, px(gapAbove * s), 0, px(gapBelow * s));
     });
     return label;

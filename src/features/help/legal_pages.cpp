@@ -25,20 +25,20 @@ LegalDocumentPage::LegalDocumentPage(const QString& barTitle, const QString& doc
                                      const QList<LegalBlock>& blocks, QWidget* parent)
     : HelpPage(barTitle, parent), m_documentTitle(documentTitle), m_dateText(formatDate(QDate::currentDate()))
 {
-    QLabel* heading = addText(column(), documentTitle, 18, true, 0, 0, 10);
+    QLabel* heading = addText(column(), documentTitle, sizes::kPageTitleText, true, 0, 0, 10);
     heading->setObjectName(QStringLiteral("legalDocumentTitle"));
     heading->setAlignment(Qt::AlignHCenter);
     for (const QString& line : {QStringLiteral("版本更新日期："), QStringLiteral("版本生效日期：")}) {
         const bool last = line.startsWith(QStringLiteral("版本生效"));
-        QLabel* date = addText(column(), line + m_dateText, 12, false, 0, 0, last ? 14 : 2);
+        QLabel* date = addText(column(), line + m_dateText, sizes::kControlText, false, 0, 0, last ? 14 : 2);
         date->setObjectName(QStringLiteral("legalDateLine"));
         date->setStyleSheet(colourStyle(palette::kHintText));
     }
     for (const LegalBlock& block : blocks) {
         if (block.kind == LegalBlock::Kind::Section)
-            addText(column(), block.text, 15, true, 0, 14, 6);
+            addText(column(), block.text, sizes::kHeadingText, true, 0, 14, 6);
         else
-            addText(column(), block.text, 13, false, 1.6, 0, 6);
+            addText(column(), block.text, sizes::kTitleText, false, 1.6, 0, 6);
     }
     column()->addStretch();
 }

@@ -47,7 +47,7 @@ const QList<ManualPage::Section>& ManualPage::sections()
 ManualPage::ManualPage(QWidget* parent) : HelpPage(QStringLiteral("使用手册"), parent)
 {
     setPageBackground(palette::kManualBackground);
-    addText(column(), QStringLiteral("软件说明明细"), 15, true, 0, 0, 10);
+    addText(column(), QStringLiteral("软件说明明细"), sizes::kHeadingText, true, 0, 0, 10);
 
     for (const Section& section : sections()) {
         auto* card = new QFrame(content());
@@ -57,12 +57,12 @@ ManualPage::ManualPage(QWidget* parent) : HelpPage(QStringLiteral("使用手册"
                 .arg(css(palette::kWhite), css(palette::kManualCardBorder)));
         auto* cardLayout = new QVBoxLayout(card);
         cardLayout->setSpacing(0);
-        addText(cardLayout, section.title, 14, true, 0, 0, 8);
+        addText(cardLayout, section.title, sizes::kTitleText, true, 0, 0, 8);
         int number = 1;
         for (const QString& note : section.notes) {
             const QString text =
                 note.isEmpty() ? QString() : QStringLiteral("%1. %2").arg(number++).arg(note);
-            addText(cardLayout, text, 12, false, 1.35, 0, 6);
+            addText(cardLayout, text, sizes::kControlText, false, 1.35, 0, 6);
         }
         column()->addWidget(card);
         onScale([cardLayout](double s) {
@@ -72,7 +72,8 @@ ManualPage::ManualPage(QWidget* parent) : HelpPage(QStringLiteral("使用手册"
         onScale([gap](double s) { gap->setFixedHeight(px(12 * s)); });
         column()->addWidget(gap);
     }
-    addText(column(), QStringLiteral("有任何问题或疑问，可以点击\"客服\"进行咨询。"), 12, false, 1.35, 4, 0);
+    addText(column(), QStringLiteral("有任何问题或疑问，可以点击\"客服\"进行咨询。"), sizes::kControlText,
+            false, 1.35, 4, 0);
     column()->addStretch();
 }
 

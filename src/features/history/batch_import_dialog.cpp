@@ -89,7 +89,7 @@ BatchImportDialog::BatchImportDialog(BatchImportModel* model, QWidget* parent)
     column->setContentsMargins(px(14 * s), px(12 * s), px(14 * s), px(12 * s));
     column->setSpacing(px(8 * s));
     m_summary = new QLabel(this);
-    m_summary->setStyleSheet(textStyle(px(sizes::kBodyText * s), palette::kTotalsText));
+    m_summary->setStyleSheet(textStyle(textPx(sizes::kBodyText, s), palette::kTotalsText));
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
     m_progress = new QProgressBar(this);

@@ -18,7 +18,7 @@ CombinedPlanDialog::CombinedPlanDialog(const QStringList& lines, double s, QWidg
         auto* label = new QLabel(text, this);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setPixelFont(label, sizes::kBodyText * s, m_lines.isEmpty());
+        setTextFont(label, sizes::kBodyText, s, m_lines.isEmpty());
         label->setStyleSheet(colourStyle(palette::kOnSurface));
         column->addWidget(label);
         m_lines << label;

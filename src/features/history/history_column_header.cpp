@@ -51,7 +51,7 @@ void HistoryColumnHeader::setScale(double s)
 {
     m_scale = s;
     setFixedHeight(px(40 * s));
-    const QString text = boldTextStyle(px(14 * s), palette::kColumnTitle, 600);
+    const QString text = boldTextStyle(textPx(sizes::kControlText, s), palette::kColumnTitle);
     for (auto* button : m_buttons)
         button->setIconSize(QSize(px(16 * s), px(16 * s)));
     m_note->setStyleSheet(text);
@@ -76,8 +76,8 @@ void HistoryColumnHeader::refreshMarks()
         m_buttons[i]->setProperty("filterActive", active);
         m_buttons[i]->setStyleSheet(
             QStringLiteral(
-                "QToolButton { font-size: %1px; font-weight: 600; color: %2; border: none; padding: 0px; }")
-                .arg(px(14 * m_scale))
+                "QToolButton { font-size: %1px; font-weight: bold; color: %2; border: none; padding: 0px; }")
+                .arg(textPx(sizes::kControlText, m_scale))
                 .arg(css(colour)));
     }
     layoutCells();

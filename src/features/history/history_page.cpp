@@ -379,7 +379,7 @@ void HistoryPage::applyScale(double s)
     if (s == m_scale)
         return;
     m_scale = s;
-    const int font = px(14 * s);
+    const int font = textPx(sizes::kControlText, s);
 
     m_tabBar->setFixedHeight(px(46 * s));
     m_header->setScale(s);
@@ -396,7 +396,7 @@ void HistoryPage::applyScale(double s)
                        " border-radius: %1px; font-size: %2px; min-height: %3px; }"
                        "QPushButton:pressed { background: %6; }")
             .arg(px(sizes::kButtonRadius * s))
-            .arg(px(sizes::kBodyText * s))
+            .arg(textPx(sizes::kBodyText, s))
             .arg(px(40 * s))
             .arg(css(palette::kIndigo), css(palette::kWhite), css(palette::kIndigoPressed));
     m_orderSheetButton->setStyleSheet(filled);
@@ -406,7 +406,7 @@ void HistoryPage::applyScale(double s)
                        " border-radius: %1px; font-size: %2px; min-height: %3px; }"
                        "QPushButton:pressed { background: %6; }")
             .arg(px(sizes::kButtonRadius * s))
-            .arg(px(sizes::kBodyText * s))
+            .arg(textPx(sizes::kBodyText, s))
             .arg(px(38 * s))
             .arg(css(palette::kWhite), css(palette::kIndigo), css(palette::kIndigoContainer)));
     m_importButton->setStyleSheet(m_orderHistoryButton->styleSheet());
@@ -415,7 +415,7 @@ void HistoryPage::applyScale(double s)
                        " font-size: %2px; padding: %3px %4px; }"
                        "QPushButton:pressed { background: %7; }")
             .arg(px(sizes::kButtonRadius * s))
-            .arg(px(14 * s))
+            .arg(textPx(sizes::kControlText, s))
             .arg(px(8 * s))
             .arg(px(16 * s))
             .arg(css(palette::kIndigoContainer), css(palette::kOnIndigoContainer),
@@ -437,14 +437,14 @@ void HistoryPage::applyScale(double s)
                                      .arg(px(8 * s))
                                      .arg(css(palette::kIndigoOutline), css(palette::kWhite)));
     for (QWidget* w : std::initializer_list<QWidget*>{m_fromDate, m_toDate, m_dateRangeBox})
-        w->setStyleSheet(QStringLiteral("font-size: %1px;").arg(px(sizes::kSecondaryText * s)));
-    m_notice->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kNoticeText));
+        w->setStyleSheet(QStringLiteral("font-size: %1px;").arg(textPx(sizes::kSecondaryText, s)));
+    m_notice->setStyleSheet(textStyle(textPx(sizes::kSmallText, s), palette::kNoticeText));
     m_unreadableRow->layout()->setContentsMargins(px(14 * s), px(4 * s), px(14 * s), px(4 * s));
-    m_unreadableLabel->setStyleSheet(textStyle(px(sizes::kSecondaryText * s), palette::kAlertRed));
+    m_unreadableLabel->setStyleSheet(textStyle(textPx(sizes::kSecondaryText, s), palette::kAlertRed));
     m_unreadableDelete->setStyleSheet(
         QStringLiteral("QToolButton { font-size: %1px; color: %2; border: 1px solid %2; border-radius: %3px;"
                        " padding: %4px %5px; }")
-            .arg(px(sizes::kSecondaryText * s))
+            .arg(textPx(sizes::kSecondaryText, s))
             .arg(css(palette::kAlertRed))
             .arg(px(4 * s))
             .arg(px(2 * s))
@@ -460,7 +460,7 @@ void HistoryPage::applyScale(double s)
     for (QToolButton* b : {m_calculateButton, m_deleteButton, m_clearButton}) {
         b->setIconSize(QSize(iconSize, iconSize));
         b->setFixedSize(px(60 * s), px(56 * s));
-        b->setStyleSheet(flatToolButtonStyle(palette::kMutedWarm, px(sizes::kSmallText * s)));
+        b->setStyleSheet(flatToolButtonStyle(palette::kMutedWarm, textPx(sizes::kSmallText, s)));
     }
     m_selectAll->setStyleSheet(QStringLiteral("QCheckBox { font-size: %1px; spacing: %2px; }"
                                               "QCheckBox::indicator { width: %3px; height: %3px; }")
@@ -505,7 +505,7 @@ void HistoryPage::onRowsChanged()
             .arg(active ? std::max(2, px(3 * m_scale)) : 0)
             .arg(active ? css(palette::kAlertRed) : QStringLiteral("transparent"))
             .arg(css(active ? palette::kAlertRed : palette::kMutedWarm))
-            .arg(px(sizes::kTitleText * m_scale))
+            .arg(textPx(sizes::kTitleText, m_scale))
             .arg(active ? 700 : 400);
     };
     m_recordsTab->setStyleSheet(tabStyle(!drafts));

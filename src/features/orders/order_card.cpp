@@ -111,9 +111,9 @@ void OrderCard::setScale(double s)
                                .arg(css(palette::kCardThumbnail))
                                .arg(px(8 * s)));
     static_cast<QVBoxLayout*>(row->itemAt(1)->layout())->setSpacing(px(3 * s));
-    m_title->setStyleSheet(boldTextStyle(px(sizes::kBodyText * s), palette::kOnSurface));
-    m_supplier->setStyleSheet(textStyle(px(sizes::kSecondaryText * s), palette::kOnSurface));
-    m_info->setStyleSheet(textStyle(px(sizes::kSmallText * s), palette::kCardSecondaryText));
+    m_title->setStyleSheet(boldTextStyle(textPx(sizes::kBodyText, s), palette::kOnSurface));
+    m_supplier->setStyleSheet(textStyle(textPx(sizes::kSecondaryText, s), palette::kOnSurface));
+    m_info->setStyleSheet(textStyle(textPx(sizes::kSmallText, s), palette::kCardSecondaryText));
     styleIconButton(m_previewButton, kEyeGlyph, palette::kCardIcon, s);
     styleIconButton(m_deleteButton, kBinGlyph, palette::kAlertRed, s);
     if (m_thumbnail != Thumbnail::Loading)

@@ -212,11 +212,11 @@ void OrderHistoryPage::applyScale(double s)
     const int icon = px(64 * s);
     m_emptyIcon->setPixmap(MaterialIcons::icon(kInboxGlyph, palette::kEmptyGlyph, icon).pixmap(icon, icon));
     m_emptyTitle->setStyleSheet(
-        QStringLiteral("font-size: %1px; font-weight: 600; color: %2; margin-top: %3px;")
-            .arg(px(sizes::kTitleText * s))
+        QStringLiteral("font-size: %1px; font-weight: bold; color: %2; margin-top: %3px;")
+            .arg(textPx(sizes::kTitleText, s))
             .arg(css(palette::kOnSurface))
             .arg(px(8 * s)));
-    m_emptyHint->setStyleSheet(textStyle(px(sizes::kSecondaryText * s), palette::kEmptyHint));
+    m_emptyHint->setStyleSheet(textStyle(textPx(sizes::kSecondaryText, s), palette::kEmptyHint));
     m_cardsLayout->setContentsMargins(px(12 * s), px(12 * s), px(12 * s), px(12 * s));
     m_cardsLayout->setSpacing(px(10 * s));
     m_toast->setPlacement(s, 0);

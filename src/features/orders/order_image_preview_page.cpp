@@ -121,12 +121,12 @@ void OrderImagePreviewPage::applyScale(double s)
         button->setFixedSize(px(40 * s), px(40 * s));
         button->setStyleSheet(buttonStyle);
     }
-    m_title->setStyleSheet(boldTextStyle(px(sizes::kTitleText * s), palette::kWhite));
+    m_title->setStyleSheet(boldTextStyle(textPx(sizes::kTitleText, s), palette::kWhite));
     if (m_missing) {
         const int broken = px(64 * s);
         m_missingIcon->setPixmap(
             MaterialIcons::icon(kBrokenImageGlyph, palette::kOnBlackDim, broken).pixmap(broken, broken));
-        m_missing->setStyleSheet(textStyle(px(14 * s), palette::kOnBlackDim));
+        m_missing->setStyleSheet(textStyle(textPx(sizes::kControlText, s), palette::kOnBlackDim));
     }
     m_toast->setPlacement(s, 0);
 }

@@ -115,12 +115,12 @@ CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dat
     layout->setContentsMargins(px(16 * s), px(12 * s), px(16 * s), px(12 * s));
     layout->setSpacing(px(10 * s));
     auto* title = new QLabel(QStringLiteral("公司信息"), body);
-    setPixelFont(title, sizes::kTitleText * s * kTextScale, true);
+    setTextFont(title, sizes::kPageTitleText, s, true);
     title->setStyleSheet(colourStyle(palette::kOnSurface));
     layout->addWidget(title);
     auto* hint = new QLabel(QStringLiteral("打印在报价单上；留空的项目不会出现在报价单中。"), body);
     hint->setWordWrap(true);
-    setPixelFont(hint, sizes::kSmallText * s * kTextScale);
+    setTextFont(hint, sizes::kControlText, s);
     hint->setStyleSheet(colourStyle(palette::kHintText));
     layout->addWidget(hint);
 
@@ -130,9 +130,9 @@ CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dat
     const auto field = [&](const QString& label, const QString& placeholder) {
         auto* edit = new QLineEdit(body);
         edit->setPlaceholderText(placeholder);
-        setPixelFont(edit, sizes::kBodyText * s * kTextScale);
+        setTextFont(edit, sizes::kHeadingText, s);
         auto* caption = new QLabel(label, body);
-        setPixelFont(caption, sizes::kBodyText * s * kTextScale);
+        setTextFont(caption, sizes::kHeadingText, s);
         form->addRow(caption, edit);
         return edit;
     };
@@ -155,7 +155,7 @@ CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dat
     auto* clear = new QPushButton(QStringLiteral("清除"), body);
     for (QPushButton* button : {choose, clear}) {
         button->setCursor(Qt::PointingHandCursor);
-        setPixelFont(button, sizes::kBodyText * s * kTextScale);
+        setTextFont(button, sizes::kHeadingText, s);
         button->setStyleSheet(outlinedButtonStyle(palette::kIndigo, px(sizes::kButtonRadius * s)));
     }
     logoRow->addWidget(m_logo);
@@ -163,16 +163,16 @@ CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dat
     logoRow->addWidget(clear);
     logoRow->addStretch();
     auto* logoCaption = new QLabel(QStringLiteral("标志"), body);
-    setPixelFont(logoCaption, sizes::kBodyText * s * kTextScale);
+    setTextFont(logoCaption, sizes::kHeadingText, s);
     form->addRow(logoCaption, logoRow);
 
     m_validity = new QSpinBox(body);
     m_validity->setObjectName(QStringLiteral("validityDays"));
     m_validity->setRange(1, CompanyProfile::kMaxValidityDays);
     m_validity->setSuffix(QStringLiteral(" 天"));
-    setPixelFont(m_validity, sizes::kBodyText * s * kTextScale);
+    setTextFont(m_validity, sizes::kHeadingText, s);
     auto* validityCaption = new QLabel(QStringLiteral("报价有效期"), body);
-    setPixelFont(validityCaption, sizes::kBodyText * s * kTextScale);
+    setTextFont(validityCaption, sizes::kHeadingText, s);
     form->addRow(validityCaption, m_validity);
 
     auto* taxRow = new QHBoxLayout;
@@ -183,20 +183,20 @@ CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dat
     m_taxMode = new QComboBox(body);
     m_taxMode->addItems({QStringLiteral("含税"), QStringLiteral("不含税")});
     for (QWidget* w : std::initializer_list<QWidget*>{m_taxRate, m_taxMode})
-        setPixelFont(w, sizes::kBodyText * s * kTextScale);
+        setTextFont(w, sizes::kHeadingText, s);
     taxRow->addWidget(m_taxRate);
     taxRow->addWidget(m_taxMode);
     taxRow->addStretch();
     auto* taxCaption = new QLabel(QStringLiteral("税率"), body);
-    setPixelFont(taxCaption, sizes::kBodyText * s * kTextScale);
+    setTextFont(taxCaption, sizes::kHeadingText, s);
     form->addRow(taxCaption, taxRow);
 
     m_terms = new QPlainTextEdit(body);
     m_terms->setPlaceholderText(QStringLiteral("如：付款方式、交货期、运费说明"));
     m_terms->setMinimumHeight(px(90 * s));
-    setPixelFont(m_terms, sizes::kBodyText * s * kTextScale);
+    setTextFont(m_terms, sizes::kHeadingText, s);
     auto* termsCaption = new QLabel(QStringLiteral("条款"), body);
-    setPixelFont(termsCaption, sizes::kBodyText * s * kTextScale);
+    setTextFont(termsCaption, sizes::kHeadingText, s);
     form->addRow(termsCaption, m_terms);
     layout->addLayout(form);
 
@@ -204,7 +204,7 @@ CompanyProfilePage::CompanyProfilePage(AppDatabase& database, const QString& dat
     saveButton->setObjectName(QStringLiteral("saveCompanyProfile"));
     saveButton->setCursor(Qt::PointingHandCursor);
     saveButton->setMinimumHeight(px(40 * s));
-    setPixelFont(saveButton, sizes::kBodyText * s * kTextScale, true);
+    setTextFont(saveButton, sizes::kHeadingText, s, true);
     saveButton->setStyleSheet(filledButtonStyle(palette::kIndigo, px(sizes::kButtonRadius * s)));
     layout->addWidget(saveButton);
     layout->addStretch();

@@ -57,17 +57,17 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
 
     m_number = new QLabel(this);
     m_number->setObjectName(QStringLiteral("quotationNumber"));
-    setPixelFont(m_number, sizes::kSecondaryText * s * kTextScale);
+    setTextFont(m_number, sizes::kTitleText, s);
     m_number->setStyleSheet(colourStyle(palette::kNoticeText));
     layout->addWidget(m_number);
 
     auto* customerRow = new QHBoxLayout;
     auto* customerLabel = new QLabel(QStringLiteral("客户："), this);
-    setPixelFont(customerLabel, sizes::kBodyText * s * kTextScale);
+    setTextFont(customerLabel, sizes::kHeadingText, s);
     m_customer = new QLineEdit(this);
     m_customer->setObjectName(QStringLiteral("quotationCustomer"));
     m_customer->setPlaceholderText(QStringLiteral("客户名称（可留空，打印后手写）"));
-    setPixelFont(m_customer, sizes::kBodyText * s * kTextScale);
+    setTextFont(m_customer, sizes::kHeadingText, s);
     customerRow->addWidget(customerLabel);
     customerRow->addWidget(m_customer, 1);
     layout->addLayout(customerRow);
@@ -83,14 +83,14 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-    setPixelFont(m_table, sizes::kSecondaryText * s * kTextScale);
+    setTextFont(m_table, sizes::kTitleText, s);
     m_table->setMaximumHeight(px(200 * s));
     layout->addWidget(m_table);
 
     auto* hint =
         new QLabel(QStringLiteral("双击“单价”可填写议定价格（只用于本报价单），清空则恢复计算的单价"), this);
     hint->setWordWrap(true);
-    setPixelFont(hint, sizes::kSmallText * s * kTextScale);
+    setTextFont(hint, sizes::kControlText, s);
     hint->setStyleSheet(colourStyle(palette::kHintText));
     layout->addWidget(hint);
 
@@ -98,7 +98,7 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
     m_totals->setObjectName(QStringLiteral("quotationTotals"));
     m_totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_totals->setWordWrap(true);
-    m_totals->setStyleSheet(boldTextStyle(px(sizes::kBodyText * s * kTextScale), palette::kTotalsText));
+    m_totals->setStyleSheet(boldTextStyle(textPx(sizes::kHeadingText, s), palette::kTotalsText));
     layout->addWidget(m_totals);
 
     auto* scroll = new QScrollArea(this);
@@ -120,7 +120,7 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
         auto* button = new QPushButton(text, this);
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(px(36 * s));
-        setPixelFont(button, sizes::kBodyText * s * kTextScale, primary);
+        setTextFont(button, sizes::kHeadingText, s, primary);
         button->setStyleSheet(primary ? filledButtonStyle(palette::kIndigo, radius)
                                       : outlinedButtonStyle(palette::kIndigo, radius));
         connect(button, &QPushButton::clicked, this, slot);

@@ -27,7 +27,7 @@ QuotationHistoryPage::QuotationHistoryPage(AppDatabase& database, const QString&
     layout->setSpacing(px(8 * s));
 
     auto* title = new QLabel(QStringLiteral("报价单记录"), this);
-    setPixelFont(title, sizes::kTitleText * s * kTextScale, true);
+    setTextFont(title, sizes::kPageTitleText, s, true);
     title->setStyleSheet(colourStyle(palette::kOnSurface));
     layout->addWidget(title);
 
@@ -42,12 +42,12 @@ QuotationHistoryPage::QuotationHistoryPage(AppDatabase& database, const QString&
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    setPixelFont(m_table, sizes::kSecondaryText * s * kTextScale);
+    setTextFont(m_table, sizes::kTitleText, s);
     layout->addWidget(m_table, 1);
 
     m_empty = new QLabel(QStringLiteral("在记录页面勾选记录并生成报价单后\n报价单会显示在这里"), this);
     m_empty->setAlignment(Qt::AlignCenter);
-    setPixelFont(m_empty, sizes::kBodyText * s * kTextScale);
+    setTextFont(m_empty, sizes::kHeadingText, s);
     m_empty->setStyleSheet(colourStyle(palette::kEmptyHint));
     layout->addWidget(m_empty, 1);
 
@@ -57,7 +57,7 @@ QuotationHistoryPage::QuotationHistoryPage(AppDatabase& database, const QString&
         auto* button = new QPushButton(text, this);
         button->setCursor(Qt::PointingHandCursor);
         button->setMinimumHeight(px(36 * s));
-        setPixelFont(button, sizes::kBodyText * s * kTextScale);
+        setTextFont(button, sizes::kHeadingText, s);
         button->setStyleSheet(outlinedButtonStyle(colour, radius));
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button, 1);

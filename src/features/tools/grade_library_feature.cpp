@@ -76,10 +76,10 @@ void setupTable(QTableWidget* table, const QStringList& headers, double s)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setWordWrap(false);
-    setPixelFont(table, sizes::kSecondaryText * s * kTextScale);
+    setTextFont(table, sizes::kTitleText, s);
     table->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
-                       " border-bottom: 1px solid %3; padding: %4px; font-weight: 600; }")
+                       " border-bottom: 1px solid %3; padding: %4px; font-weight: bold; }")
             .arg(css(palette::kColumnHeader), css(palette::kColumnTitle), css(palette::kColumnHeaderLine))
             .arg(px(4 * s)));
     table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid %1; gridline-color: %2; }")
@@ -108,7 +108,7 @@ QPushButton* actionButton(const QString& label, const QString& name, QWidget* pa
         (filled ? filledButtonStyle(palette::kAlertRed, radius)
                 : outlinedButtonStyle(palette::kAlertRed, radius)) +
         QStringLiteral("QPushButton { padding: %1px %2px; }").arg(px(6 * s)).arg(px(12 * s)));
-    setPixelFont(button, sizes::kBodyText * s);
+    setTextFont(button, sizes::kBodyText, s);
     return button;
 }
 
@@ -123,7 +123,7 @@ GradeLibraryFeature::GradeLibraryFeature(AppDatabase& database, double s, QWidge
     column->setSpacing(px(12 * s));
 
     auto* title = new QLabel(QStringLiteral("材质库"), this);
-    setPixelFont(title, 18 * s * kTextScale, true);
+    setTextFont(title, sizes::kPageTitleText, s, true);
     column->addWidget(title);
     auto* hint =
         new QLabel(QStringLiteral("双击单元格修改，修改后立即保存。标有“示例价”的是首次使用时附带的示例，"
@@ -132,7 +132,7 @@ GradeLibraryFeature::GradeLibraryFeature(AppDatabase& database, double s, QWidge
                    this);
     hint->setWordWrap(true);
     hint->setStyleSheet(colourStyle(palette::kToolHint));
-    setPixelFont(hint, sizes::kSecondaryText * s * kTextScale);
+    setTextFont(hint, sizes::kTitleText, s);
     column->addWidget(hint);
 
     setupTable(m_papers,
@@ -223,11 +223,11 @@ QWidget* GradeLibraryFeature::buildForm(const QString& saveName, const QList<QPa
     int row = 0;
     for (const auto& [name, label] : fields) {
         auto* caption = new QLabel(label, form);
-        setPixelFont(caption, sizes::kSecondaryText * s * kTextScale);
+        setTextFont(caption, sizes::kTitleText, s);
         auto* edit = new QLineEdit(form);
         edit->setObjectName(name);
         edit->setMinimumHeight(px(32 * s));
-        setPixelFont(edit, sizes::kBodyText * s);
+        setTextFont(edit, sizes::kBodyText, s);
         edit->setStyleSheet(
             QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: %2px; padding: 0 %3px;"
                            " background: %4; }")
@@ -262,7 +262,7 @@ QWidget* GradeLibraryFeature::buildSection(const QString& title, QTableWidget* t
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(px(6 * s));
     auto* heading = new QLabel(title, section);
-    setPixelFont(heading, sizes::kTitleText * s * kTextScale, true);
+    setTextFont(heading, sizes::kPageTitleText, s, true);
     layout->addWidget(heading);
     layout->addWidget(table);
     auto* row = new QHBoxLayout;

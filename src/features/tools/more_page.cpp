@@ -55,7 +55,7 @@ MorePage::MorePage(double s, const QString& moreTool, AppDatabase* database, QWi
     text->setText(QStringLiteral("<div style=\"line-height:145%;\">%1</div>")
                       .arg(escaped.join(QStringLiteral("<br>"))));
     QFont font = text->font();
-    font.setPixelSize(std::max(1, px(18 * s * kTextScale)));
+    font.setPixelSize(textPx(sizes::kPageTitleText, s));
     text->setFont(font);
     layout->setContentsMargins(px(16 * s), px(16 * s), px(16 * s), px(16 * s));
     layout->addWidget(text);

@@ -38,7 +38,7 @@ PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(px(16 * s), px(16 * s), px(16 * s), px(16 * s));
     column->setSpacing(px(12 * s));
-    column->addWidget(makeLabel(QStringLiteral("印刷文字校对"), 18, true));
+    column->addWidget(makeLabel(QStringLiteral("印刷文字校对"), sizes::kPageTitleText, true));
 
     auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
     row->setSpacing(px(12 * s));
@@ -69,7 +69,7 @@ PrintTextProofreadFeature::PrintTextProofreadFeature(double s, QWidget* parent) 
     m_spinner->setSpan(100);
     m_spinner->setTrackColour(m_busyRow->palette().color(QPalette::Mid));
     busyLayout->addWidget(m_spinner);
-    busyLayout->addWidget(makeLabel(QStringLiteral("识别中..."), 12));
+    busyLayout->addWidget(makeLabel(QStringLiteral("识别中..."), sizes::kControlText));
     busyLayout->addStretch();
     controls->addWidget(m_busyRow);
     controls->addStretch();
@@ -162,10 +162,7 @@ QLabel* PrintTextProofreadFeature::makeLabel(const QString& text, double size, b
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(std::max(1, px(size * m_s * kTextScale)));
-    font.setBold(bold);
-    label->setFont(font);
+    setTextFont(label, size, m_s, bold);
     return label;
 }
 
@@ -180,13 +177,13 @@ void PrintTextProofreadFeature::rebuildResult()
     m_resultLayout->addWidget(m_resultContent);
 
     if (m_model.error()) {
-        QLabel* error = makeLabel(*m_model.error(), 13);
+        QLabel* error = makeLabel(*m_model.error(), sizes::kTitleText);
         error->setObjectName(QStringLiteral("proofreadError"));
         error->setWordWrap(true);
         error->setStyleSheet(colourStyle(palette::kDifference));
         layout->addWidget(error);
     } else if (!m_model.result()) {
-        QLabel* hint = makeLabel(QStringLiteral("上传两张图片后自动OCR并对比差异"), 13);
+        QLabel* hint = makeLabel(QStringLiteral("上传两张图片后自动OCR并对比差异"), sizes::kTitleText);
         hint->setObjectName(QStringLiteral("proofreadHint"));
         hint->setWordWrap(true);
         hint->setStyleSheet(colourStyle(palette::kToolHint));
@@ -218,7 +215,7 @@ QWidget* PrintTextProofreadFeature::buildSummary(const CompareResult& result)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(px(4 * m_s));
 
-    QLabel* verdict = makeLabel(verdictText(result), 15, true);
+    QLabel* verdict = makeLabel(verdictText(result), sizes::kHeadingText, true);
     verdict->setObjectName(QStringLiteral("proofreadVerdict"));
     verdict->setWordWrap(true);
     verdict->setStyleSheet(colourStyle(result.identical ? palette::kSuccessGreen : palette::kDifference));
@@ -230,9 +227,9 @@ QWidget* PrintTextProofreadFeature::buildSummary(const CompareResult& result)
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(px(8 * m_s));
-        QLabel* title = makeLabel(name, 13);
+        QLabel* title = makeLabel(name, sizes::kTitleText);
         title->setStyleSheet(colourStyle(palette::kInk));
-        QLabel* value = makeLabel(countPair(a, b), 13, true);
+        QLabel* value = makeLabel(countPair(a, b), sizes::kTitleText, true);
         value->setObjectName(objectName);
         value->setStyleSheet(colourStyle(a == b ? palette::kSuccessGreen : palette::kDifference));
         h->addWidget(title);
@@ -262,8 +259,8 @@ QWidget* PrintTextProofreadFeature::buildDiffList(const CompareResult& result)
     const auto textColumn = [&](const QString& title, const std::string& text, const QString& objectName) {
         auto* column = new QVBoxLayout();
         column->setSpacing(px(4 * m_s));
-        column->addWidget(makeLabel(title, 13, true));
-        QLabel* body = makeLabel(QString::fromStdString(text), 12);
+        column->addWidget(makeLabel(title, sizes::kTitleText, true));
+        QLabel* body = makeLabel(QString::fromStdString(text), sizes::kControlText);
         body->setObjectName(objectName);
         body->setWordWrap(true);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -299,12 +296,12 @@ QWidget* PrintTextProofreadFeature::buildDiffList(const CompareResult& result)
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(px(6 * m_s), px(4 * m_s), px(6 * m_s), px(4 * m_s));
         h->setSpacing(px(8 * m_s));
-        QLabel* indexLabel = makeLabel(index, 12, header);
+        QLabel* indexLabel = makeLabel(index, sizes::kControlText, header);
         indexLabel->setFixedWidth(indexWidth);
         indexLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
         h->addWidget(indexLabel);
         for (const QString& text : {a, b}) {
-            QLabel* cell = makeLabel(text, 12, header);
+            QLabel* cell = makeLabel(text, sizes::kControlText, header);
             cell->setWordWrap(true);
             cell->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -24,7 +24,7 @@ SizeConvertFeature::SizeConvertFeature(double s, QWidget* parent)
 
     auto* title = new QLabel(QStringLiteral("尺寸换算"), this);
     QFont titleFont = title->font();
-    titleFont.setPixelSize(std::max(1, px(18 * s * kTextScale)));
+    titleFont.setPixelSize(textPx(sizes::kPageTitleText, s));
     titleFont.setBold(true);
     title->setFont(titleFont);
     column->addWidget(title);
