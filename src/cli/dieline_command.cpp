@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/dieline.h"
+#include "core/system_error_text.h"
 #include "core/text_utils.h"
 #include "formats/dieline_files.h"
 #include "formats/dieline_pdf_api.h"
@@ -120,7 +121,7 @@ void writeWhole(const fs::path& target, const std::function<void(const fs::path&
     if (error) {
         std::error_code ignored;
         fs::remove(part, ignored);
-        throw WriteError{"无法写入文件 / cannot write " + utf8(target) + ": " + error.message()};
+        throw WriteError{"无法写入文件 / cannot write " + utf8(target) + ": " + systemErrorText(error)};
     }
 }
 

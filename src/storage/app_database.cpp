@@ -1,5 +1,6 @@
 #include "app_database.h"
 
+#include "core/system_error_text.h"
 #include "record_table.h"
 #include "schema_migrator.h"
 #include "storage_error.h"
@@ -101,7 +102,7 @@ std::unique_ptr<SQLite::Database> AppDatabase::open() const
         std::filesystem::create_directories(file.parent_path(), error);
         if (error)
             throw DatabaseOpenError("无法创建数据库文件夹 " + utf8(file.parent_path()) + "：" +
-                                    error.message());
+                                    systemErrorText(error));
     }
     std::error_code existsError;
     const bool existed = std::filesystem::exists(file, existsError);

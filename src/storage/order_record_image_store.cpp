@@ -1,5 +1,6 @@
 #include "order_record_image_store.h"
 
+#include "core/system_error_text.h"
 #include "order_record_store.h"
 #include "record_table.h"
 #include "storage_error.h"
@@ -180,7 +181,7 @@ OrderRecord OrderRecordImageStore::saveGeneratedOrder(std::string_view imageByte
         std::error_code renameError;
         std::filesystem::rename(partial, imagePath, renameError);
         if (renameError)
-            throw StorageError("无法保存订单图片 " + utf8(imagePath) + "：" + renameError.message());
+            throw StorageError("无法保存订单图片 " + utf8(imagePath) + "：" + systemErrorText(renameError));
     } catch (...) {
         // A sheet without its record would never be listed nor deleted; the first error is what counts.
         std::error_code ignored;

@@ -3,6 +3,7 @@
 // through the UTF-16 command line, two processes on one database file, a read-only database file. Real
 // files and real child processes (welmora.exe, database_worker.exe), run under Wine here.
 #include "core/json.h"
+#include "core/system_error_text.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/storage_error.h"
@@ -69,6 +70,12 @@ std::vector<std::string> names(const fs::path& folder)
         out.push_back(utf8(entry.path().filename()));
     std::sort(out.begin(), out.end());
     return out;
+}
+
+bool isUtf8(const std::string& text)
+{
+    return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                               static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
 // %LOCALAPPDATA% of a user named 测试用户, below a fresh folder: C:\…\users\测试用户\AppData\Local.
@@ -248,6 +255,46 @@ TEST_F(ChineseUserFolder, AReadOnlyDatabaseFileIsRefusedInChineseAndKeptAsItWas)
     EXPECT_EQ(names(folder), (std::vector<std::string>{"当前.db", "旧版.db"}));
     for (const fs::path& file : {current, older})
         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The system's own words for an error, after the program's message: on a Chinese Windows
+// std::error_code::message() gives them in GBK for the system's error codes (those of MSVC's
+// std::filesystem, of GetLastError); these tests run with a Chinese locale (ctest sets
+// WELMORA_WINE_LOCALE=zh_CN.UTF-8 for tests/windows/wine-run, Wine's code page is then 936).
+TEST(WindowsMessages, TheSystemsErrorTextIsUtf8)
+{
+    for (const int code :
+         {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND, ERROR_DISK_FULL}) {
+        SCOPED_TRACE(code);
+        const std::string text = systemErrorText(std::error_code(code, std::system_category()));
+        EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(isUtf8(text)) << "code page " << GetACP();
+        EXPECT_EQ(GetACP(), 936u) << "not run as on a Chinese Windows";
+        EXPECT_FALSE(text.ends_with("\n") || text.ends_with("\r"));
+    }
+}
+
+// A dieline written over a file that another program holds open (a CAD program showing it): the command
+// says so in readable Chinese, the file keeps its old content and no partial file is left beside it.
+TEST_F(ChineseUserFolder, AnOutputFileHeldOpenByAnotherProgramIsLeftAsItWas)
+{
+    const fs::path folder = localAppData() / u8"刀线 图";
+    fs::create_directories(folder);
+    const fs::path target = folder / u8"纸箱.dxf";
+    ASSERT_EQ(welmora({"dieline", "--length", "60", "--width", "40", "--height", "30", "--out", utf8(target)})
+                  .exitCode,
+              0);
+    const std::string before = readBytes(target);
+    HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto refused =
+        welmora({"dieline", "--length", "70", "--width", "40", "--height", "30", "--out", utf8(target)});
+    CloseHandle(held);
+    EXPECT_EQ(refused.exitCode, 2); // welmora dieline's code for an output it cannot write
+    EXPECT_NE(refused.err.find("无法写入文件"), std::string::npos) << refused.err;
+    EXPECT_TRUE(isUtf8(refused.err)) << refused.err;
+    EXPECT_EQ(readBytes(target), before);
+    EXPECT_EQ(names(folder), std::vector<std::string>{"纸箱.dxf"});
 }
 
 } // namespace
