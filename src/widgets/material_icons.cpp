@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QRawFont>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -37,14 +38,30 @@ QString iconFamily()
     return family;
 }
 
+// The icon font at one pixel size: every icon, whatever its size, is the outline of its glyph at this size
+// scaled to the icon's side, so the icons of all sizes share one font engine (a font engine per pixel size
+// costs as much as a text size of its own at start-up).
+constexpr int kOutlinePixels = 48;
+
+const QRawFont& outlineFont()
+{
+    static const QRawFont raw = [] {
+        QFont font(iconFamily());
+        font.setPixelSize(kOutlinePixels);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        return QRawFont::fromFont(font);
+    }();
+    return raw;
+}
+
 // Draws the glyph when a size is asked for, at the pixel ratio of the screen that asks (crisp on
 // high-DPI screens): the start-up shows each icon once and renders one small pixmap for it, not one per
 // pixel ratio that some screen might have. Rendered pixmaps are kept in the pixmap cache.
 class GlyphIconEngine final : public QIconEngine
 {
 public:
-    GlyphIconEngine(QFont font, char16_t codepoint, QColor colour, int pixelSize)
-        : m_font(std::move(font)), m_codepoint(codepoint), m_colour(colour), m_pixelSize(pixelSize)
+    GlyphIconEngine(quint32 glyph, char16_t codepoint, QColor colour, int pixelSize)
+        : m_glyph(glyph), m_codepoint(codepoint), m_colour(colour), m_pixelSize(pixelSize)
     {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -82,12 +99,15 @@ public:
         pixmap.setDevicePixelRatio(scale);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        QFont font = m_font;
-        font.setPixelSize(side);
-        painter.setFont(font);
-        painter.setPen(m_colour);
-        painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString(QChar{m_codepoint}));
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Where a centred text would put the glyph: its advance and line box centred in the square.
+        const QRawFont& raw = outlineFont();
+        const double k = double(side) / kOutlinePixels;
+        const QPointF advance = raw.advancesForGlyphIndexes(QList<quint32>{m_glyph}).value(0);
+        painter.translate((side - advance.x() * k) / 2,
+                          (side - (raw.ascent() + raw.descent()) * k) / 2 + raw.ascent() * k);
+        painter.scale(k, k);
+        painter.fillPath(raw.pathForGlyph(m_glyph), m_colour);
         painter.end();
         if ((mode == QIcon::Disabled || mode == QIcon::Selected) && qobject_cast<QApplication*>(qApp)) {
             QStyleOption option;
@@ -117,7 +137,7 @@ public:
 private:
     int sideFor(const QSize& size) const { return std::min({size.width(), size.height(), m_pixelSize}); }
 
-    QFont m_font;
+    quint32 m_glyph;
     char16_t m_codepoint;
     QColor m_colour;
     int m_pixelSize;
@@ -135,11 +155,11 @@ QIcon MaterialIcons::icon(char16_t codepoint, const QColor& colour, int pixelSiz
     const QString family = iconFamily();
     if (family.isEmpty() || pixelSize <= 0)
         return {};
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    if (!QFontMetricsF(font).inFont(QChar{codepoint}))
+    const QRawFont& raw = outlineFont();
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar{codepoint}));
+    if (!raw.isValid() || glyphs.size() != 1 || glyphs.front() == 0)
         return {};
-    return QIcon(new GlyphIconEngine(font, codepoint, colour, pixelSize));
+    return QIcon(new GlyphIconEngine(glyphs.front(), codepoint, colour, pixelSize));
 }
 
 } // namespace welmora
