@@ -1,9 +1,13 @@
 #include "png_encoder.h"
 
 #include <QImage>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -190,19 +194,45 @@ QByteArray encodePngFast(const QImage& source)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int byRows = std::max(1, source.height() / kMinRowsPerPart);
     const int count = static_cast<int>(std::min<unsigned>({cores, kMaxParts, static_cast<unsigned>(byRows)}));
-    std::vector<Part> parts(static_cast<std::size_t>(count));
+    // The parts beyond the first are offered to Qt's shared pool, whose threads stay for the next sheet;
+    // whatever part no pool thread has taken by the time this thread is done with its own it does itself,
+    // so a busy pool (or a call from inside it) only costs time. A pool task that starts late finds its
+    // part taken and touches nothing but the shared state it keeps alive.
+    struct Shared
+    {
+        Shared(const QImage& image, Layout layout, std::size_t count)
+            : image(image), layout(layout), parts(count), claimed(new std::atomic<bool>[count]),
+              done(static_cast<std::ptrdiff_t>(count))
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                claimed[i] = false;
+        }
+        QImage image; // shares the pixels; read only
+        Layout layout;
+        std::vector<Part> parts;
+        std::unique_ptr<std::atomic<bool>[]> claimed;
+        std::latch done;
+
+        void work(std::size_t i)
+        {
+            if (claimed[i].exchange(true))
+                return;
+            deflatePart(image, layout, parts[i]);
+            done.count_down();
+        }
+    };
+    const auto shared = std::make_shared<Shared>(source, layout, static_cast<std::size_t>(count));
+    std::vector<Part>& parts = shared->parts;
     for (int i = 0; i < count; ++i) {
         parts[i].first = static_cast<int>(static_cast<long long>(source.height()) * i / count);
         parts[i].last = static_cast<int>(static_cast<long long>(source.height()) * (i + 1) / count);
         parts[i].final = i + 1 == count;
     }
-    std::vector<std::thread> helpers;
-    helpers.reserve(parts.size() - 1);
     for (std::size_t i = 1; i < parts.size(); ++i)
-        helpers.emplace_back([&source, layout, &part = parts[i]] { deflatePart(source, layout, part); });
-    deflatePart(source, layout, parts[0]);
-    for (std::thread& helper : helpers)
-        helper.join();
+        QThreadPool::globalInstance()->start([shared, i] { shared->work(i); });
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        shared->work(i);
+    shared->done.wait();
 
     // The zlib stream: header (deflate, 32 KiB window, fastest level), the parts, the Adler-32 of all.
     std::vector<unsigned char> stream{0x78, 0x01};

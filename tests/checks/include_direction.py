@@ -98,9 +98,12 @@ class QtHeaders:
         first = header.split("/", 1)[0]
         if "/" in header and first in self.modules:
             return first
+        # A class header such as <QThreadPool> or <QTransform> first: its name starts with "QT" too.
+        if header in self.module_of:
+            return self.module_of[header]
         if first.lower().startswith("qt"):  # Qt add-ons outside Qt's folder, e.g. qt6keychain
             return first
-        return self.module_of.get(header)
+        return None
 
 
 def layer_of(rel):

@@ -3,9 +3,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -137,6 +141,43 @@ TEST(PngEncoder, EveryLayoutDecodesToTheSamePixelsAcrossStripsAndParts)
             c.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
         EXPECT_EQ(back.convertToFormat(common), c.image.convertToFormat(common));
     }
+}
+
+// The parts go to Qt's shared pool; encodes running inside that pool, more of them than it has threads,
+// must neither wait on each other for ever nor mix their parts up.
+TEST(PngEncoder, EncodesInsideABusySharedPoolGiveTheSameBytes)
+{
+    QImage image(97, 1500, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        for (int y = 0; y < image.height(); y += 5)
+            painter.fillRect(QRectF(y % 40, y, 50, 3), QColor(0x1F, 0x1F, 0x1F, 40 + y % 200));
+    }
+    const QByteArray expected = encodePngFast(image);
+    ASSERT_FALSE(expected.isEmpty());
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(2);
+    std::vector<QByteArray> results(6);
+    std::latch finished(static_cast<std::ptrdiff_t>(results.size()));
+    for (QByteArray& result : results) {
+        pool->start([&image, &result, &finished] {
+            result = encodePngFast(image);
+            finished.count_down();
+        });
+    }
+    const bool done = finished.try_wait() || [&finished] {
+        for (int i = 0; i < 3000 && !finished.try_wait(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return finished.try_wait();
+    }();
+    ASSERT_TRUE(done) << "the encodes inside the pool did not finish within 30 s";
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    for (const QByteArray& result : results)
+        EXPECT_EQ(result, expected);
 }
 
 TEST(PngEncoder, EmptyForANullImage)
