@@ -73,7 +73,7 @@ DeckleFitPanel::DeckleFitPanel(QWidget* parent)
         m_table->setVisible(on);
     });
     connect(m_settingsButton, &QToolButton::clicked, this, &DeckleFitPanel::settingsRequested);
-    setScale(1.0);
+    // Styled by the input column's setScale.
 }
 
 bool DeckleFitPanel::tableShown() const

@@ -36,7 +36,7 @@ FormulaBottomBar::FormulaBottomBar(QWidget* parent)
     }
     // "计算" marks the page the user is on; only "记录" goes somewhere.
     connect(m_history, &QToolButton::clicked, this, &FormulaBottomBar::historyRequested);
-    setScale(1.0);
+    // Styled by the page's first setScale, at the width it is shown at.
 }
 
 void FormulaBottomBar::setScale(double s)

@@ -168,7 +168,7 @@ FormulaGradeSection::FormulaGradeSection(QWidget* parent)
 
     connect(m_toggle, &QToolButton::toggled, this, &FormulaGradeSection::setStrengthOpen);
     updateToggleText();
-    setScale(1.0);
+    // Styled by the input column's setScale.
 }
 
 StrengthTexts FormulaGradeSection::texts() const

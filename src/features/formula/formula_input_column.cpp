@@ -155,7 +155,7 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     connect(m_gradePicker, &FormulaGradePicker::gradePicked, this, &FormulaInputColumn::gradePicked);
     connect(m_gradeSection, &FormulaGradeSection::strengthEdited, this, &FormulaInputColumn::strengthEdited);
     ensureInputLimits();
-    setScale(1.0);
+    // Styled by the page's first setScale, at the width it is shown at.
 }
 
 QWidget* FormulaInputColumn::lastInTabOrder() const

@@ -49,8 +49,11 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->addWidget(m_inputColumn, 1, Qt::AlignTop);
     m_bodyLayout->addWidget(m_previewColumn, 1, Qt::AlignTop);
-    m_scroll->setWidget(content);
+    // Resizable first: the scroll area then sizes the content to its viewport, instead of laying out every
+    // text of the page at its size hint before the page has been styled.
     m_scroll->setWidgetResizable(true);
+    content->resize(0, 0);
+    m_scroll->setWidget(content);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -92,7 +95,8 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
 
     setTabOrder(m_inputColumn->lastInTabOrder(), m_previewColumn->previewButton());
 
-    applyGeometry(420);
+    // The page is styled and filled at the width of its first resize (which every widget receives before it
+    // is first shown), so its fonts, style sheets and texts are made once, at the scale they are seen at.
     m_workspace->loadInitialSettings();
     m_workspace->reloadGradeLibrary(false);
     m_attachments->restore();
@@ -151,7 +155,7 @@ void FormulaPage::applyGeometry(int width)
 {
     const double s = uiScale(width);
     const bool wide = width >= kWideWidth;
-    const bool scaleChanged = s != m_scale;
+    const bool scaleChanged = !m_styled || s != m_scale;
     if (wide != m_wide) {
         m_wide = wide;
         m_bodyLayout->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -164,6 +168,7 @@ void FormulaPage::applyGeometry(int width)
     if (!scaleChanged)
         return;
     m_scale = s;
+    m_styled = true;
     m_tabBar->setScale(s);
     m_inputColumn->setScale(s);
     m_bottomBar->setScale(s);
@@ -187,6 +192,8 @@ void FormulaPage::showMorePage()
 
 void FormulaPage::refresh()
 {
+    if (!m_styled)
+        return; // the first applyGeometry fills the page
     const FormulaWorkspace& ws = *m_workspace;
     const int tab = ws.currentTab();
     m_tabBar->setCurrent(tab);

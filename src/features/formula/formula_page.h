@@ -89,6 +89,8 @@ private:
     QPointer<PreviewPopup> m_previewPopup;
     double m_scale = 1.0;
     bool m_wide = false;
+    // Set by the first applyGeometry (the first resize): until then nothing is styled or filled.
+    bool m_styled = false;
 };
 
 } // namespace welmora

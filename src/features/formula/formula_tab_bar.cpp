@@ -26,7 +26,7 @@ FormulaTabBar::FormulaTabBar(QWidget* parent) : QWidget(parent)
     connect(m_tabs[0], &QPushButton::clicked, this, [this] { emit tabRequested(0); });
     connect(m_tabs[1], &QPushButton::clicked, this, [this] { emit tabRequested(1); });
     connect(m_tabs[2], &QPushButton::clicked, this, &FormulaTabBar::openMoreMenu);
-    restyle();
+    // Styled by the page's first setScale, at the width it is shown at.
 }
 
 QStringList FormulaTabBar::moreTools()
@@ -64,6 +64,8 @@ void FormulaTabBar::openMoreMenu()
 
 void FormulaTabBar::restyle()
 {
+    if (m_scale == 0)
+        return; // not styled yet: setScale styles with the current tab
     setFixedHeight(px(34 * m_scale));
     for (int tab = 0; tab < 3; ++tab) {
         const bool selected = tab == m_current;

@@ -33,7 +33,7 @@ private:
 
     QPushButton* m_tabs[3];
     int m_current = 0;
-    double m_scale = 1.0;
+    double m_scale = 0; // 0 until the first setScale
 };
 
 } // namespace welmora
