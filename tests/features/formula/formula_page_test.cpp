@@ -247,6 +247,29 @@ TEST_F(FormulaPageTest, WideAndNarrowLayouts)
     EXPECT_DOUBLE_EQ(uiScale(1280), 1.08);
 }
 
+// The page styles and fills itself at the width it is first shown at, with nothing styled before: at the
+// design width (where the scale equals every part's initial one), below it and above it.
+TEST_F(FormulaPageTest, StyledAndFilledAtTheFirstWidth)
+{
+    for (const int width : {420, 300, 1280}) {
+        SCOPED_TRACE(width);
+        makePage(width);
+        const double s = uiScale(width);
+        EXPECT_DOUBLE_EQ(page->scale(), s);
+        EXPECT_EQ(page->tabBar()->height(), px(34 * s));
+        EXPECT_EQ(page->tabBar()->tabButton(0)->height(), px(34 * s) - 2);
+        EXPECT_FALSE(page->tabBar()->tabButton(0)->styleSheet().isEmpty());
+        EXPECT_EQ(page->bottomBar()->height(), px(sizes::kBottomBarHeight * s));
+        EXPECT_FALSE(page->bottomBar()->historyAction()->icon().isNull());
+        FormulaInputColumn* column = page->inputColumn();
+        EXPECT_EQ(column->styleLine()->font().pixelSize(), textPx(sizes::kBodyText, s));
+        EXPECT_EQ(column->gradePicker()->minimumHeight(), px(36 * s));
+        EXPECT_FALSE(column->calculateButton()->styleSheet().isEmpty());
+        EXPECT_TRUE(column->styleLine()->text().contains(QStringLiteral("当前箱型：")));
+        EXPECT_TRUE(column->field(Input::length)->isVisible());
+    }
+}
+
 TEST_F(FormulaPageTest, CalculateSavesARecordAndToasts)
 {
     makePage();
