@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,14 +118,35 @@ void FormulaGradePicker::refresh(const FormulaGrade& grade)
 
 void FormulaGradePicker::setScale(double s)
 {
+    m_scale = s;
     setTextFont(this, sizes::kBodyText, s);
     setMinimumHeight(px(36 * s));
+    // The arrow's area without a frame of its own: styled or not, it would draw a square edge over the
+    // field's rounded right-hand corner.
     setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: %2px; padding: 0 %3px;"
-                                 " background: %4; color: %5; }")
+                                 " background: %4; color: %5; }"
+                                 " QComboBox::drop-down { border: none; width: %6px; }")
                       .arg(css(palette::kFieldBorder))
                       .arg(px(6 * s))
                       .arg(px(8 * s))
-                      .arg(css(palette::kWhite), css(palette::kOnSurface)));
+                      .arg(css(palette::kWhite), css(palette::kOnSurface))
+                      .arg(px(20 * s)));
+}
+
+void FormulaGradePicker::paintEvent(QPaintEvent* event)
+{
+    QComboBox::paintEvent(event);
+    // The arrow of the frameless drop-down area: a small triangle centred in it, in the text's colour.
+    const double side = height() / 5.0;
+    const QPointF centre(width() - px(10 * m_scale) - 1, height() / 2.0);
+    QPainterPath arrow;
+    arrow.moveTo(centre.x() - side / 2, centre.y() - side / 4);
+    arrow.lineTo(centre.x() + side / 2, centre.y() - side / 4);
+    arrow.lineTo(centre.x(), centre.y() + side / 4);
+    arrow.closeSubpath();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(arrow, isEnabled() ? palette::kOnSurface : palette::kDisabledText);
 }
 
 FormulaGradeSection::FormulaGradeSection(QWidget* parent)

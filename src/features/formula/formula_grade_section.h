@@ -30,6 +30,9 @@ public:
 
     void showPopup() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 signals:
     // Before the list opens: the workspace reads the library again.
     void aboutToOpen();
@@ -37,6 +40,7 @@ signals:
 
 private:
     QStringList m_names;
+    double m_scale = 1.0;
 };
 
 // Under the calculator's results: the weight of one box and of the order when a grade is picked, and
