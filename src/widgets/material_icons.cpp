@@ -19,14 +19,22 @@ namespace {
 
 constexpr QLatin1StringView kFamily("Material Icons");
 
+// The TrueType file the Debian package installs. The package also registers a WOFF and a WOFF2 copy with the
+// system, and Qt's font database may open the WOFF2 one, whose decompression costs about as much as the
+// rest of the start-up's fonts together; the outlines are read from this file when it is there.
+QString trueTypeFile()
+{
+    return QStringLiteral(
+        "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+}
+
 QString iconFamily()
 {
     static const QString family = [] {
         if (QFontDatabase::families().contains(kFamily))
             return QString(kFamily);
         // Not registered with the system: load the file the Debian package installs.
-        const QString path = QStringLiteral(
-            "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+        const QString path = trueTypeFile();
         if (QFile::exists(path)) {
             const int id = QFontDatabase::addApplicationFont(path);
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -46,6 +54,12 @@ constexpr int kOutlinePixels = 48;
 const QRawFont& outlineFont()
 {
     static const QRawFont raw = [] {
+        const QString path = trueTypeFile();
+        if (QFile::exists(path)) {
+            const QRawFont fromFile(path, kOutlinePixels, QFont::PreferNoHinting);
+            if (fromFile.isValid() && fromFile.familyName() == kFamily)
+                return fromFile;
+        }
         QFont font(iconFamily());
         font.setPixelSize(kOutlinePixels);
         font.setHintingPreference(QFont::PreferNoHinting);
