@@ -5,6 +5,7 @@
 #include "storage/calc_record_store.h"
 #include "storage/storage_error.h"
 #include "storage_test_support.h"
+#include "support/sample_record.h"
 
 #include <chrono>
 #include <csignal>
@@ -19,24 +20,7 @@ using testing::TempDir;
 
 CalcRecord makeRecord(const std::string& id, std::int64_t createdAt)
 {
-    CalcRecord r;
-    r.id = id;
-    r.createdAt = createdAt;
-    r.topTab = "纸板公式";
-    r.boxType = "普通箱";
-    r.length = 30;
-    r.width = 20;
-    r.height = 10;
-    r.quantity = 100;
-    r.unitPrice = 2.5;
-    r.material = "K=K";
-    r.expandSize = 103;
-    r.cutSize = 30.5;
-    r.area = 0.31;
-    r.total = 77.5;
-    r.volume = 6000;
-    r.formulaText = "(30+20)×2+3";
-    return r;
+    return support::sampleCalcRecord(id, createdAt);
 }
 
 // The lock holder as a child process; it lets go when its standard input is closed.

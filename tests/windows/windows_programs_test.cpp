@@ -7,6 +7,7 @@
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/storage_error.h"
+#include "support/sample_record.h"
 #include "support/temp_database.h"
 #include "win_process.h"
 
@@ -42,24 +43,8 @@ std::string readBytes(const fs::path& file)
 
 CalcRecord record(const std::string& id, std::int64_t createdAt)
 {
-    CalcRecord r;
-    r.id = id;
-    r.createdAt = createdAt;
-    r.topTab = "纸板公式";
-    r.boxType = "普通箱";
-    r.length = 30;
-    r.width = 20;
-    r.height = 10;
-    r.quantity = 100;
-    r.unitPrice = 2.5;
-    r.material = "K=K";
+    CalcRecord r = support::sampleCalcRecord(id, createdAt);
     r.customer = "华强,包装";
-    r.expandSize = 103;
-    r.cutSize = 30.5;
-    r.area = 0.31;
-    r.total = 77.5;
-    r.volume = 6000;
-    r.formulaText = "(30+20)×2+3";
     return r;
 }
 
