@@ -5,6 +5,7 @@
 #include "storage/order_record_store.h"
 #include "storage/storage_error.h"
 #include "storage_test_support.h"
+#include "support/sample_record.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -21,27 +22,13 @@ using testing::TempDir;
 
 CalcRecord makeRecord(const std::string& id, std::int64_t createdAt, double total = 1.0)
 {
-    CalcRecord r;
-    r.id = id;
-    r.createdAt = createdAt;
-    r.topTab = "纸板公式";
-    r.boxType = "普通箱";
-    r.length = 30;
-    r.width = 20;
-    r.height = 10;
-    r.quantity = 100;
-    r.unitPrice = 2.5;
-    r.material = "K=K";
+    CalcRecord r = support::sampleCalcRecord(id, createdAt);
     r.ear = 3;
     r.edge = 0.5;
     r.connection = 1;
     r.continuousCrease = true;
-    r.expandSize = 103;
-    r.cutSize = 30.5;
     r.area = 0.31415;
     r.total = total;
-    r.volume = 6000;
-    r.formulaText = "(30+20)×2+3";
     r.customer = "李四";
     r.note = "备注";
     r.orderSizeText = "30.5×103";

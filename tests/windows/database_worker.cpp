@@ -6,6 +6,7 @@
 // The file name arrives through the UTF-16 command line.
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
+#include "support/sample_record.h"
 
 #include <SQLiteCpp/Database.h>
 #include <cstdio>
@@ -34,19 +35,10 @@ int main()
             welmora::AppDatabase database(file);
             const welmora::CalcRecordStore store(database);
             for (int i = 0; i < count; ++i) {
-                welmora::CalcRecord record;
                 const auto id =
                     prefix.u8string() + u8"-" + std::filesystem::path(std::to_wstring(i)).u8string();
-                record.id = std::string(id.begin(), id.end());
-                record.createdAt = 1000 + i;
-                record.topTab = "纸板公式";
-                record.boxType = "普通箱";
-                record.length = 30;
-                record.width = 20;
-                record.height = 10;
-                record.quantity = 100;
-                record.unitPrice = 2.5;
-                record.material = "K=K";
+                welmora::CalcRecord record =
+                    welmora::support::sampleCalcRecord(std::string(id.begin(), id.end()), 1000 + i);
                 record.customer = "华强,包装";
                 store.insert(record);
             }
