@@ -1,8 +1,8 @@
 // Batch import of a customer's list of 10,000 boxes: the preview (the CSV file's bytes read, every row
 // calculated with its grade and corrugator fit, the sheet made) and saving the valid rows as records in
 // one transaction on a database file.
-#include "core/batch.h"
-#include "core/starter_grade_library.h"
+#include "core/board/starter_grade_library.h"
+#include "core/sales/batch.h"
 #include "formats/csv_table.h"
 #include "storage/app_database.h"
 #include "storage/calc_record.h"

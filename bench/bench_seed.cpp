@@ -1,7 +1,7 @@
 // Prepares the folders of the whole-process figures under WELMORA_DATA_ROOT, through the program's own
 // stores: the privacy consent, a logged-in session, and a database with COUNT calculation records.
 // Usage: bench_seed COUNT
-#include "core/login_session.h"
+#include "core/account/login_session.h"
 #include "platform/qsettings_backend.h"
 #include "platform/standard_folders.h"
 #include "storage/app_database.h"

@@ -1,7 +1,7 @@
 // What the preview panel does on every rebuild: build the blank's layout, then paint the flat drawing
 // fitted into its view and the 3-D model, each on a view-sized image (300 × 172.5 at s = 1).
 
-#include "core/box_layout.h"
+#include "core/box/box_layout.h"
 #include "drawing/flatten_painter.h"
 #include "drawing/folded_painter.h"
 

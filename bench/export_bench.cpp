@@ -1,5 +1,5 @@
 // Exporting the ticked records as CSV: the text of 300 rows (the page's whole list), without the file.
-#include "core/csv_export.h"
+#include "core/documents/csv_export.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

@@ -2,7 +2,7 @@
 // whose customer, box style, material, note or size hold the typed words, newest first, with the count
 // of all matches — what the page reads on each search. The goal is under 50 ms per search. Built once
 // under WELMORA_DATA_ROOT (or the system's temporary folder) and removed at the end.
-#include "core/record_search.h"
+#include "core/records/record_search.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_search.h"
 #include "storage/calc_record_store.h"

@@ -2,7 +2,7 @@
 // the ticked records, the card laid out and rendered, the PNG encoded, and the image written with its
 // order record into a database file. Runs under WELMORA_DATA_ROOT (or the system's temporary folder);
 // the folder is removed at the end.
-#include "core/order_sheet.h"
+#include "core/documents/order_sheet.h"
 #include "drawing/order_sheet_painter.h"
 #include "storage/app_database.h"
 #include "storage/order_record_image_store.h"

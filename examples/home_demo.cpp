@@ -1,7 +1,7 @@
 // The home shell with the real history page over a sample database, rendered to PNGs (and shown in a
 // window unless --png-only is given), to look at both at the narrow and the wide window size.
 //   home_demo <output folder> [--png-only]
-#include "core/parameter_form_value.h"
+#include "core/box/parameter_form_value.h"
 #include "features/history/history_page.h"
 #include "features/home/home_shell.h"
 #include "sample_data.h"

@@ -6,7 +6,7 @@
 //   preview_demo --grab FILE           a picture of the panel as a window shows it
 // Options for both: --scale S (UI scale, 0.78 … 1.08), --ratio R (pixel ratio of the PNGs, default 2).
 
-#include "core/box_layout.h"
+#include "core/box/box_layout.h"
 #include "drawing/flatten_painter.h"
 #include "drawing/folded_painter.h"
 #include "drawing/image_renderer.h"

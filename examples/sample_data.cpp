@@ -1,6 +1,6 @@
 #include "sample_data.h"
 
-#include "core/parameter_form_value.h"
+#include "core/box/parameter_form_value.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/order_record_store.h"

@@ -1,7 +1,7 @@
 // Decoding of the backend's answers: any body text gives an object or a message, a code and a
 // message text, never an exception. Run with a per-input limit of one second and 256 MB (scripts/fuzz):
 // a body that costs more than that (deep nesting re-indented, say) is a finding.
-#include "core/api_response.h"
+#include "core/account/api_response.h"
 #include "fuzz_input.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 // The decimal parser and the fixed and shortest formatters against independent references: an exact
 // big-decimal expansion of the double for formatFixed, strtod/strtoll for the parsers.
-#include "core/decimal.h"
+#include "core/units/decimal.h"
 #include "fuzz_input.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // A stored calculator draft ("draft.paper" / "draft.carton") as the page reads it: any JSON gives a
 // draft, never an exception, and a draft written and read again in the same unit stays as it is.
-#include "core/formula_draft.h"
-#include "core/paper_box_type.h"
+#include "core/box/paper_box_type.h"
+#include "core/records/formula_draft.h"
 #include "fuzz_input.h"
 
 #include <cmath>

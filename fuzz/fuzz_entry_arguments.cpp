@@ -1,8 +1,8 @@
 // The argument text a child window is started with, read as the application library reads it and then
 // as the child route reads its data (the parameter window's payload). Malformed text gives an empty route
 // and empty data, never an exception.
-#include "core/entry_arguments.h"
-#include "core/parameter_form_value.h"
+#include "core/box/parameter_form_value.h"
+#include "core/desktop/entry_arguments.h"
 #include "fuzz_input.h"
 
 #include <exception>

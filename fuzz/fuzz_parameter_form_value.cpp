@@ -1,7 +1,7 @@
 // ParameterFormValue from its three JSON forms: the window payload (strict), the window's answer and the
 // remembered value (lenient). Whatever the text, reading gives a value or a message, never an exception,
 // and what is read writes back to JSON that reads as the same value.
-#include "core/parameter_form_value.h"
+#include "core/box/parameter_form_value.h"
 #include "fuzz_input.h"
 
 #include <exception>

@@ -2,8 +2,8 @@
 // list as the calculator reads them back. A row of the wrong shape is a RecordFormatError, nothing
 // else; what is read writes back unchanged; an attachment can never give a copy name that leaves the
 // uploads folder.
-#include "core/json.h"
-#include "core/uploaded_file.h"
+#include "core/base/json.h"
+#include "core/records/uploaded_file.h"
 #include "fuzz_input.h"
 #include "storage/draft_record.h"
 #include "storage/storage_error.h"

@@ -1,11 +1,11 @@
 // The settings file as the program reads it at start: a damaged INI file of any bytes gives, for every
 // key, a value or a PreferencesError, and the readers of the values (drafts, remembered parameters,
 // attachments, window bounds, login session) turn what they get into defaults, never an exception.
-#include "core/formula_draft.h"
-#include "core/login_session.h"
-#include "core/parameter_form_value.h"
-#include "core/uploaded_file.h"
-#include "core/window_bounds.h"
+#include "core/account/login_session.h"
+#include "core/box/parameter_form_value.h"
+#include "core/desktop/window_bounds.h"
+#include "core/records/formula_draft.h"
+#include "core/records/uploaded_file.h"
 #include "fuzz_input.h"
 #include "platform/qsettings_backend.h"
 #include "storage/settings_keys.h"

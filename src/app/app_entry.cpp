@@ -2,7 +2,7 @@
 
 #include "child_route_registry.h"
 #include "child_routes.h"
-#include "core/entry_arguments.h"
+#include "core/desktop/entry_arguments.h"
 #include "desktop_window.h"
 #include "features/formula/formula_page.h"
 #include "features/formula/formula_workspace.h"

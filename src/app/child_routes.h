@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/entry_arguments.h"
+#include "core/desktop/entry_arguments.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/window_bounds.h"
+#include "core/desktop/window_bounds.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "batch_command.h"
 
-#include "core/batch_spreadsheet.h"
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
+#include "core/documents/batch_spreadsheet.h"
 #include "document_source.h"
 #include "fit_command.h"
 #include "formats/csv_table.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc_command.h"
-#include "core/batch.h"
+#include "core/sales/batch.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/calculation.h"
+#include "core/box/calculation.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
 #include "db_command.h"
 
-#include "core/json.h"
+#include "core/base/json.h"
 #include "storage/app_database.h"
 #include "storage/schema_migrator.h"
 #include "storage/storage_error.h"

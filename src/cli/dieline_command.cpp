@@ -1,9 +1,9 @@
 #include "dieline_command.h"
 
-#include "core/decimal.h"
-#include "core/dieline.h"
-#include "core/system_error_text.h"
-#include "core/text_utils.h"
+#include "core/base/system_error_text.h"
+#include "core/base/text_utils.h"
+#include "core/box/dieline.h"
+#include "core/units/decimal.h"
 #include "formats/dieline_files.h"
 #include "formats/dieline_pdf_api.h"
 #include "module_loader.h"

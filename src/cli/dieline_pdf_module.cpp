@@ -1,6 +1,6 @@
 // The dieline PDF module: loaded by `welmora dieline --format pdf` only, it brings PoDoFo into the
 // process for one file.
-#include "core/dieline.h"
+#include "core/box/dieline.h"
 #include "formats/dieline_pdf.h"
 #include "formats/dieline_pdf_api.h"
 #include "module_entry.h"

@@ -1,7 +1,7 @@
 #include "document_source.h"
 
-#include "core/text_utils.h"
-#include "core/units.h"
+#include "core/base/text_utils.h"
+#include "core/units/units.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/storage_error.h"

@@ -1,9 +1,9 @@
 #include "fit_command.h"
 
-#include "core/calculation.h"
-#include "core/decimal.h"
-#include "core/text_utils.h"
-#include "core/units.h"
+#include "core/base/text_utils.h"
+#include "core/box/calculation.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 
 #include <cmath>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calc_command.h"
-#include "core/deckle_fit.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/corrugator/deckle_fit.h"
 
 #include <map>
 #include <string>

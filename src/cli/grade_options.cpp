@@ -1,9 +1,9 @@
 #include "grade_options.h"
 
-#include "core/box_strength.h"
-#include "core/decimal.h"
-#include "core/inline_grade.h"
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
+#include "core/board/box_strength.h"
+#include "core/board/inline_grade.h"
+#include "core/units/decimal.h"
 #include "document_source.h"
 #include "storage/app_database.h"
 #include "storage/grade_library_store.h"

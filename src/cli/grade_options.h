@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/board_grade.h"
-#include "core/flute_table.h"
-#include "core/grade_quote.h"
+#include "core/board/board_grade.h"
+#include "core/board/flute_table.h"
+#include "core/board/grade_quote.h"
 
 #include <map>
 #include <optional>
@@ -53,7 +53,7 @@ GradeOptions readGradeOptions(const std::map<std::string, std::string>& values);
 std::optional<std::string> gradePriceText(const GradeOptions& options);
 
 // The grade and stack of the options as the core's quote takes them; the calculation's report
-// (core/calc_report.h) writes the members they give.
+// (core/box/calc_report.h) writes the members they give.
 GradeQuoteInputs gradeQuoteInputs(const GradeOptions& options);
 
 // The help text of these options.

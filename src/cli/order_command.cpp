@@ -1,8 +1,8 @@
 #include "order_command.h"
 
-#include "core/csv_export.h"
-#include "core/order_sheet.h"
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
+#include "core/documents/csv_export.h"
+#include "core/documents/order_sheet.h"
 #include "document_source.h"
 #include "fit_command.h"
 #include "sheet_renderer.h"

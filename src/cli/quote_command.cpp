@@ -1,7 +1,7 @@
 #include "quote_command.h"
 
-#include "core/quotation.h"
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
+#include "core/sales/quotation.h"
 #include "document_source.h"
 #include "sheet_renderer.h"
 #include "storage/app_database.h"

@@ -1,7 +1,7 @@
 // The sheet renderer module: loaded by `welmora order --png` only, it brings Qt Gui and the order sheet
 // painter into the process for one picture.
-#include "core/order_sheet.h"
-#include "core/quotation.h"
+#include "core/documents/order_sheet.h"
+#include "core/sales/quotation.h"
 #include "drawing/order_sheet_painter.h"
 #include "drawing/png_encoder.h"
 #include "drawing/quotation_document.h"

@@ -1,6 +1,6 @@
 // The Excel module: loaded by the commands that write .xlsx files only, it brings libxlsxwriter into the
 // process for one file.
-#include "core/spreadsheet_table.h"
+#include "core/documents/spreadsheet_table.h"
 #include "formats/xlsx_api.h"
 #include "formats/xlsx_table.h"
 #include "module_entry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/spreadsheet_table.h"
+#include "core/documents/spreadsheet_table.h"
 
 #include <filesystem>
 #include <optional>

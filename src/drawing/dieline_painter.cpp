@@ -1,7 +1,7 @@
 #include "dieline_painter.h"
 
-#include "core/decimal.h"
-#include "core/units.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 
 #include <QPainter>
 #include <QPainterPath>

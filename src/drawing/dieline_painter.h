@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dieline.h"
+#include "core/box/dieline.h"
 
 #include <QSizeF>
 

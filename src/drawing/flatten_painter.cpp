@@ -1,9 +1,9 @@
 #include "flatten_painter.h"
 
-#include "core/box_metrics.h"
-#include "core/dash_pattern.h"
-#include "core/decimal.h"
-#include "core/units.h"
+#include "core/box/box_metrics.h"
+#include "core/box/dash_pattern.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 #include "drawing_text.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/box_layout.h"
+#include "core/box/box_layout.h"
 
 #include <QSizeF>
 #include <QString>

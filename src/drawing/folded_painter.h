@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/folded_model.h"
+#include "core/box/folded_model.h"
 
 #include <QSizeF>
 

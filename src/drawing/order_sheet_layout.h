@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/order_sheet.h"
+#include "core/documents/order_sheet.h"
 
 #include <QFont>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "quotation_document.h"
 
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
 
 #include <QImageReader>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/order_sheet.h"
-#include "core/quotation.h"
+#include "core/documents/order_sheet.h"
+#include "core/sales/quotation.h"
 #include "sheet_document.h"
 
 #include <QImage>

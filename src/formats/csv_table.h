@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/batch.h"
-#include "core/expected.h"
+#include "core/base/expected.h"
+#include "core/sales/batch.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/dieline.h"
-#include "core/expected.h"
+#include "core/base/expected.h"
+#include "core/box/dieline.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "xlsx_table.h"
 
-#include "core/decimal.h"
+#include "core/units/decimal.h"
 
 #include <algorithm>
 #include <cmath>

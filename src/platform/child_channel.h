@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/expected.h"
-#include "core/json.h"
+#include "core/base/expected.h"
+#include "core/base/json.h"
 
 #include <QObject>
 #include <QString>

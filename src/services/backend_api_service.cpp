@@ -1,8 +1,8 @@
 #include "backend_api_service.h"
 
-#include "core/api_response.h"
-#include "core/json_text.h"
-#include "core/text_utils.h"
+#include "core/account/api_response.h"
+#include "core/base/json_text.h"
+#include "core/base/text_utils.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>

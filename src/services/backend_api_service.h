@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/api_response.h"
-#include "core/json.h"
+#include "core/account/api_response.h"
+#include "core/base/json.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "device_bridge_service.h"
 
 #include "backend_api_service.h"
-#include "core/json_text.h"
-#include "core/login_session.h"
-#include "core/text_utils.h"
+#include "core/account/login_session.h"
+#include "core/base/json_text.h"
+#include "core/base/text_utils.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 

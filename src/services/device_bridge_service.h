@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/device_number.h"
-#include "core/expected.h"
-#include "core/json.h"
+#include "core/account/device_number.h"
+#include "core/base/expected.h"
+#include "core/base/json.h"
 
 #include <QObject>
 #include <QPointer>

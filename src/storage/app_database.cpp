@@ -1,6 +1,6 @@
 #include "app_database.h"
 
-#include "core/system_error_text.h"
+#include "core/base/system_error_text.h"
 #include "record_table.h"
 #include "schema_migrator.h"
 #include "storage_error.h"

@@ -1,6 +1,6 @@
 #include "day_number.h"
 
-#include "core/order_sheet.h"
+#include "core/documents/order_sheet.h"
 #include "record_table.h"
 #include "storage_error.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/deckle_fit.h"
+#include "core/corrugator/deckle_fit.h"
 
 #include <optional>
 #include <string>

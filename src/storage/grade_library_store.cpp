@@ -1,8 +1,8 @@
 #include "grade_library_store.h"
 
 #include "app_database.h"
-#include "core/starter_grade_library.h"
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
+#include "core/board/starter_grade_library.h"
 #include "record_table.h"
 
 #include <SQLiteCpp/Database.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/board_grade.h"
-#include "core/flute_table.h"
+#include "core/board/board_grade.h"
+#include "core/board/flute_table.h"
 #include "storage_error.h"
 
 #include <cstdint>

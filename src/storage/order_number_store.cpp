@@ -1,7 +1,7 @@
 #include "order_number_store.h"
 
 #include "app_database.h"
-#include "core/order_sheet.h"
+#include "core/documents/order_sheet.h"
 #include "day_number.h"
 #include "record_table.h"
 #include "storage_error.h"

@@ -1,6 +1,6 @@
 #include "order_record_image_store.h"
 
-#include "core/system_error_text.h"
+#include "core/base/system_error_text.h"
 #include "order_record_store.h"
 #include "record_table.h"
 #include "storage_error.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/company_profile.h"
+#include "core/sales/company_profile.h"
 
 #include <cstdint>
 #include <optional>

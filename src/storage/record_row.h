@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/record_values.h"
+#include "core/records/record_values.h"
 #include "sql_row.h"
 
 namespace welmora {

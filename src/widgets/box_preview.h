@@ -1,9 +1,9 @@
 #pragma once
 
 #include "box_preview_model.h"
-#include "core/calculation.h"
-#include "core/dieline.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/box/calculation.h"
+#include "core/box/dieline.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "box_preview_model.h"
 
-#include "core/box_metrics.h"
-#include "core/decimal.h"
+#include "core/box/box_metrics.h"
+#include "core/units/decimal.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/box_layout.h"
-#include "core/folded_model.h"
+#include "core/box/box_layout.h"
+#include "core/box/folded_model.h"
 #include "view_transform.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/dieline.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/box/dieline.h"
 #include "formats/dieline_files.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "box_preview_model.h"
-#include "core/preview_detail_table.h"
-#include "core/uploaded_file.h"
+#include "core/documents/preview_detail_table.h"
+#include "core/records/uploaded_file.h"
 
 #include <vector>
 

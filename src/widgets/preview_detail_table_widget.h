@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/preview_detail_table.h"
+#include "core/documents/preview_detail_table.h"
 
 #include <QWidget>
 

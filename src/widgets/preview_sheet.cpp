@@ -1,6 +1,6 @@
 #include "preview_sheet.h"
 
-#include "core/user_message.h"
+#include "core/base/user_message.h"
 #include "drawing/image_renderer.h"
 #include "material_icons.h"
 #include "platform/file_write.h"

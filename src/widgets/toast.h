@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/user_message.h"
+#include "core/base/user_message.h"
 
 #include <QColor>
 #include <QQueue>

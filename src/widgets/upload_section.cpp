@@ -1,6 +1,6 @@
 #include "upload_section.h"
 
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
 #include "material_icons.h"
 #include "ui_style.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/uploaded_file.h"
+#include "core/records/uploaded_file.h"
 
 #include <QWidget>
 #include <vector>

@@ -2,7 +2,7 @@
 // same rows, every row equals `welmora calc` on its inputs, the CSV file read back by Python's csv module,
 // the valid rows saved to a real database file, and the exit codes.
 #include "cli/process_runner.h"
-#include "core/json.h"
+#include "core/base/json.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/grade_library_store.h"

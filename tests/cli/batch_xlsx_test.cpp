@@ -2,7 +2,7 @@
 // CSV result's cells, numbers as number cells, the row's message and the carried column as texts, and the
 // totals of 面积, 金额 and 订单重量 as SUM formulas.
 #include "cli/process_runner.h"
-#include "core/decimal.h"
+#include "core/units/decimal.h"
 #include "support/xlsx_readback.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "cli/process_runner.h"
-#include "core/calculation.h"
-#include "core/json.h"
-#include "core/limit_check.h"
+#include "core/base/json.h"
+#include "core/box/calculation.h"
+#include "core/box/limit_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // `welmora calc` with a board grade and a stack, as a real process: the worked grades and strength
 // figures, a grade from the library of a real database file, and the usage errors that name their fault.
 #include "cli/process_runner.h"
-#include "core/decimal.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/units/decimal.h"
 #include "storage/app_database.h"
 #include "storage/grade_library_store.h"
 #include "support/temp_database.h"

@@ -1,7 +1,7 @@
 // `welmora dieline` as a real process: its exit codes, its messages and that a failed or refused write
 // leaves nothing behind. The files themselves are read back by tests/cli/dieline_readback.py.
 #include "cli/process_runner.h"
-#include "core/json.h"
+#include "core/base/json.h"
 
 #include <filesystem>
 #include <fstream>

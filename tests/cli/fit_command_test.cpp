@@ -1,8 +1,8 @@
 // `welmora fit` and the "deckleFit" member of `welmora calc`, as a real process: the worked fits with their
 // exact ties, the plant options, no fit, and the usage errors that name their fault.
 #include "cli/process_runner.h"
-#include "core/decimal.h"
-#include "core/json.h"
+#include "core/base/json.h"
+#include "core/units/decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // JSON, its numbers and history, the exit codes, and the A4 PDFs read back with poppler (pdftotext,
 // pdffonts, pdfinfo) as a customer's PDF reader would.
 #include "cli/process_runner.h"
-#include "core/box_metrics.h"
-#include "core/crease_rule.h"
-#include "core/json.h"
-#include "core/order_sheet.h"
-#include "core/quotation.h"
+#include "core/base/json.h"
+#include "core/box/box_metrics.h"
+#include "core/box/crease_rule.h"
+#include "core/documents/order_sheet.h"
+#include "core/sales/quotation.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/quotation_store.h"

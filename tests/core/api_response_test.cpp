@@ -1,4 +1,4 @@
-#include "core/api_response.h"
+#include "core/account/api_response.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The batch quote: headers found by name, each row calculated by the calculation of `welmora calc` or
 // given its message, defaults for missing cells, grades from a library, the saved records and the sheet.
-#include "core/batch.h"
-#include "core/record_grade.h"
-#include "core/starter_grade_library.h"
+#include "core/board/starter_grade_library.h"
+#include "core/records/record_grade.h"
+#include "core/sales/batch.h"
 
 #include <gtest/gtest.h>
 

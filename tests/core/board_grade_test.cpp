@@ -1,11 +1,11 @@
 // The board grade model against the worked figures of the trade: price per m², grammage, weight, edge
 // crush, McKee compression, the stacking requirement, and the inline grade text.
-#include "core/board_grade.h"
-#include "core/box_strength.h"
-#include "core/decimal.h"
-#include "core/inline_grade.h"
-#include "core/starter_grade_library.h"
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
+#include "core/board/board_grade.h"
+#include "core/board/box_strength.h"
+#include "core/board/inline_grade.h"
+#include "core/board/starter_grade_library.h"
+#include "core/units/decimal.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/box_layout.h"
+#include "core/box/box_layout.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

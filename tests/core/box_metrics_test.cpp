@@ -1,4 +1,4 @@
-#include "core/box_metrics.h"
+#include "core/box/box_metrics.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/calculation.h"
+#include "core/box/calculation.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The one crease rule: across the cut width the parts always add up to the board's cut width, for
 // every style and both crease choices, in centimetres and as each display unit prints them.
-#include "core/box_metrics.h"
-#include "core/crease_rule.h"
-#include "core/decimal.h"
-#include "core/units.h"
+#include "core/box/box_metrics.h"
+#include "core/box/crease_rule.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

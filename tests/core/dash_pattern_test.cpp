@@ -1,4 +1,4 @@
-#include "core/dash_pattern.h"
+#include "core/box/dash_pattern.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

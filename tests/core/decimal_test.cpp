@@ -1,4 +1,4 @@
-#include "core/decimal.h"
+#include "core/units/decimal.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Two orders of one grade on one corrugator width: the plan that the plant charges least for, beside the
 // two orders run alone, and the refusals.
-#include "core/decimal.h"
-#include "core/deckle_combine.h"
-#include "core/record_grade.h"
+#include "core/corrugator/deckle_combine.h"
+#include "core/records/record_grade.h"
+#include "core/units/decimal.h"
 
 #include <gtest/gtest.h>
 

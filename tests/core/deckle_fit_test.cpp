@@ -1,8 +1,8 @@
 // The corrugator width fit against worked cases: the ranking by charged area with its exact ties, the
 // minimum trim and the slitter's limit, no fit, the settings as typed and as stored, and the fit line.
-#include "core/decimal.h"
-#include "core/deckle_fit.h"
-#include "core/deckle_quote.h"
+#include "core/corrugator/deckle_fit.h"
+#include "core/corrugator/deckle_quote.h"
+#include "core/units/decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/device_number.h"
+#include "core/account/device_number.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,10 +1,10 @@
-#include "core/crease_rule.h"
-#include "core/decimal.h"
-#include "core/dieline.h"
-#include "core/order_sheet.h"
-#include "core/record_values.h"
-#include "core/text_utils.h"
-#include "core/units.h"
+#include "core/base/text_utils.h"
+#include "core/box/crease_rule.h"
+#include "core/box/dieline.h"
+#include "core/documents/order_sheet.h"
+#include "core/records/record_values.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/entry_arguments.h"
+#include "core/desktop/entry_arguments.h"
 
 #include <gtest/gtest.h>
 

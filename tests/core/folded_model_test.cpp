@@ -1,4 +1,4 @@
-#include "core/folded_model.h"
+#include "core/box/folded_model.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/decimal.h"
-#include "core/formula_grade.h"
-#include "core/inline_grade.h"
+#include "core/board/formula_grade.h"
+#include "core/board/inline_grade.h"
+#include "core/units/decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/grade_library_input.h"
+#include "core/board/grade_library_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Row texts, signatures, filters, the local-day bounds of the totals and the CSV table of the history.
-#include "core/csv_export.h"
-#include "core/history_filters.h"
-#include "core/local_time.h"
-#include "core/record_item.h"
+#include "core/base/local_time.h"
+#include "core/documents/csv_export.h"
+#include "core/records/history_filters.h"
+#include "core/records/record_item.h"
 
 #include <filesystem>
 #include <fstream>

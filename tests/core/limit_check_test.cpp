@@ -1,4 +1,4 @@
-#include "core/limit_check.h"
+#include "core/box/limit_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/login_session.h"
+#include "core/account/login_session.h"
 
 #include <gtest/gtest.h>
 

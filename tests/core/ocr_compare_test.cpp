@@ -1,4 +1,4 @@
-#include "core/ocr_compare.h"
+#include "core/desktop/ocr_compare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The corrugator width on the order sheet: a record saved with the plant's settings keeps the width it
 // was quoted with, the sheet shows each row's width and outs beside the board size and sums the area the
 // plant charges; a record saved without one keeps the sheet as it was.
-#include "core/decimal.h"
-#include "core/deckle_quote.h"
-#include "core/order_sheet.h"
-#include "core/saved_record.h"
+#include "core/corrugator/deckle_quote.h"
+#include "core/documents/order_sheet.h"
+#include "core/records/saved_record.h"
+#include "core/units/decimal.h"
 
 #include <gtest/gtest.h>
 

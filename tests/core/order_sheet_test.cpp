@@ -1,7 +1,7 @@
 // The order sheet's texts: crease lists, row cells, the preview payload, its reading in the preview
 // window, and where that window opens.
-#include "core/order_preview_geometry.h"
-#include "core/order_sheet.h"
+#include "core/desktop/order_preview_geometry.h"
+#include "core/documents/order_sheet.h"
 
 #include <gtest/gtest.h>
 

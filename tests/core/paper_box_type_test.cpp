@@ -1,4 +1,4 @@
-#include "core/paper_box_type.h"
+#include "core/box/paper_box_type.h"
 
 #include <gtest/gtest.h>
 

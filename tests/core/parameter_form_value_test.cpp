@@ -1,4 +1,4 @@
-#include "core/parameter_form_value.h"
+#include "core/box/parameter_form_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/box_metrics.h"
-#include "core/paper_box_type.h"
-#include "core/preview_detail_table.h"
+#include "core/box/box_metrics.h"
+#include "core/box/paper_box_type.h"
+#include "core/documents/preview_detail_table.h"
 
 #include <gtest/gtest.h>
 

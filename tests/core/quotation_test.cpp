@@ -1,7 +1,7 @@
 // The customer quotation: its rows from records, money exact to the fen, the tax line, negotiated
 // prices, the validity date, the amount in capitals, the chat text and the stored form.
-#include "core/decimal.h"
-#include "core/quotation.h"
+#include "core/sales/quotation.h"
+#include "core/units/decimal.h"
 
 #include <gtest/gtest.h>
 

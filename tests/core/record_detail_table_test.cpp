@@ -1,7 +1,7 @@
-#include "core/box_metrics.h"
-#include "core/crease_rule.h"
-#include "core/record_detail_table.h"
-#include "core/uploaded_file_ref.h"
+#include "core/box/box_metrics.h"
+#include "core/box/crease_rule.h"
+#include "core/documents/record_detail_table.h"
+#include "core/records/uploaded_file_ref.h"
 
 #include <gtest/gtest.h>
 

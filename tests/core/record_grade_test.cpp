@@ -1,11 +1,11 @@
-#include "core/csv_export.h"
-#include "core/decimal.h"
-#include "core/inline_grade.h"
-#include "core/order_sheet.h"
-#include "core/record_detail_table.h"
-#include "core/record_grade.h"
-#include "core/record_item.h"
-#include "core/saved_record.h"
+#include "core/board/inline_grade.h"
+#include "core/documents/csv_export.h"
+#include "core/documents/order_sheet.h"
+#include "core/documents/record_detail_table.h"
+#include "core/records/record_grade.h"
+#include "core/records/record_item.h"
+#include "core/records/saved_record.h"
+#include "core/units/decimal.h"
 
 #include <gtest/gtest.h>
 #include <set>

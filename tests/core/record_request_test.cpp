@@ -1,8 +1,8 @@
 // A saved record gives back the calculation it was made with: the same blank, and the same dieline as
 // the calculator drew, for every style, with and without a spare allowance and in every unit.
-#include "core/dieline.h"
-#include "core/record_request.h"
-#include "core/saved_record.h"
+#include "core/box/dieline.h"
+#include "core/records/record_request.h"
+#include "core/records/saved_record.h"
 
 #include <gtest/gtest.h>
 

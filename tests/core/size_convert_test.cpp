@@ -1,4 +1,4 @@
-#include "core/size_convert.h"
+#include "core/units/size_convert.h"
 
 #include <gtest/gtest.h>
 

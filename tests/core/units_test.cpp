@@ -1,5 +1,5 @@
-#include "core/decimal.h"
-#include "core/units.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

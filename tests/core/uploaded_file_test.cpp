@@ -1,4 +1,4 @@
-#include "core/uploaded_file.h"
+#include "core/records/uploaded_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The order sheet of records quoted with a corrugator width: the width and outs of each row in their own
 // column beside the board size, each on one line, and the charged area in the totals.
-#include "core/order_sheet.h"
-#include "core/saved_record.h"
+#include "core/documents/order_sheet.h"
+#include "core/records/saved_record.h"
 #include "drawing/order_sheet_painter.h"
 
 #include <gtest/gtest.h>

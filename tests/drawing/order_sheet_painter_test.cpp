@@ -1,4 +1,4 @@
-#include "core/order_sheet.h"
+#include "core/documents/order_sheet.h"
 #include "drawing/order_sheet_painter.h"
 
 #include <QBuffer>

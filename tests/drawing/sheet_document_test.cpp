@@ -1,7 +1,7 @@
 // The printable documents: the quotation and the order sheet laid out for A4, split into pages between
 // rows with the header repeated, written as PDF with vector text that poppler reads back, and the long
 // picture for chat.
-#include "core/quotation.h"
+#include "core/sales/quotation.h"
 #include "drawing/quotation_document.h"
 #include "drawing/sheet_document.h"
 #include "support/temp_database.h"

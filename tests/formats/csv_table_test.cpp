@@ -1,7 +1,7 @@
 // Reading CSV as spreadsheets write it: the encodings (UTF-8 with or without a byte-order mark, GB18030),
 // the separators, quoted fields with doubled quotes and line breaks, CR LF; and the batch's own CSV file
 // read back.
-#include "core/batch.h"
+#include "core/sales/batch.h"
 #include "formats/csv_table.h"
 #include "support/temp_database.h"
 

@@ -10,7 +10,7 @@
 //   {"action": "fail"}                  exit with code 5 without reporting
 // A child whose arguments cannot be fetched exits with code 6. Started as a spare, it says it is ready and
 // does the same with the window it is handed ("echo" then also reports that it was a spare).
-#include "core/entry_arguments.h"
+#include "core/desktop/entry_arguments.h"
 #include "platform/child_channel.h"
 #include "platform/process_window_facility.h"
 #include "services/modal_window_service.h"

@@ -1,7 +1,7 @@
 // The history's listing and search on a real database file: every record reachable a page at a time,
 // the search index in step with every write and built for files that lack it, damaged rows skipped and
 // reported instead of hiding the rest, and deleted rows put back exactly.
-#include "core/record_search.h"
+#include "core/records/record_search.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/database_schema.h"

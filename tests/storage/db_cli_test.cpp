@@ -1,6 +1,6 @@
 // `welmora db upgrade|inspect` run as real processes.
 #include "../cli/process_runner.h"
-#include "core/json.h"
+#include "core/base/json.h"
 #include "storage_test_support.h"
 
 #include <future>

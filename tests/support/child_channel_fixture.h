@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json.h"
+#include "core/base/json.h"
 #include "platform/child_channel.h"
 #include "platform/process_window_facility.h"
 #include "services/modal_window_service.h"

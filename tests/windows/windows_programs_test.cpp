@@ -2,8 +2,8 @@
 // would lose a user's history: a data folder under a Chinese user name with spaces, Chinese arguments
 // through the UTF-16 command line, two processes on one database file, a read-only database file. Real
 // files and real child processes (welmora.exe, database_worker.exe), run under Wine here.
-#include "core/json.h"
-#include "core/system_error_text.h"
+#include "core/base/json.h"
+#include "core/base/system_error_text.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/storage_error.h"

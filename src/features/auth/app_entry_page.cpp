@@ -1,6 +1,6 @@
 #include "app_entry_page.h"
 
-#include "core/login_session.h"
+#include "core/account/login_session.h"
 #include "features/help/legal_pages.h"
 #include "full_page.h"
 #include "login_page.h"

@@ -1,7 +1,7 @@
 #include "login_model.h"
 
-#include "core/login_session.h"
-#include "core/text_utils.h"
+#include "core/account/login_session.h"
+#include "core/base/text_utils.h"
 #include "services/backend_api_service.h"
 #include "services/device_bridge_service.h"
 #include "storage/settings_keys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json.h"
-#include "core/user_message.h"
+#include "core/base/json.h"
+#include "core/base/user_message.h"
 
 #include <QWidget>
 #include <functional>

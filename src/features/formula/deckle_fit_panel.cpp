@@ -1,7 +1,7 @@
 #include "deckle_fit_panel.h"
 
-#include "core/decimal.h"
-#include "core/units.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 #include "widgets/ui_style.h"
 
 #include <QGridLayout>

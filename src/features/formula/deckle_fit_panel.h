@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/deckle_quote.h"
+#include "core/corrugator/deckle_quote.h"
 
 #include <QWidget>
 #include <array>

@@ -1,6 +1,6 @@
 #include "formula_attachments.h"
 
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
 #include "formula_workspace.h"
 #include "platform/standard_folders.h"
 #include "storage/calc_record_store.h"

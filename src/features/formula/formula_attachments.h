@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/uploaded_file.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/records/uploaded_file.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "formula_grade_section.h"
 
-#include "core/decimal.h"
-#include "core/units.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 #include "widgets/number_field.h"
 #include "widgets/ui_style.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formula_grade.h"
+#include "core/board/formula_grade.h"
 
 #include <QComboBox>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "formula_input_column.h"
 
-#include "core/calculation.h"
-#include "core/decimal.h"
-#include "core/limit_check.h"
-#include "core/units.h"
+#include "core/box/calculation.h"
+#include "core/box/limit_check.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 #include "deckle_fit_panel.h"
 #include "formula_grade_section.h"
 #include "input_limits.h"

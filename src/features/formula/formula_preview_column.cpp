@@ -1,7 +1,7 @@
 #include "formula_preview_column.h"
 
-#include "core/box_metrics.h"
-#include "core/units.h"
+#include "core/box/box_metrics.h"
+#include "core/units/units.h"
 #include "formula_preview_inputs.h"
 #include "widgets/box_preview.h"
 #include "widgets/preview_detail_table_widget.h"

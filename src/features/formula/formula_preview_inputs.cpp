@@ -1,7 +1,7 @@
 #include "formula_preview_inputs.h"
 
-#include "core/box_metrics.h"
-#include "core/units.h"
+#include "core/box/box_metrics.h"
+#include "core/units/units.h"
 
 #include <QDate>
 

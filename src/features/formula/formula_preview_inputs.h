@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/preview_detail_table.h"
+#include "core/documents/preview_detail_table.h"
 #include "formula_workspace.h"
 #include "widgets/box_preview_model.h"
 

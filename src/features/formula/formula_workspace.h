@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/box_metrics.h"
-#include "core/calculation.h"
-#include "core/deckle_quote.h"
-#include "core/formula_draft.h"
-#include "core/formula_grade.h"
-#include "core/json.h"
-#include "core/paper_box_type.h"
-#include "core/parameter_form_value.h"
-#include "core/saved_record.h"
-#include "core/uploaded_file.h"
-#include "core/user_message.h"
+#include "core/base/json.h"
+#include "core/base/user_message.h"
+#include "core/board/formula_grade.h"
+#include "core/box/box_metrics.h"
+#include "core/box/calculation.h"
+#include "core/box/paper_box_type.h"
+#include "core/box/parameter_form_value.h"
+#include "core/corrugator/deckle_quote.h"
+#include "core/records/formula_draft.h"
+#include "core/records/saved_record.h"
+#include "core/records/uploaded_file.h"
 
 #include <QObject>
 #include <QString>
@@ -118,16 +118,16 @@ public:
     // The save-to-history check box.
     void setSaveToRecord(bool on);
 
-    // The board plant's widths and the price mode (core/deckle_fit.h), read at start-up. The live fit of
-    // an outcome, and the area, total and formula it is priced with. Saving the settings form stores
+    // The board plant's widths and the price mode (core/corrugator/deckle_fit.h), read at start-up. The live
+    // fit of an outcome, and the area, total and formula it is priced with. Saving the settings form stores
     // and applies it, or gives the first fault's message and changes nothing.
     const DeckleSettings& deckleSettings() const { return m_deckle; }
     DeckleQuote deckleQuote(const CalcOutcome& live) const;
     std::optional<std::string> saveDeckleSettings(const std::string& deckles, const std::string& minTrimMm,
                                                   const std::string& maxOuts, DeckleChargeMode mode);
 
-    // The board grade and the stack (core/formula_grade.h): the 材质 picker's library, read again from the
-    // database on request; a grade picked fills the price per m² with its board price and the 材质 field
+    // The board grade and the stack (core/board/formula_grade.h): the 材质 picker's library, read again from
+    // the database on request; a grade picked fills the price per m² with its board price and the 材质 field
     // with its name (both stay editable); the strength block's texts. The saved record keeps them.
     const FormulaGrade& grade() const { return m_grade; }
     AppDatabase& database() const { return m_database; }

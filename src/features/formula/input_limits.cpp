@@ -1,7 +1,7 @@
 #include "input_limits.h"
 
-#include "core/decimal.h"
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
+#include "core/units/decimal.h"
 
 namespace welmora {
 

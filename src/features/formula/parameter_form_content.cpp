@@ -1,9 +1,9 @@
 #include "parameter_form_content.h"
 
-#include "core/decimal.h"
-#include "core/paper_box_type.h"
-#include "core/text_utils.h"
-#include "core/units.h"
+#include "core/base/text_utils.h"
+#include "core/box/paper_box_type.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 #include "crease_switch.h"
 #include "labeled_input.h"
 #include "labeled_selector.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/parameter_form_value.h"
+#include "core/box/parameter_form_value.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/entry_arguments.h"
-#include "core/parameter_form_value.h"
+#include "core/box/parameter_form_value.h"
+#include "core/desktop/entry_arguments.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/batch.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/sales/batch.h"
 
 #include <QFutureWatcher>
 #include <QObject>

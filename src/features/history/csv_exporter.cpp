@@ -1,6 +1,6 @@
 #include "csv_exporter.h"
 
-#include "core/csv_export.h"
+#include "core/documents/csv_export.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_write.h"
 #include "platform/standard_folders.h"

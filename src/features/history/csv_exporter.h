@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/local_time.h"
-#include "core/record_item.h"
+#include "core/base/local_time.h"
+#include "core/records/record_item.h"
 
 #include <QString>
 #include <cstdint>

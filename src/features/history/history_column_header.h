@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/history_filters.h"
+#include "core/records/history_filters.h"
 
 #include <QVector>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "history_model.h"
 
-#include "core/record_search.h"
-#include "core/text_utils.h"
-#include "core/units.h"
+#include "core/base/text_utils.h"
+#include "core/records/record_search.h"
+#include "core/units/units.h"
 #include "storage/calc_record_store.h"
 #include "storage/deckle_settings.h"
 #include "storage/draft_record_store.h"

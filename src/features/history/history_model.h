@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/deckle_combine.h"
-#include "core/history_filters.h"
-#include "core/local_time.h"
-#include "core/record_item.h"
-#include "core/user_message.h"
+#include "core/base/local_time.h"
+#include "core/base/user_message.h"
+#include "core/corrugator/deckle_combine.h"
+#include "core/records/history_filters.h"
+#include "core/records/record_item.h"
 #include "storage/record_table.h"
 #include "storage/sql_row.h"
 
@@ -73,7 +73,7 @@ public:
     const std::set<std::string>& selectedIds() const { return m_selectedIds; }
     const std::string& displayUnit() const { return m_displayUnit; }
     // "拼版": the two ticked records of one grade on one corrugator width, with the plant's settings, beside
-    // their separate fits; or why not (core/deckle_combine.h).
+    // their separate fits; or why not (core/corrugator/deckle_combine.h).
     Expected<CombinedReport> combineSelected() const;
     const Totals& totals() const { return m_totals; }
     bool allVisibleSelected() const { return m_allVisibleSelected; }

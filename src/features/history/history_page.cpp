@@ -1,8 +1,8 @@
 #include "history_page.h"
 
 #include "combined_plan_dialog.h"
-#include "core/decimal.h"
-#include "core/local_time.h"
+#include "core/base/local_time.h"
+#include "core/units/decimal.h"
 #include "history_column_header.h"
 #include "history_table_model.h"
 #include "record_preview_popup.h"

@@ -1,6 +1,6 @@
 #include "name_input_window.h"
 
-#include "core/text_utils.h"
+#include "core/base/text_utils.h"
 #include "services/modal_window_service.h"
 #include "widgets/ui_style.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/entry_arguments.h"
-#include "core/order_sheet.h"
+#include "core/desktop/entry_arguments.h"
+#include "core/documents/order_sheet.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "order_preview_window.h"
 
-#include "core/order_preview_geometry.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/desktop/order_preview_geometry.h"
 #include "drawing/quotation_document.h"
 #include "order_sheet_view.h"
 #include "platform/file_write.h"

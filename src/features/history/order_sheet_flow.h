@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/local_time.h"
-#include "core/order_sheet.h"
-#include "core/record_item.h"
-#include "core/user_message.h"
+#include "core/base/local_time.h"
+#include "core/base/user_message.h"
+#include "core/documents/order_sheet.h"
+#include "core/records/record_item.h"
 
 #include <QObject>
 #include <QString>

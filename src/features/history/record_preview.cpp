@@ -1,10 +1,10 @@
 #include "record_preview.h"
 
-#include "core/paper_box_type.h"
-#include "core/parameter_form_value.h"
-#include "core/record_detail_table.h"
-#include "core/text_utils.h"
-#include "core/uploaded_file_ref.h"
+#include "core/base/text_utils.h"
+#include "core/box/paper_box_type.h"
+#include "core/box/parameter_form_value.h"
+#include "core/documents/record_detail_table.h"
+#include "core/records/uploaded_file_ref.h"
 #include "storage/calc_record_store.h"
 
 namespace welmora {

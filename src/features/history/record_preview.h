@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/local_time.h"
-#include "core/record_values.h"
+#include "core/base/local_time.h"
+#include "core/records/record_values.h"
 #include "widgets/preview_content.h"
 
 #include <string>

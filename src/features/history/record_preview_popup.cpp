@@ -1,7 +1,7 @@
 #include "record_preview_popup.h"
 
-#include "core/dieline.h"
-#include "core/record_request.h"
+#include "core/box/dieline.h"
+#include "core/records/record_request.h"
 #include "history_page.h"
 #include "platform/standard_folders.h"
 #include "widgets/dieline_export.h"

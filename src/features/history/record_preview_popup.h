@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/local_time.h"
+#include "core/base/local_time.h"
 #include "history_model.h"
 #include "record_preview.h"
 #include "widgets/preview_sheet.h"

@@ -1,7 +1,7 @@
 #include "xlsx_exporter.h"
 
-#include "core/csv_export.h"
-#include "core/spreadsheet_table.h"
+#include "core/documents/csv_export.h"
+#include "core/documents/spreadsheet_table.h"
 #include "formats/xlsx_api.h"
 #include "platform/file_dialogs.h"
 #include "platform/program_module.h"

@@ -5,8 +5,8 @@
 namespace welmora {
 
 // "导出Excel": writes the ticked records as an Excel workbook, the same columns and rows as the CSV table
-// (core/csv_export.h recordsSpreadsheet) with number cells, units in the headers and a totals row, to the
-// file the user chooses in the save dialog. The outcome and its toast are the CSV export's.
+// (core/documents/csv_export.h recordsSpreadsheet) with number cells, units in the headers and a totals row,
+// to the file the user chooses in the save dialog. The outcome and its toast are the CSV export's.
 class XlsxExporter
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/local_time.h"
-#include "core/user_message.h"
+#include "core/base/local_time.h"
+#include "core/base/user_message.h"
 #include "platform/image_gallery_saver.h"
 #include "storage/order_record.h"
 #include "storage/record_table.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/company_profile.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/sales/company_profile.h"
 
 #include <QWidget>
 #include <functional>

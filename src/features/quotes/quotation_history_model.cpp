@@ -1,6 +1,6 @@
 #include "quotation_history_model.h"
 
-#include "core/quotation.h"
+#include "core/sales/quotation.h"
 #include "drawing/quotation_document.h"
 #include "quotation_model.h"
 #include "storage/storage_error.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/local_time.h"
-#include "core/user_message.h"
+#include "core/base/local_time.h"
+#include "core/base/user_message.h"
 #include "storage/quotation_store.h"
 
 #include <QObject>

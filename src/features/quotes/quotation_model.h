@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/local_time.h"
-#include "core/quotation.h"
-#include "core/user_message.h"
+#include "core/base/local_time.h"
+#include "core/base/user_message.h"
+#include "core/sales/quotation.h"
 #include "drawing/sheet_document.h"
 
 #include <QImage>

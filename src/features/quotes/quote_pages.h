@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/record_values.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/records/record_values.h"
 
 #include <QString>
 #include <optional>

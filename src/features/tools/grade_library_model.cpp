@@ -1,9 +1,9 @@
 #include "grade_library_model.h"
 
-#include "core/box_strength.h"
-#include "core/decimal.h"
-#include "core/text_utils.h"
-#include "core/units.h"
+#include "core/base/text_utils.h"
+#include "core/board/box_strength.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
 #include "storage/app_database.h"
 
 #include <exception>

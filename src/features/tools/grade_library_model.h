@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/board_grade.h"
-#include "core/grade_library_input.h"
-#include "core/user_message.h"
+#include "core/base/user_message.h"
+#include "core/board/board_grade.h"
+#include "core/board/grade_library_input.h"
 #include "storage/grade_library_store.h"
 
 #include <QObject>

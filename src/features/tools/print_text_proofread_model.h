@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ocr_compare.h"
+#include "core/desktop/ocr_compare.h"
 
 #include <QFutureWatcher>
 #include <QObject>

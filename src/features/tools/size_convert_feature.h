@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/size_convert.h"
+#include "core/units/size_convert.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 // The calculator's 材质 picker and strength block through the workspace, on a real database file with
 // the starter library: picking fills the price and the 材质 field, typing over the price keeps the
 // grade, and "计算" stores the grade, the weight and the strength with the record.
-#include "core/decimal.h"
-#include "core/record_grade.h"
+#include "core/records/record_grade.h"
+#include "core/units/decimal.h"
 #include "features/formula/formula_grade_section.h"
 #include "features/formula/formula_input_column.h"
 #include "features/formula/formula_page.h"

@@ -1,7 +1,7 @@
 // The calculator's number rules on the workspace: what is read, what is refused and never saved, the
 // spare allowance and the other lengths through unit changes, and the style the header names.
-#include "core/calculation.h"
-#include "core/decimal.h"
+#include "core/box/calculation.h"
+#include "core/units/decimal.h"
 #include "features/formula/parameter_form_content.h"
 #include "formula_test_support.h"
 #include "storage/calc_record_store.h"

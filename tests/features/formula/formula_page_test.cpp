@@ -1,4 +1,4 @@
-#include "core/decimal.h"
+#include "core/units/decimal.h"
 #include "features/formula/formula_bottom_bar.h"
 #include "features/formula/formula_grade_section.h"
 #include "features/formula/formula_input_column.h"

@@ -2,9 +2,9 @@
 // unit, on both tabs, with the save switch on and off; the message of a refused calculation. The stored
 // rows below were read from the program as it stored them before the record was built in core; the
 // workspace must store exactly what core's calculate() and buildSavedRecord() give for the same inputs.
-#include "core/calculation.h"
-#include "core/decimal.h"
-#include "core/saved_record.h"
+#include "core/box/calculation.h"
+#include "core/records/saved_record.h"
+#include "core/units/decimal.h"
 #include "formula_test_support.h"
 #include "storage/calc_record_store.h"
 #include "storage/draft_record_store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/local_time.h"
+#include "core/base/local_time.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/draft_record_store.h"

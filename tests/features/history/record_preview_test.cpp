@@ -1,8 +1,8 @@
 // The history's record preview: its attachments are the record's own and viewing writes nothing, its
 // table, and the sheet driven off screen from a click on a row.
-#include "core/dieline.h"
-#include "core/saved_record.h"
-#include "core/uploaded_file_ref.h"
+#include "core/box/dieline.h"
+#include "core/records/saved_record.h"
+#include "core/records/uploaded_file_ref.h"
 #include "features/history/history_page.h"
 #include "features/history/history_table_model.h"
 #include "features/history/record_preview.h"

@@ -1,7 +1,7 @@
 // The quotation window, the quotation history and the company profile over a real database file and
 // real files in a fresh folder: numbers, negotiated prices, exports read back, the chat text, the
 // history's "文件不存在", re-export and delete, the logo copied into the data folder.
-#include "core/quotation.h"
+#include "core/sales/quotation.h"
 #include "features/quotes/company_profile_page.h"
 #include "features/quotes/quotation_dialog.h"
 #include "features/quotes/quotation_history_page.h"

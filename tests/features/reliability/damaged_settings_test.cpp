@@ -1,6 +1,6 @@
 // A damaged settings file: keys whose values cannot be read start with their defaults, the others keep
 // what they hold, and the real program starts with the file and leaves the sound keys in it.
-#include "core/login_session.h"
+#include "core/account/login_session.h"
 #include "features/formula/formula_workspace.h"
 #include "platform/qsettings_backend.h"
 #include "reliability_support.h"

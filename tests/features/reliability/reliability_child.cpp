@@ -10,7 +10,7 @@
 //                            window's own output goes where the main window's goes)
 //   flood <server>           connects to the main window's channel without the token and sends a flood
 //                            of forged, malformed and oversized messages
-#include "core/entry_arguments.h"
+#include "core/desktop/entry_arguments.h"
 #include "features/formula/formula_page.h"
 #include "features/formula/formula_workspace.h"
 #include "features/history/history_page.h"

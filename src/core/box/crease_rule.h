@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/box/paper_box_type.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace welmora {
+
+// The one crease rule of the program. The calculator's detail table, a record's detail table, the order
+// sheet and every later document that tells where to crease a blank take their creases from here, so a
+// supplier reads the same numbers wherever they are printed.
+//
+// Across the cut width the blank is creased into its parts, from one cut edge to the other. The panels
+// keep their nominal size (the box's height, the tray's base); the flaps take their nominal size plus the
+// edge allowance, which is what the cut width holds beyond the nominal parts: split evenly between two
+// flaps, whole on a single one. The parts therefore always add up to the cut width, with w the inside
+// width, h the inside height and a the allowance:
+//   普通  [w/2 + a/2, h, w/2 + a/2]      全包  [w + a/2, h, w + a/2]     半包 [w/2 + a/2, h, w + a/2]
+//   有底无盖 [h, w/2 + a]                天地盖 [h + a/2, w, h + a/2]    其他 (a flat sheet): no crease
+
+// The parts in centimetres; they sum to `cutWidth`. Empty for a flat sheet.
+std::vector<double> creaseParts(PaperBoxType style, double width, double height, double cutWidth);
+
+// The cut width a record's creases add up to: its stored cut width, or, for a record without one (0,
+// negative or not a number), the nominal parts plus its edge allowance, as the calculator gives it.
+double recordCutWidth(PaperBoxType style, double width, double height, double edge, double storedCutWidth);
+
+// The parts as a display unit shows them (its decimals): each part rounded as the program prints
+// lengths, then the steps of the last decimal by which they miss the printed cut width given to the
+// flaps (the last flap first), so the panels print at their size and the printed parts add up exactly
+// to the printed cut width, which rounding each part alone would not promise.
+std::vector<double> displayCreaseParts(PaperBoxType style, const std::vector<double>& partsCm,
+                                       double cutWidthCm, std::string_view unit);
+
+// The shown parts with the unit's decimals, trailing zeros trimmed, joined by "-"; "-" when there is no
+// crease.
+std::string creaseText(const std::vector<double>& displayParts, std::string_view unit);
+
+// The crease positions along the expanded length as the detail tables list them, in the unit of the
+// given lengths: a blank in halves [0, L, W] (the tray [0, H, L, H]), a whole one [0, L, W, L, W]; a flat
+// sheet has none.
+std::vector<double> lengthCreases(PaperBoxType style, bool halves, double length, double width,
+                                  double height);
+
+// The style a stored record was calculated with, from its box-type title (or a style word) and its
+// crease choice: the words 天地盖, 有底无盖 (有地无盖, 有盖无底), 全包, 半包 and 其他 name their
+// style, anything else is the regular slotted box, made in one piece when the crease is continuous.
+PaperBoxType recordBoxStyle(std::string_view boxType, bool continuousCrease);
+
+// Whether each box takes two half blanks: the slotted styles made without a continuous crease
+// (不连做). The flat sheet and the lid-and-base tray are always one piece.
+bool madeInHalves(PaperBoxType style, bool continuousCrease);
+
+// The blanks to order for `quantity` boxes: the quantity rounded to a whole number of boxes as the
+// sheet prints it (99.6 → 100), twice that for boxes made in halves; 0 for a quantity that is not a
+// finite number.
+long long orderPieces(PaperBoxType style, bool continuousCrease, double quantity);
+
+} // namespace welmora

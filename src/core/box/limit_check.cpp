@@ -1,0 +1,56 @@
+#include "core/box/limit_check.h"
+
+#include "core/units/decimal.h"
+#include "core/units/units.h"
+
+namespace welmora {
+
+std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bool widthOver,
+                                      double lengthLimit, double cut, double expanded, double widthLimit)
+{
+    const std::string u = unitLabel(unit);
+    auto f = [&](double v) { return formatLength(unit, v); };
+    if (lengthOver && widthOver) {
+        return "尺寸超限：当前 " + f(expanded) + " × " + f(cut) + " " + u + "，限制 " + f(lengthLimit) +
+               " × " + f(widthLimit) + " " + u + "，请查看纸箱尺寸。";
+    }
+    if (widthOver)
+        return "宽度超限：当前裁切宽度 " + f(cut) + " " + u + "，限制 " + f(widthLimit) + " " + u +
+               "，请查看纸箱尺寸。";
+    return "长度超限：当前展开长度 " + f(expanded) + " " + u + "，限制 " + f(lengthLimit) + " " + u +
+           "，请查看纸箱尺寸。";
+}
+
+std::string buildOrderSizeText(std::string_view unit, double cutCm, double expandedCm)
+{
+    const double per = cmPerUnit(unit);
+    return trimTrailingZeros(formatLength(unit, expandedCm / per)) + "*" +
+           trimTrailingZeros(formatLength(unit, cutCm / per));
+}
+
+std::string buildSizeText(std::string_view unit, double expandedCm, double cutCm)
+{
+    const double per = cmPerUnit(unit);
+    const std::string u = unitLabel(unit);
+    return formatLength(unit, expandedCm / per) + " " + u + " × " + formatLength(unit, cutCm / per) + " " + u;
+}
+
+std::optional<std::string> checkMachineLimits(std::string_view unit, const BoxMetrics& metrics,
+                                              bool continuousCrease, std::string_view lengthLimitText,
+                                              std::string_view widthLimitText)
+{
+    const double per = cmPerUnit(unit);
+    const double lengthLimit = parseDecimal(lengthLimitText).value_or(0.0);
+    const double widthLimit = parseDecimal(widthLimitText).value_or(0.0);
+    const double shownExpanded = visibleLengthValue(unit, metrics.expandSize / per);
+    const double shownCut = visibleLengthValue(unit, metrics.cutSize / per);
+    const bool lengthOver =
+        continuousCrease && lengthLimit > 0 && shownExpanded > visibleLengthValue(unit, lengthLimit);
+    const bool widthOver = widthLimit > 0 && shownCut > visibleLengthValue(unit, widthLimit);
+    if (!lengthOver && !widthOver)
+        return std::nullopt;
+    return buildLimitExceededMessage(lengthOver, unit, widthOver, lengthLimit, shownCut, shownExpanded,
+                                     widthLimit);
+}
+
+} // namespace welmora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/box/box_metrics.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace welmora {
+
+// The machine-limit warning; numbers are shown with the unit's fixed decimals.
+std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bool widthOver,
+                                      double lengthLimit, double cut, double expanded, double widthLimit);
+
+// "204*70.4": expanded × cut in the display unit, trailing zeros trimmed. Values in cm.
+std::string buildOrderSizeText(std::string_view unit, double cutCm, double expandedCm);
+
+// "204.0 cm × 70.4 cm": the result line of the calculator without its label. Values in cm.
+std::string buildSizeText(std::string_view unit, double expandedCm, double cutCm);
+
+// Checks the blank against the user's machine limits (texts in the display unit, as typed; a text that
+// does not parse or is not above zero means no limit). The length limit applies only to a blank made in
+// one piece. Sizes are compared as the user sees them. Returns the warning, or none.
+std::optional<std::string> checkMachineLimits(std::string_view unit, const BoxMetrics& metrics,
+                                              bool continuousCrease, std::string_view lengthLimitText,
+                                              std::string_view widthLimitText);
+
+} // namespace welmora

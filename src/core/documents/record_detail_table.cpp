@@ -1,0 +1,73 @@
+#include "core/documents/record_detail_table.h"
+
+#include "core/base/text_utils.h"
+#include "core/box/crease_rule.h"
+#include "core/records/record_grade.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
+
+#include <initializer_list>
+
+namespace welmora {
+
+namespace {
+
+std::string orDash(const std::optional<std::string>& text)
+{
+    const std::string trimmed = text ? trim(*text) : std::string();
+    return trimmed.empty() ? std::string("-") : trimmed;
+}
+
+} // namespace
+
+std::string recordStyleWord(std::string_view boxType)
+{
+    const std::string title = trim(boxType);
+    for (const char* word : {"全包", "半包", "天地盖", "有底无盖"})
+        if (title.find(word) != std::string::npos)
+            return word;
+    return "普通";
+}
+
+std::string recordBoxTypeText(std::string_view styleWord, bool continuousCrease)
+{
+    const std::string middle = styleWord == "普通" ? std::string("普通压线") : std::string(styleWord);
+    return "平包箱型-" + middle + "-" + (continuousCrease ? "连做" : "不连做");
+}
+
+PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::string_view displayUnit,
+                                          const LocalDateTime& date)
+{
+    const std::string unit = normalizeDisplayUnit(displayUnit);
+    const double per = cmPerUnit(unit);
+    const double L = record.length / per;
+    const double W = record.width / per;
+    const double H = record.height / per;
+    const bool halves = !record.continuousCrease;
+    const std::string word = recordStyleWord(record.boxType);
+    const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
+
+    PreviewDetailTable table;
+    table.horizontalCreases = lengthCreases(style, halves, L, W, H);
+    const double cut = recordCutWidth(style, record.width, record.height, record.edge, record.cutSize);
+    table.verticalCreases =
+        displayCreaseParts(style, creaseParts(style, record.width, record.height, cut), cut, unit);
+
+    const std::string quantity = record.quantity > 0 ? formatFixed(record.quantity, 0) : std::string("-");
+    const std::string material = trim(record.material);
+    table.rows = {
+        {"客户名称", orDash(record.customer), "数量", quantity},
+        {"纸箱类型", recordBoxTypeText(word, record.continuousCrease), "材质",
+         material.empty() ? "-" : material},
+        {"纸箱规格", previewSizeText(unit, {L, W, H}), "日期", previewDateText(date)},
+        {"纸板规格", previewSizeText(unit, {record.expandSize / per, record.cutSize / per}), "", ""},
+        {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},
+        {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
+        {"备注", orDash(record.note), "", ""},
+    };
+    for (PreviewDetailRow& row : gradeDetailRows(recordGradeQuote(record)))
+        table.rows.push_back(std::move(row));
+    return table;
+}
+
+} // namespace welmora

@@ -1,0 +1,77 @@
+#include "core/records/record_item.h"
+
+#include "core/base/text_utils.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
+
+#include <iterator>
+
+namespace welmora {
+
+namespace {
+
+std::string unitText(const RecordValues& r, const std::string& unit, bool trimmed)
+{
+    const double k = cmPerUnit(unit);
+    const int decimals = unitDecimals(unit);
+    std::string text;
+    for (const double cm : {r.length, r.width, r.height}) {
+        const std::string number = formatFixed(cm / k, decimals);
+        if (!text.empty())
+            text += '*';
+        text += trimmed ? trimTrailingZeros(number) : number;
+    }
+    return text;
+}
+
+std::string trimmedOrEmpty(const std::optional<std::string>& text)
+{
+    return text ? trim(*text) : std::string();
+}
+
+} // namespace
+
+RecordItem::RecordItem(RecordValues record, std::string_view displayUnit, bool selected)
+    : m_record(std::move(record)), m_unit(normalizeDisplayUnit(displayUnit)), m_selected(selected)
+{
+    m_customer = trimmedOrEmpty(m_record.customer);
+    if (m_customer.empty())
+        m_customer = m_record.boxType;
+    m_size = unitText(m_record, m_unit, false) + unitLabel(m_unit);
+    m_note = trimmedOrEmpty(m_record.note);
+}
+
+std::string RecordItem::cartonSize() const
+{
+    return unitText(m_record, m_unit, true);
+}
+
+std::string RecordItem::middleHeight() const
+{
+    return trimTrailingZeros(formatFixed(m_record.height / cmPerUnit(m_unit), unitDecimals(m_unit)));
+}
+
+std::string recordSignature(const RecordValues& r)
+{
+    std::string customer = trimmedOrEmpty(r.customer);
+    if (customer.empty())
+        customer = "null";
+    const std::string parts[] = {
+        r.topTab,
+        r.boxType,
+        customer,
+        formatFixed(r.length, 1),
+        formatFixed(r.width, 1),
+        formatFixed(r.height, 1),
+        trim(r.material),
+        formatFixed(r.quantity, 0),
+        formatFixed(r.unitPrice, 4),
+        formatFixed(r.total, 2),
+    };
+    std::string signature = parts[0];
+    for (std::size_t i = 1; i < std::size(parts); ++i)
+        signature += '|' + parts[i];
+    return signature;
+}
+
+} // namespace welmora

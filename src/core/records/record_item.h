@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/records/record_values.h"
+
+#include <string>
+#include <string_view>
+
+namespace welmora {
+
+// One row of the history: a record, the display unit the row was built with, and whether it is ticked.
+// The texts that the list, the filters, the CSV table and the order sheet show are derived here, in the
+// row's unit, so that every place prints a record the same way.
+class RecordItem
+{
+public:
+    RecordItem(RecordValues record, std::string_view displayUnit, bool selected = false);
+
+    const RecordValues& record() const { return m_record; }
+    const std::string& id() const { return m_record.id; }
+    // The normalised unit: "cm", "m" or "inch".
+    const std::string& displayUnit() const { return m_unit; }
+    bool selected() const { return m_selected; }
+    void setSelected(bool selected) { m_selected = selected; }
+
+    // The customer trimmed, or the box style's title when the customer is blank.
+    const std::string& customer() const { return m_customer; }
+    // "30.0*20.0*10.0cm": each length with the unit's decimals, then the unit label.
+    const std::string& size() const { return m_size; }
+    // The note trimmed, or "".
+    const std::string& note() const { return m_note; }
+    // "30*20*10": as size() with trailing zeros trimmed and no unit label.
+    std::string cartonSize() const;
+    // The height with the unit's decimals, trailing zeros trimmed.
+    std::string middleHeight() const;
+
+private:
+    RecordValues m_record;
+    std::string m_unit;
+    bool m_selected = false;
+    std::string m_customer;
+    std::string m_size;
+    std::string m_note;
+};
+
+// The key of the tick counter: top tab, box type, trimmed customer ("null" when blank), length, width
+// and height with one decimal (centimetres), trimmed material, quantity with no decimals, unit price
+// with four and total with two, joined by "|". The note is not part of it.
+std::string recordSignature(const RecordValues& record);
+
+} // namespace welmora

@@ -1,0 +1,112 @@
+#include "core/records/saved_record.h"
+
+#include "core/base/text_utils.h"
+#include "core/box/limit_check.h"
+#include "core/corrugator/deckle_quote.h"
+#include "core/records/record_grade.h"
+#include "core/units/decimal.h"
+#include "core/units/units.h"
+
+namespace welmora {
+
+namespace {
+
+std::string orderSizeText(const SavedRecordInputs& inputs, const CalcOutcome& outcome)
+{
+    return buildOrderSizeText(inputs.request.unit, outcome.metrics.cutSize, outcome.metrics.expandSize);
+}
+
+std::optional<std::string> unlessBlank(const std::string& text)
+{
+    std::string trimmed = trim(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return trimmed;
+}
+
+} // namespace
+
+Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outcome)
+{
+    const CalcRequest& request = inputs.request;
+    Json files = Json::array();
+    for (const UploadedFile& file : inputs.uploadedFiles) {
+        if (trim(file.path).empty())
+            continue;
+        files.push_back(Json{{"path", file.path}, {"name", file.name}, {"type", file.type}});
+    }
+    Json payload = Json::object();
+    payload["topTab"] = tabTitle(inputs.tab);
+    payload["boxType"] = title(request.style);
+    payload["length"] = trim(request.length);
+    payload["width"] = trim(request.width);
+    payload["height"] = trim(request.height);
+    payload["quantity"] = trim(request.quantity);
+    payload["unitPrice"] = trim(request.unitPrice);
+    payload["material"] = trim(inputs.material);
+    payload["customer"] = trim(inputs.customer);
+    payload["note"] = trim(inputs.note);
+    payload["ear"] = inputs.ear;
+    payload["edge"] = inputs.edge;
+    payload["totalLengthLimit"] = request.lengthLimit;
+    payload["totalWidthLimit"] = request.widthLimit;
+    payload["continuousCrease"] = request.continuousCrease;
+    payload["saveToRecord"] = inputs.saveToRecord;
+    payload["orderSizeText"] = orderSizeText(inputs, outcome);
+    payload["uploadedFiles"] = files;
+    appendGradePayload(payload, quoteGrade(inputs.gradeQuote, quotedBox(outcome)));
+    if (inputs.deckle)
+        payload["deckleFit"] = deckleQuotePayload(quoteDeckle(request, outcome, *inputs.deckle));
+    return payload;
+}
+
+RecordValues buildSavedRecord(const SavedRecordInputs& inputs, const CalcOutcome& outcome,
+                              std::int64_t createdAt, std::uint32_t random)
+{
+    const CalcRequest& request = inputs.request;
+    const BoxMetrics& metrics = outcome.metrics;
+    RecordValues record;
+    record.createdAt = createdAt;
+    record.id = std::to_string(createdAt) + "-" + std::to_string(random);
+    record.topTab = tabTitle(inputs.tab);
+    record.boxType = title(request.style);
+    record.length = outcome.input.length;
+    record.width = outcome.input.width;
+    record.height = outcome.input.height;
+    record.quantity = outcome.quantity;
+    record.unitPrice = outcome.unitPrice;
+    record.material = trim(inputs.material);
+    record.ear = outcome.input.ear;
+    record.edge = outcome.edgeCm;
+    record.connection = request.continuousCrease ? 1.0 : 0.0;
+    record.totalWidthLimit = parseDecimal(request.widthLimit).value_or(0.0) * cmPerUnit(request.unit);
+    record.continuousCrease = request.continuousCrease;
+    record.expandSize = metrics.expandSize;
+    record.cutSize = metrics.cutSize;
+    record.area = metrics.area;
+    record.total = metrics.total;
+    record.volume = metrics.volume;
+    record.formulaText = metrics.formulaText;
+    if (inputs.deckle) {
+        const DeckleQuote quote = quoteDeckle(request, outcome, *inputs.deckle);
+        record.area = quote.area;
+        record.total = quote.total;
+        record.formulaText = quote.formulaText;
+    }
+    record.orderSizeText = orderSizeText(inputs, outcome);
+    record.customer = unlessBlank(inputs.customer);
+    record.note = unlessBlank(inputs.note);
+    record.payloadJson = savedRecordPayload(inputs, outcome).dump();
+    std::string imagePath;
+    for (const UploadedFile& file : inputs.uploadedFiles) {
+        const std::string path = trim(file.path);
+        if (!path.empty() && file.type == "image") {
+            imagePath = path;
+            break;
+        }
+    }
+    record.uploadedImagePath = imagePath;
+    return record;
+}
+
+} // namespace welmora
