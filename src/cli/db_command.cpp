@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -101,6 +102,15 @@ std::string describeText(SQLite::Database& db)
     return describe(db).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+// SQLite's finding on one line, its bytes shown replaced where they are not UTF-8.
+std::string oneLine(const std::string& text)
+{
+    std::string flat = text;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    std::string line = Json(flat).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return line.substr(1, line.size() - 2);
+}
+
 } // namespace
 
 std::string dbHelp()
@@ -112,9 +122,11 @@ std::string dbHelp()
 输出一个 JSON 对象：userVersion、每个表的列名和行数、索引名。
 Prints one JSON object: userVersion, each table's columns and row count, the index names.
 文件不存在、不是 SQLite 数据库、已损坏、不是本程序的数据库（有其他表而没有 calc_records）或版本未知时，
-upgrade 不做任何改动，退出码 1。
+upgrade 不做任何改动，退出码 1。inspect 对未通过 SQLite 完整性检查（quick_check）的文件仍列出结构，
+并报告"数据库文件已损坏（完整性检查未通过）"，退出码 1；写入数据库的命令都拒绝这样的文件。
 A missing, damaged or foreign file (tables of its own and no calc_records, or an unknown version) is left
-untouched by upgrade; the exit code is then 1.
+untouched by upgrade; the exit code is then 1. inspect still describes a file that fails SQLite's quick
+check, says it is damaged and exits 1; every command that writes refuses such a file.
 )";
 }
 
@@ -137,7 +149,14 @@ CommandOutput runDb(const std::vector<std::string>& args)
         if (action == "inspect") {
             // Read-only: inspecting never migrates, repairs or otherwise writes into the file.
             SQLite::Database db(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);
-            return {kExitOk, describeText(db), ""};
+            std::string description = describeText(db);
+            // A damaged file is described as far as it reads, and said to be damaged: every command that
+            // writes refuses it.
+            if (const auto damage = SchemaMigrator::damage(db))
+                return {kExitMessage, std::move(description),
+                        "welmora db inspect: " + std::string(SchemaMigrator::kDamagedMessage) + "：" +
+                            oneLine(*damage) + "\n"};
+            return {kExitOk, std::move(description), ""};
         }
         {
             SQLite::Database probe(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);

@@ -193,9 +193,8 @@ bool isOwnTable(const std::string& name)
 // SQLite's quick check of the whole file; a damaged file is refused before anything is written to it.
 void checkIntact(SQLite::Database& db)
 {
-    SQLite::Statement check(db, "PRAGMA quick_check(1)");
-    if (!check.executeStep() || check.getColumn(0).getString() != "ok")
-        throw SQLite::Exception(std::string("数据库文件已损坏（完整性检查未通过）"), SQLITE_CORRUPT);
+    if (SchemaMigrator::damage(db))
+        throw SQLite::Exception(std::string(SchemaMigrator::kDamagedMessage), SQLITE_CORRUPT);
 }
 
 } // namespace
@@ -229,14 +228,28 @@ std::optional<std::string> SchemaMigrator::foreignReason(SQLite::Database& db, b
     return "不是本程序的数据库（含其他表 " + names + "，没有 calc_records 表）";
 }
 
+std::optional<std::string> SchemaMigrator::damage(SQLite::Database& db)
+{
+    SQLite::Statement check(db, "PRAGMA quick_check(1)");
+    if (!check.executeStep())
+        return std::string("quick_check gave no answer");
+    std::string answer = check.getColumn(0).getString();
+    if (answer == "ok")
+        return std::nullopt;
+    return answer;
+}
+
 void SchemaMigrator::migrate(SQLite::Database& db)
 {
     if (const auto reason = foreignReason(db, false))
         throw SchemaRefusal(*reason);
+    // Every open that may write checks the file first, not only the ones with a step due: a damaged file
+    // that is written to loses more (SQLite may overwrite pages that two tables both claim).
+    if (!sqlite3_db_readonly(db.getHandle(), "main"))
+        checkIntact(db);
     const auto needsWork = [&db] { return versionStepNeeded(readUserVersion(db)) || planRepair(db).any(); };
     if (!needsWork())
         return;
-    checkIntact(db);
     // One transaction for both steps: a repair that fails after the version step would otherwise leave
     // a new version number on a file whose schema was never finished.
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::EXCLUSIVE);

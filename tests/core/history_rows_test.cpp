@@ -199,8 +199,8 @@ TEST(CsvExport, FieldQuoting)
         const char* in;
         const char* out;
     } cases[] = {
-        {"plain", "plain"},   {"a,b", "\"a,b\""}, {"5\"", "\"5\"\"\""},
-        {"a\nb", "\"a\nb\""}, {"a\rb", "a\rb"},   {"", ""},
+        {"plain", "plain"},   {"a,b", "\"a,b\""},   {"5\"", "\"5\"\"\""},
+        {"a\nb", "\"a\nb\""}, {"a\rb", "\"a\rb\""}, {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(csvField(c.in), c.out) << c.in;
@@ -218,7 +218,13 @@ TEST(CsvExport, TextCellsThatASpreadsheetWouldEvaluateGetAnApostrophe)
         {"-5", "'-5"},
         {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
         {"\tcmd", "'\tcmd"},
-        {"\rcmd", "'\rcmd"},
+        {"\rcmd", "\"'\rcmd\""},
+        // After every line break, as at the start: a reader that splits lines first sees a new cell there.
+        {"acme\r=1+1", "\"acme\r'=1+1\""},
+        {"a\n-2+3", "\"a\n'-2+3\""},
+        {"a\r\n@SUM(A1)", "\"a\r\n'@SUM(A1)\""},
+        {"a\n\n+1", "\"a\n\n'+1\""},
+        {"a\nb=1", "\"a\nb=1\""},
         {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""}, // apostrophe, then quoting
         {"=a,b", "\"'=a,b\""},
         {"K=K", "K=K"}, // only the first character counts

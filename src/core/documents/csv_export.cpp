@@ -105,7 +105,8 @@ RecordTable recordTable(const std::vector<RecordItem>& rows, const UtcOffset& of
 
 std::string csvField(std::string_view text)
 {
-    if (text.find_first_of(",\"\n") == std::string_view::npos)
+    // A bare CR ends a record for most readers just as LF does, so either one means quotes.
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
@@ -119,10 +120,19 @@ std::string csvField(std::string_view text)
 
 std::string csvTextField(std::string_view text)
 {
-    // The characters a spreadsheet takes as the start of a formula (or skips before one).
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        return csvField("'" + std::string(text));
-    return csvField(text);
+    // The characters a spreadsheet takes as the start of a formula (or skips before one). The text after
+    // each line break is guarded too: a reader that splits lines before it reads quotes starts a cell there.
+    constexpr std::string_view kFormulaStart = "=+-@\t\r";
+    std::string guarded;
+    guarded.reserve(text.size() + 1);
+    bool lineStart = true;
+    for (const char c : text) {
+        if (lineStart && kFormulaStart.find(c) != std::string_view::npos)
+            guarded += '\'';
+        guarded += c;
+        lineStart = c == '\n' || c == '\r';
+    }
+    return csvField(guarded);
 }
 
 std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset)

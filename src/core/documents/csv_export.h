@@ -12,13 +12,15 @@
 namespace welmora {
 
 // One field of a CSV row: enclosed in double quotes, with quotes doubled, only when it holds a comma, a
-// double quote or a line feed.
+// double quote, a line feed or a carriage return (a bare CR ends a row for most readers).
 std::string csvField(std::string_view text);
 
 // A text cell of a CSV row: csvField of the text, with an apostrophe put before a text that begins with
 // "=", "+", "-", "@", a tab or a carriage return, so that a spreadsheet shows it as text instead of
-// evaluating it as a formula (a customer named "=1+2" stays "=1+2" on screen). Number cells go through
-// csvField alone: "-5.00" is a number, not a formula.
+// evaluating it as a formula (a customer named "=1+2" stays "=1+2" on screen); the same before such a
+// character right after a CR or LF inside the text, for readers that split lines before they read quotes
+// ("acme\r=1+1" → "\"acme\r'=1+1\""). Number cells go through csvField alone: "-5.00" is a number, not a
+// formula.
 std::string csvTextField(std::string_view text);
 
 // The table of ticked records: the header row 日期, 客户, 纸箱尺寸, 材质, 数量, 纸板单价, 纸箱单价, 总价,
