@@ -23,6 +23,9 @@ namespace welmora {
 
 namespace {
 
+// What Qt's network thread may hold of an answer the program has not yet taken.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
 constexpr char kSensitiveNote[] = "（内容已隐藏）";
 constexpr char kSensitiveFailureNote[] = "（请求失败，详情已隐藏）";
 
@@ -74,6 +77,13 @@ QString decodeText(const QByteArray& bytes, const QByteArray& contentType)
     return QString::fromLatin1(bytes);
 }
 
+// Redirects are never followed: a 3xx would carry the form (phone and device number) to an address the
+// deployment did not name, and accept a token from it.
+void refuseRedirects(QNetworkRequest& request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+}
+
 QString formText(const QList<QPair<QString, QString>>& form)
 {
     // Form encoding: UTF-8 percent-encoding with "+" for blanks is what servers expect; QUrlQuery leaves
@@ -99,6 +109,7 @@ struct BackendApiService::Exchange
     bool hasContext = false;
     Callback done;
     bool finished = false;
+    QByteArray received{};
 };
 
 BackendApiService::BackendApiService(QObject* parent)
@@ -185,6 +196,7 @@ void BackendApiService::post(const std::string& path, const QList<QPair<QString,
     Exchange exchange{"POST",  resolve(path),      loggedParameters, sensitive,
                       context, context != nullptr, std::move(done)};
     QNetworkRequest request(exchange.url);
+    refuseRedirects(request);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
     request.setRawHeader("Accept", "application/json");
     const QByteArray body = formText(form).toUtf8();
@@ -211,6 +223,7 @@ void BackendApiService::get(const std::string& path, const Json& parameters, con
     url.setQuery(query);
     Exchange exchange{"GET", url, parameters, sensitive, context, context != nullptr, std::move(done)};
     QNetworkRequest request(url);
+    refuseRedirects(request);
     request.setRawHeader("Accept", "application/json");
     for (const auto& [name, value] : extraHeaders)
         request.setRawHeader(name, value);
@@ -234,15 +247,27 @@ void BackendApiService::send(Exchange exchange, QNetworkReply* reply)
             [this, reply, shared] { finish(reply, shared, Ending::TimedOut); });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, shared] { finish(reply, shared, Ending::Finished); });
-    // Qt stops reading from the socket once its buffer holds one byte more than the limit, and the first
-    // progress report past the limit (or a declared length past it) ends the exchange.
-    reply->setReadBufferSize(static_cast<qint64>(kMaxAnswerBytes) + 1);
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply, shared](qint64 received, qint64 total) {
-                const auto limit = static_cast<qint64>(kMaxAnswerBytes);
-                if (received > limit || total > limit)
-                    finish(reply, shared, Ending::TooLarge);
-            });
+    // The answer is taken out of the reply as it comes, a small read buffer at a time: Qt's network thread
+    // then stops reading from the socket until the program has taken what it holds, so an answer past the
+    // limit is refused after at most the limit and one buffer were read, whatever its framing. (With a
+    // buffer the size of the limit, data that never leaves the reply keeps that thread reading on.)
+    // The size reaches Qt's network thread only once that thread holds the exchange; given earlier, it is
+    // dropped. A POST is handed to that thread by a queued call, so the size is given again by a queued call
+    // posted after it (it then arrives before any answer can), and once more when the request is out.
+    reply->setReadBufferSize(kReadBufferBytes);
+    const auto limitReadBuffer = [reply] { reply->setReadBufferSize(kReadBufferBytes); };
+    QMetaObject::invokeMethod(reply, limitReadBuffer, Qt::QueuedConnection);
+    connect(reply, &QNetworkReply::requestSent, this, limitReadBuffer);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, shared] {
+        shared->received += reply->readAll();
+        if (shared->received.size() > static_cast<qsizetype>(kMaxAnswerBytes))
+            finish(reply, shared, Ending::TooLarge);
+    });
+    // A declared length past the limit ends the exchange before any of the body is read.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, shared](qint64, qint64 total) {
+        if (total > static_cast<qint64>(kMaxAnswerBytes))
+            finish(reply, shared, Ending::TooLarge);
+    });
     timer->start(m_timeout);
 }
 
@@ -270,6 +295,13 @@ void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Excha
         return result;
     };
 
+    auto deliver = [&](const ApiResponseData& result) {
+        if (exchange->hasContext && exchange->context.isNull())
+            return;
+        if (exchange->done)
+            exchange->done(result);
+    };
+
     ApiResponseData result;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (ending == Ending::TimedOut) {
@@ -285,7 +317,8 @@ void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Excha
                                                      : "请求失败：" + toUtf8(errorText));
     } else {
         const int status = statusAttribute.toInt();
-        const QString text = decodeText(reply->readAll(), reply->rawHeader("Content-Type"));
+        exchange->received += reply->readAll();
+        const QString text = decodeText(exchange->received, reply->rawHeader("Content-Type"));
         const std::string utf8 = toUtf8(text);
         if (exchange->sensitive)
             printTrace(QStringLiteral("[API 响应] %1 %2 HTTP状态: %3%4")
@@ -297,9 +330,21 @@ void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Excha
                            .arg(method, fullUrl)
                            .arg(status)
                            .arg(fromUtf8(formatRawBody(utf8))));
-        const Expected<Json> body = decodeBody(utf8);
+        if (status >= 300 && status < 400) {
+            const QString errorText = QStringLiteral("HTTP %1 转向 %2，未跟随")
+                                          .arg(status)
+                                          .arg(QString::fromUtf8(reply->rawHeader("Location")));
+            result = fail(errorText, exchange->sensitive ? std::string("请求失败") + kSensitiveFailureNote
+                                                         : "请求失败：服务器要求转到其他地址（HTTP " +
+                                                               std::to_string(status) + "），已拒绝");
+            result.httpStatus = status;
+            return deliver(result);
+        }
+        std::string detail;
+        const Expected<Json> body = decodeBody(utf8, &detail);
         if (!body) {
-            const QString errorText = fromUtf8(body.error());
+            // The user reads the program's sentence; the parser's detail goes to the trace only.
+            const QString errorText = fromUtf8(detail.empty() ? body.error() : detail);
             result = fail(errorText, exchange->sensitive ? std::string("请求失败") + kSensitiveFailureNote
                                                          : "请求失败：" + body.error());
         } else {
@@ -310,10 +355,7 @@ void BackendApiService::finish(QNetworkReply* reply, const std::shared_ptr<Excha
         }
     }
 
-    if (exchange->hasContext && exchange->context.isNull())
-        return;
-    if (exchange->done)
-        exchange->done(result);
+    deliver(result);
 }
 
 } // namespace welmora

@@ -55,9 +55,13 @@ TEST(DecodeBody, KeepsTheObjectAndRejectsText)
     ASSERT_TRUE(object.ok());
     EXPECT_EQ((*object)["data"]["token"], "t");
 
-    const Expected<Json> html = decodeBody("<html><body>502 Bad Gateway</body></html>");
+    // The user reads a Chinese sentence; the parser's English detail is kept for the trace.
+    std::string detail;
+    const Expected<Json> html = decodeBody("<html><body>502 Bad Gateway</body></html>", &detail);
     ASSERT_FALSE(html.ok());
-    EXPECT_NE(html.error().find("parse error"), std::string::npos) << html.error();
+    EXPECT_EQ(html.error(), "服务器返回的内容无法识别");
+    EXPECT_NE(detail.find("parse error"), std::string::npos) << detail;
+    EXPECT_EQ(decodeBody("{\"code\":").error(), "服务器返回的内容无法识别");
 }
 
 TEST(FormatRawBody, EmptyJsonAndText)
@@ -131,6 +135,11 @@ TEST(MaskTokens, KeepsOnlyTheLastCharactersOfTokenMembers)
         // A cut trace whose token value has no end is masked to the end.
         {R"({"token":"abcdefghijklmnop)", R"({"token":"***mnop)"},
         {"not json", "not json"},
+        // Phone numbers are masked like tokens, under any of their usual names.
+        {R"({"phoneNumber": "13800138000", "deviceNo": "d-1"})",
+         R"({"phoneNumber": "***8000", "deviceNo": "d-1"})"},
+        {R"({"data":{"PHONE":"13912345678","mobile":"15000001111"}})",
+         R"({"data":{"PHONE":"***5678","mobile":"***1111"}})"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(maskTokens(c.text), c.masked) << c.text;

@@ -36,7 +36,7 @@ bool jsonNestingWithin(std::string_view text, int limit)
     return true;
 }
 
-Expected<Json> decodeBody(std::string_view text)
+Expected<Json> decodeBody(std::string_view text, std::string* detail)
 {
     if (text.size() > kMaxAnswerBytes)
         return Expected<Json>::failure("响应内容过大（" + std::to_string(text.size()) + " 字节）");
@@ -49,7 +49,9 @@ Expected<Json> decodeBody(std::string_view text)
     try {
         value = Json::parse(trimmed);
     } catch (const Json::exception& e) {
-        return Expected<Json>::failure(e.what());
+        if (detail)
+            *detail = e.what();
+        return Expected<Json>::failure(kUnreadableAnswer);
     }
     if (!value.is_object())
         return Json::object();
@@ -111,9 +113,12 @@ std::string parseMessage(const Json& body)
 
 namespace {
 
+// Login tokens and phone numbers: a trace shows neither in full.
 bool isTokenName(std::string_view name)
 {
-    return toLowerAscii(name).find("token") != std::string::npos;
+    const std::string lower = toLowerAscii(name);
+    return lower.find("token") != std::string::npos || lower.find("phone") != std::string::npos ||
+           lower.find("mobile") != std::string::npos;
 }
 
 // The length of the longest prefix of text, at most limit bytes, that ends at a UTF-8 character boundary.

@@ -30,17 +30,23 @@ inline constexpr int kMaxAnswerNesting = 64;
 // The most of a body that the trace shows.
 inline constexpr std::size_t kMaxTraceBytes = 4096;
 
+// The message for an answer that is not JSON (an HTML error page, a cut answer): the parser's own text is
+// English and technical, so the user sees this and the trace keeps the parser's detail.
+inline constexpr char kUnreadableAnswer[] = "服务器返回的内容无法识别";
+
 // The answer body as an object: an empty or blank text and any JSON that is not an object give an empty
-// object; a text that is not JSON, is longer than kMaxAnswerBytes or nested deeper than kMaxAnswerNesting
-// gives a message.
-Expected<Json> decodeBody(std::string_view text);
+// object; a text that is longer than kMaxAnswerBytes or nested deeper than kMaxAnswerNesting gives a
+// message saying so, and a text that is not JSON gives kUnreadableAnswer with the parser's own message in
+// detail (when given).
+Expected<Json> decodeBody(std::string_view text, std::string* detail = nullptr);
 
 // True when the arrays and objects of a JSON text nest no deeper than the limit (brackets inside strings
 // do not count). Linear in the text and stops at the first bracket past the limit.
 bool jsonNestingWithin(std::string_view text, int limit);
 
-// The text with the value of every JSON member whose name contains "token" (any case) masked down to its
-// last four characters, so that traces never show a usable login token.
+// The text with the value of every JSON member whose name contains "token", "phone" or "mobile" (any case)
+// masked down to its last four characters, so that traces never show a usable login token or a whole
+// phone number.
 std::string maskTokens(std::string_view text);
 
 // The service's result code: an integer member as it is, a text that holds a decimal integer parsed

@@ -137,6 +137,11 @@ TEST_F(LoginPageTest, FailedLoginsKeepThePage)
          std::chrono::seconds(8), "服务器返回异常"},
         {"NoAnswer", [](const test::ReceivedRequest&) { return std::optional<QByteArray>(); },
          std::chrono::milliseconds(300), "请求超时，请稍后重试"},
+        // A proxy's HTML error page: a sentence in Chinese, never the JSON parser's English.
+        {"NotJson", LoopbackHttpServer::always(502, "text/html", "<html>Bad Gateway</html>"),
+         std::chrono::seconds(8), "请求失败：服务器返回的内容无法识别"},
+        {"Redirect", LoopbackHttpServer::always(307, "application/json", R"({"code":200})"),
+         std::chrono::seconds(8), "请求失败：服务器要求转到其他地址（HTTP 307），已拒绝"},
     };
     for (const Case& c : cases) {
         m_server.setResponder(c.responder);

@@ -4,7 +4,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace welmora {
 namespace {
@@ -95,7 +101,7 @@ const AnswerCase kAnswers[] = {
 INSTANTIATE_TEST_SUITE_P(Bodies, BackendAnswers, ::testing::ValuesIn(kAnswers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BackendApiService, HtmlPageIsAFailedRequestWithTheDecoderMessage)
+TEST(BackendApiService, HtmlPageIsAFailedRequestWithTheDetailInTheTrace)
 {
     LoopbackHttpServer server(
         LoopbackHttpServer::always(502, "text/html", "<html><body>Bad Gateway</body></html>"));
@@ -105,8 +111,8 @@ TEST(BackendApiService, HtmlPageIsAFailedRequestWithTheDecoderMessage)
     EXPECT_EQ(result.code, -1);
     EXPECT_EQ(result.httpStatus, -1);
     EXPECT_TRUE(result.body.empty());
-    EXPECT_EQ(result.message.rfind("请求失败：", 0), 0u) << result.message;
-    EXPECT_NE(result.message.find("parse error"), std::string::npos) << result.message;
+    // The user reads a Chinese sentence; the parser's detail is in the trace only.
+    EXPECT_EQ(result.message, "请求失败：服务器返回的内容无法识别");
     // The answer is traced before the failure.
     const QString lines = trace.all();
     const QString url = server.baseUrl() + "/bag/login";
@@ -114,7 +120,8 @@ TEST(BackendApiService, HtmlPageIsAFailedRequestWithTheDecoderMessage)
     EXPECT_TRUE(lines.contains("[API 响应] POST " + url +
                                "\nHTTP状态: 502\n响应体:\n<html><body>Bad Gateway</body></html>"))
         << lines.toStdString();
-    EXPECT_TRUE(lines.contains("[API 异常] POST " + url + "\n错误:\n")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("[API 异常] POST " + url + "\n错误:\n[json.exception.parse_error"))
+        << lines.toStdString();
     EXPECT_LT(lines.indexOf("[API 响应]"), lines.indexOf("[API 异常]"));
 }
 
@@ -384,21 +391,145 @@ TEST(BackendApiService, HostileAnswersAreRefusedWithinTheLimits)
     EXPECT_LT(endless.sent(), 64 * 1024 * 1024);
 }
 
-// The login answer carries the session token; the trace shows only its last characters.
-TEST(BackendApiService, TraceMasksTheLoginToken)
+// A backend that answers with a redirect gets no second chance: the form (phone and device number) is
+// never sent to the other address, whatever the code, and the token the other server would give is not
+// taken.
+TEST(BackendApiService, RedirectsAreRefusedNotFollowed)
+{
+    LoopbackHttpServer elsewhere(LoopbackHttpServer::always(
+        200, "application/json", R"({"code":200,"data":{"token":"stolen-session-token"}})"));
+    const QByteArray location = elsewhere.baseUrl().toUtf8() + "/bag/login";
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        LoopbackHttpServer server([&](const test::ReceivedRequest&) {
+            return std::optional<QByteArray>("HTTP/1.1 " + QByteArray::number(status) +
+                                             " Moved\r\nLocation: " + location +
+                                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        });
+        auto api = clientFor(server);
+        TraceCapture trace;
+        const ApiResponseData result = loginAt(api);
+        EXPECT_EQ(result.code, -1);
+        EXPECT_EQ(result.httpStatus, status);
+        EXPECT_EQ(result.message,
+                  "请求失败：服务器要求转到其他地址（HTTP " + std::to_string(status) + "），已拒绝");
+        EXPECT_TRUE(result.body.empty());
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_TRUE(trace.all().contains(QString::fromUtf8(location))) << trace.all().toStdString();
+    }
+    // Had any redirect been followed, its result would have come only after this server answered.
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// A server on its own thread that answers one request with an endless chunked body, sent as fast as the
+// client takes it (blocking writes): how much it got out is how much the client read.
+class FloodingServer
+{
+public:
+    FloodingServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 1);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FloodingServer()
+    {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // Ends once the client has closed the connection.
+    bool waitForClose(int millis) const
+    {
+        return waitUntil([this] { return m_closed.load(); }, millis);
+    }
+    qint64 sent() const { return m_sent; }
+
+private:
+    void serve()
+    {
+        const int connection = ::accept(m_listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        char request[4096];
+        (void)::recv(connection, request, sizeof request, 0);
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                 "Transfer-Encoding: chunked\r\n\r\n";
+        const std::string chunk = "10000\r\n" + std::string(0x10000, '[') + "\r\n";
+        bool ok = ::send(connection, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+        // A quarter of a gigabyte at most, so a client that reads it all ends too.
+        while (ok && !m_stop && m_sent < 256 * 1024 * 1024) {
+            ok = ::send(connection, chunk.data(), chunk.size(), MSG_NOSIGNAL) ==
+                 static_cast<ssize_t>(chunk.size());
+            if (ok)
+                m_sent += 0x10000;
+        }
+        ::close(connection);
+        m_closed = true;
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_closed{false};
+    std::atomic<qint64> m_sent{0};
+};
+
+// An answer past the limit is refused having read little more than the limit: the client stops taking
+// data, so a server that pushes as fast as it can gets a few socket buffers' worth out, not hundreds of
+// megabytes that would pile up in the program's memory first.
+TEST(BackendApiService, StopsReadingAtTheAnswerLimit)
+{
+    for (const bool post : {true, false}) {
+        SCOPED_TRACE(post ? "POST" : "GET");
+        FloodingServer server;
+        BackendApiService api(QUrl(server.baseUrl()), std::chrono::minutes(1));
+        std::optional<ApiResponseData> result;
+        QObject context;
+        const auto done = [&](const ApiResponseData& r) { result = r; };
+        if (post)
+            api.login("d", "13800138000", &context, done);
+        else
+            api.get("/bag/info", Json::object(), {}, &context, done);
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 50000));
+        EXPECT_EQ(result->message, "请求失败：响应内容超过 1048576 字节，已中止");
+        ASSERT_TRUE(server.waitForClose(50000));
+        EXPECT_LT(server.sent(), 32 * 1024 * 1024);
+    }
+}
+
+// The login answer carries the session token; the trace shows only its last characters, and of the phone
+// number only its last four digits, in the request and in an answer that repeats it.
+TEST(BackendApiService, TraceMasksTheLoginTokenAndThePhone)
 {
     const QByteArray token = "eyJhbGciOiJIUzI1NiJ9.c2VjcmV0LXNlc3Npb24.Wq9xZ";
     LoopbackHttpServer server(LoopbackHttpServer::always(
-        200, "application/json", R"({"code":200,"data":{"token":")" + token + R"(","accessToken":"abc"}})"));
+        200, "application/json",
+        R"({"code":200,"data":{"token":")" + token + R"(","accessToken":"abc","phone":"13912345678"}})"));
     auto api = clientFor(server);
     TraceCapture trace;
-    const ApiResponseData result = loginAt(api);
+    const ApiResponseData result = loginAt(api, "dev1", "13800138000");
     EXPECT_EQ(result.body["data"]["token"], token.toStdString());
     const QString lines = trace.all();
     EXPECT_TRUE(lines.contains("[API 响应]")) << lines.toStdString();
     EXPECT_FALSE(lines.contains(QString::fromLatin1(token.left(20)))) << lines.toStdString();
     EXPECT_TRUE(lines.contains("\"token\": \"***q9xZ")) << lines.toStdString();
     EXPECT_FALSE(lines.contains("\"abc\"")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("13800138000")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("13912345678")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("\"phoneNumber\": \"***8000\"")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("\"phone\": \"***5678\"")) << lines.toStdString();
+    EXPECT_EQ(server.requests().front().formFields().value(0).second, "13800138000");
 }
 
 TEST(BackendApiService, BaseAddressFromTheEnvironment)
