@@ -308,7 +308,7 @@ TEST(CalcCommand, PrintsTheOutcomeOfTheCoreCalculation)
         EXPECT_EQ(j["volume"], m.volume);
         EXPECT_EQ(j["edge"], m.edge);
         EXPECT_EQ(j["formulaText"], m.formulaText);
-        EXPECT_EQ(j["sizeText"], buildSizeText(c.unit, m.expandSize, m.cutSize));
+        EXPECT_EQ(j["sizeText"], resultSizeText(c.unit, m));
         EXPECT_EQ(j["orderSizeText"], buildOrderSizeText(c.unit, m.cutSize, m.expandSize));
     }
 }

@@ -61,23 +61,30 @@ TEST(CalculateBoxMetrics, EveryStyleBothWays)
         bool crease;
         double expand;
         double cut;
+        int blanks;
         const char* text;
     } cases[] = {
-        {PaperBoxType::type1, true, 206, 70.4, "(( 1 + 长 + 宽 )*2+4) × (宽 + 高 + 0.4) / 10000 × 数量"},
-        {PaperBoxType::type1, false, 105, 70.4, "(1 + 长 + 宽 +4) × (宽 + 高 + 0.4) / 10000 × 数量"},
-        {PaperBoxType::type2, false, 105, 70.4, "(1 + 长 + 宽 +4) × (宽 + 高 + 0.4) / 10000 × 数量"},
-        {PaperBoxType::type3, true, 206, 110.4,
+        // Made in halves (不连做), a slotted box takes two blanks of the half size: its area counts both.
+        {PaperBoxType::type1, true, 206, 70.4, 1, "(( 1 + 长 + 宽 )*2+4) × (宽 + 高 + 0.4) / 10000 × 数量"},
+        {PaperBoxType::type1, false, 105, 70.4, 2, "(1 + 长 + 宽 +4) × (宽 + 高 + 0.4) / 10000 × 数量 × 2"},
+        {PaperBoxType::type2, false, 105, 70.4, 2, "(1 + 长 + 宽 +4) × (宽 + 高 + 0.4) / 10000 × 数量 × 2"},
+        {PaperBoxType::type3, true, 206, 110.4, 1,
          "[4 + (长 + 宽 + 1) × 2] × [0.4 + 宽 + 高 + 宽] ÷ 10000 × 数量"},
-        {PaperBoxType::type3, false, 105, 110.4, "[4 + 长 + 宽 + 1] × [0.4 + 宽 + 高 + 宽] ÷ 10000 × 数量"},
-        {PaperBoxType::type4, true, 206, 90.4,
+        {PaperBoxType::type3, false, 105, 110.4, 2,
+         "[4 + 长 + 宽 + 1] × [0.4 + 宽 + 高 + 宽] ÷ 10000 × 数量 × 2"},
+        {PaperBoxType::type4, true, 206, 90.4, 1,
          "[4 + (长 + 宽 + 1) × 2] × [0.4 + 宽 + 高 + 宽/2] ÷ 10000 × 数量"},
-        {PaperBoxType::type4, false, 105, 90.4, "[4 + 长 + 宽 + 1] × [0.4 + 宽 + 高 + 宽/2] ÷ 10000 × 数量"},
-        {PaperBoxType::type5, true, 206, 50.4, "[4 + (长 + 宽 + 1) × 2] × [0.4 + 高 + 宽/2] ÷ 10000 × 数量"},
-        {PaperBoxType::type5, false, 105, 50.4, "[4 + 长 + 宽 + 1] × [0.4 + 高 + 宽/2] ÷ 10000 × 数量"},
-        {PaperBoxType::type6, true, 64, 40.4, "[4 + 长] × [0.4 + 宽] ÷ 10000 × 数量"},
-        {PaperBoxType::type6, false, 64, 40.4, "[4 + 长] × [0.4 + 宽] ÷ 10000 × 数量"},
-        {PaperBoxType::type7, true, 124, 100.4, "[4 + 长 + (高 × 2)] × [0.4 + 宽 + (高 × 2)] ÷ 10000 × 数量"},
-        {PaperBoxType::type7, false, 124, 100.4,
+        {PaperBoxType::type4, false, 105, 90.4, 2,
+         "[4 + 长 + 宽 + 1] × [0.4 + 宽 + 高 + 宽/2] ÷ 10000 × 数量 × 2"},
+        {PaperBoxType::type5, true, 206, 50.4, 1,
+         "[4 + (长 + 宽 + 1) × 2] × [0.4 + 高 + 宽/2] ÷ 10000 × 数量"},
+        {PaperBoxType::type5, false, 105, 50.4, 2,
+         "[4 + 长 + 宽 + 1] × [0.4 + 高 + 宽/2] ÷ 10000 × 数量 × 2"},
+        {PaperBoxType::type6, true, 64, 40.4, 1, "[4 + 长] × [0.4 + 宽] ÷ 10000 × 数量"},
+        {PaperBoxType::type6, false, 64, 40.4, 1, "[4 + 长] × [0.4 + 宽] ÷ 10000 × 数量"},
+        {PaperBoxType::type7, true, 124, 100.4, 1,
+         "[4 + 长 + (高 × 2)] × [0.4 + 宽 + (高 × 2)] ÷ 10000 × 数量"},
+        {PaperBoxType::type7, false, 124, 100.4, 1,
          "[4 + 长 + (高 × 2)] × [0.4 + 宽 + (高 × 2)] ÷ 10000 × 数量"},
     };
     for (const auto& c : cases) {
@@ -85,10 +92,24 @@ TEST(CalculateBoxMetrics, EveryStyleBothWays)
         SCOPED_TRACE(testing::Message() << position(c.style) << " crease " << c.crease);
         EXPECT_DOUBLE_EQ(m.expandSize, c.expand);
         EXPECT_DOUBLE_EQ(m.cutSize, c.cut);
-        EXPECT_DOUBLE_EQ(m.area, c.expand * c.cut / 10000 * 10);
+        EXPECT_EQ(m.blanksPerBox, c.blanks);
+        EXPECT_DOUBLE_EQ(m.area, c.expand * c.cut / 10000 * 10 * c.blanks);
         EXPECT_DOUBLE_EQ(m.total, 2.5 * m.area);
         EXPECT_EQ(m.formulaText, c.text);
     }
+}
+
+TEST(CalculateBoxMetrics, TwoPieceBoxCountsBothHalves)
+{
+    // 60 × 40 × 30 made in halves, 100 boxes at 3.5 元/m², the carton tab's allowances (ear 8, edge 4):
+    // each half is 8 + 60 + 40 = 108 by 40 + 30 + 4 = 74 cm, 0.7992 m²; 200 halves are 159.84 m², 559.44 元.
+    const BoxMetrics m = calculateBoxMetrics({60, 40, 30, 8}, false, PaperBoxType::type1, 4, 100, 0, 3.5);
+    EXPECT_DOUBLE_EQ(m.expandSize, 108);
+    EXPECT_DOUBLE_EQ(m.cutSize, 74);
+    EXPECT_EQ(m.blanksPerBox, 2);
+    EXPECT_DOUBLE_EQ(m.area, 159.84);
+    EXPECT_DOUBLE_EQ(m.total, 559.44);
+    EXPECT_DOUBLE_EQ(m.volume, 7.2);
 }
 
 TEST(CalculateBoxMetrics, DefaultsAndQuantity)

@@ -288,11 +288,12 @@ TEST(DeckleQuote, PriceModes)
     EXPECT_EQ(formatFixed(charged.total, 2), "448.80");
     EXPECT_EQ(charged.formulaText, "门幅 220 ÷ 3开 × 展开 204 ÷ 10000 × 数量（按门幅计价）");
 
-    // In halves: 200 blanks of 104 cm, the area still one blank per box.
+    // In halves: 200 blanks of 104 cm, each charged 220 ÷ 3 × 104 cm = 0.762667 m²: 152.5333 m².
     const CalcRequest halves = box("100", false);
     const DeckleQuote half = quoteDeckle(halves, calculate(halves), settings);
     EXPECT_EQ(half.pieces, 200);
-    EXPECT_EQ(formatFixed(half.area, 4), "76.2667");
+    EXPECT_EQ(formatFixed(half.area, 4), "152.5333");
+    EXPECT_EQ(half.formulaText, "门幅 220 ÷ 3开 × 展开 104 ÷ 10000 × 数量 × 2（按门幅计价）");
     EXPECT_EQ(half.fit.best()->runs, 67);
 
     // No fit: nothing changes but the message.

@@ -80,7 +80,7 @@ TEST(Quotation, RowCellsFromTheRecord)
         // Typed in metres, made in two halves, with a grade in the payload and its box weight.
         {"普通/平包箱型1",
          false,
-         R"({"length":"0.6","grade":{"name":"K=A 三层C"},"boxWeightKg":0.73823})",
+         R"({"length":"0.6","grade":{"name":"K=A 三层C"},"boxWeightKg":0.73823,"blanksPerBox":2})",
          "",
          {"1", "普通 0201 不连做", "0.6×0.4×0.3 m", "K=A 三层C", "2.04×0.704 m", "0.738", "100", "1.44",
           "144.00"}},
@@ -93,7 +93,7 @@ TEST(Quotation, RowCellsFromTheRecord)
           "144.00"}},
         {"半包箱型",
          false,
-         "{}",
+         R"({"blanksPerBox":2})",
          "",
          {"1", "半包 0202 不连做", "60×40×30 cm", "-", "204×70.4 cm", "-", "100", "1.44", "144.00"}},
         {"有底无盖",

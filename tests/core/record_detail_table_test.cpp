@@ -24,6 +24,7 @@ RecordValues record(std::string boxType, double length, double width, double hei
                                                    recordBoxStyle(r.boxType, continuous), edge, 500, 0, 1);
     r.expandSize = metrics.expandSize;
     r.cutSize = metrics.cutSize;
+    r.payloadJson = "{\"blanksPerBox\":" + std::to_string(metrics.blanksPerBox) + "}";
     r.quantity = 500;
     r.material = "K=K";
     r.customer = "张三";

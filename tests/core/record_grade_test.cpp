@@ -74,10 +74,13 @@ TEST(RecordGrade, PayloadKeepsTheGradeWeightAndStrengthAfterTheOldMembers)
     std::vector<std::string> oldKeys;
     for (const auto& [key, value] : old.items())
         oldKeys.push_back(key);
+    // Both end with the blanks per box, the member added last.
     ASSERT_EQ(keys.size(), oldKeys.size() + 2);
-    EXPECT_TRUE(std::equal(oldKeys.begin(), oldKeys.end(), keys.begin()));
-    EXPECT_EQ(keys[oldKeys.size()], "grade");
-    EXPECT_EQ(keys[oldKeys.size() + 1], "strength");
+    ASSERT_EQ(oldKeys.back(), "blanksPerBox");
+    EXPECT_TRUE(std::equal(oldKeys.begin(), oldKeys.end() - 1, keys.begin()));
+    EXPECT_EQ(keys[oldKeys.size() - 1], "grade");
+    EXPECT_EQ(keys[oldKeys.size()], "strength");
+    EXPECT_EQ(keys.back(), "blanksPerBox");
     EXPECT_FALSE(old.contains("grade"));
     EXPECT_FALSE(old.contains("strength"));
 

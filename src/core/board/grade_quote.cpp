@@ -8,8 +8,9 @@ std::optional<QuotedBox> quotedBox(const CalcOutcome& outcome)
 {
     if (outcome.message)
         return std::nullopt;
-    return QuotedBox{outcome.input.length,       outcome.input.width,     outcome.input.height,
-                     outcome.metrics.expandSize, outcome.metrics.cutSize, outcome.quantity};
+    return QuotedBox{outcome.input.length,        outcome.input.width,     outcome.input.height,
+                     outcome.metrics.expandSize,  outcome.metrics.cutSize, outcome.quantity,
+                     outcome.metrics.blanksPerBox};
 }
 
 bool GradeQuote::hasStrength() const
@@ -46,7 +47,7 @@ GradeQuote quoteGrade(const GradeQuoteInputs& inputs, const std::optional<Quoted
     }
     const auto& figures = quote.figures;
     if (figures && box) {
-        quote.boxWeightKg = boxWeightKg(box->expandCm, box->cutCm, figures->grammage);
+        quote.boxWeightKg = box->blanks * boxWeightKg(box->expandCm, box->cutCm, figures->grammage);
         quote.orderWeightKg = *quote.boxWeightKg * box->quantity;
     }
 

@@ -48,6 +48,8 @@ struct QuotedBox
     double expandCm = 0;
     double cutCm = 0;
     double quantity = 0;
+    // Blanks of that size per box: 2 for a box made in halves.
+    int blanks = 1;
 };
 
 // The box of an accepted calculation; none while the calculation refuses its inputs.

@@ -1,5 +1,6 @@
 #include "core/box/box_metrics.h"
 
+#include "core/box/crease_rule.h"
 #include "core/units/decimal.h"
 
 #include <cmath>
@@ -102,9 +103,12 @@ BoxMetrics calculateBoxMetrics(const BoxLayoutInput& input, bool continuousCreas
     }
 
     BoxMetrics m;
+    m.blanksPerBox = madeInHalves(style, continuousCrease) ? 2 : 1;
+    if (m.blanksPerBox == 2)
+        text += " × 2";
     m.expandSize = expand;
     m.cutSize = cut;
-    m.area = expand * cut / 10000 * n;
+    m.area = expand * cut / 10000 * n * m.blanksPerBox;
     m.total = unitPrice * m.area;
     m.volume = l * w * h / 1000000 * n;
     m.formulaText = std::move(text);

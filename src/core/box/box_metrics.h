@@ -16,7 +16,9 @@ struct BoxLayoutInput
     double ear = 0;
 };
 
-// The blank to order for a box: sizes in cm, area in m², volume in m³, for the whole quantity.
+// The blank to order for a box: sizes in cm (of one blank), area in m², volume in m³, for the whole
+// quantity. A box made in two halves (不连做) takes two blanks of the given size: its area, total and
+// formula count both.
 struct BoxMetrics
 {
     double area = 0;
@@ -26,6 +28,8 @@ struct BoxMetrics
     double volume = 0;
     std::string formulaText;
     double edge = 0;
+    // Blanks per box: 2 for a box made in halves, else 1.
+    int blanksPerBox = 1;
 };
 
 inline constexpr const char* kDataErrorPrefix = "数据错误";

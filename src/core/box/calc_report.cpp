@@ -72,7 +72,7 @@ Json calcReportJson(const CalcReport& report)
     out["volume"] = number(metrics.volume);
     out["formulaText"] = words(metrics.formulaText);
     out["edge"] = number(metrics.edge);
-    out["sizeText"] = words(buildSizeText(unit, metrics.expandSize, metrics.cutSize));
+    out["sizeText"] = words(resultSizeText(unit, metrics));
     out["orderSizeText"] = words(buildOrderSizeText(unit, metrics.cutSize, metrics.expandSize));
     out["limitMessage"] = limitMessage ? Json(*limitMessage) : Json(nullptr);
     appendGradeMembers(out, report.grade);

@@ -35,6 +35,14 @@ std::string buildSizeText(std::string_view unit, double expandedCm, double cutCm
     return formatLength(unit, expandedCm / per) + " " + u + " × " + formatLength(unit, cutCm / per) + " " + u;
 }
 
+std::string resultSizeText(std::string_view unit, const BoxMetrics& metrics)
+{
+    const std::string size = buildSizeText(unit, metrics.expandSize, metrics.cutSize);
+    if (metrics.blanksPerBox <= 1)
+        return size;
+    return "单片 " + size + "，每箱 " + std::to_string(metrics.blanksPerBox) + " 片";
+}
+
 std::optional<std::string> checkMachineLimits(std::string_view unit, const BoxMetrics& metrics,
                                               bool continuousCrease, std::string_view lengthLimitText,
                                               std::string_view widthLimitText)

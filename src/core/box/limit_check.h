@@ -18,6 +18,10 @@ std::string buildOrderSizeText(std::string_view unit, double cutCm, double expan
 // "204.0 cm × 70.4 cm": the result line of the calculator without its label. Values in cm.
 std::string buildSizeText(std::string_view unit, double expandedCm, double cutCm);
 
+// The calculator's size line: buildSizeText, and for a box made of two half blanks
+// "单片 104.0 cm × 70.4 cm，每箱 2 片", so that no one reads the half blank as the whole box.
+std::string resultSizeText(std::string_view unit, const BoxMetrics& metrics);
+
 // Checks the blank against the user's machine limits (texts in the display unit, as typed; a text that
 // does not parse or is not above zero means no limit). The length limit applies only to a blank made in
 // one piece. Sizes are compared as the user sees them. Returns the warning, or none.

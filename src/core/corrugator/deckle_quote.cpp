@@ -20,17 +20,19 @@ DeckleQuote quoteDeckle(const CalcRequest& request, const CalcOutcome& outcome,
     quote.pieces = orderPieces(request.style, request.continuousCrease, outcome.quantity);
     quote.fit = fitDeckles(m.cutSize, m.expandSize, quote.pieces, settings);
     if (const DeckleCandidate* best = quote.fit.best(); best && quote.charged()) {
-        quote.area = best->chargedAreaM2 * outcome.quantity;
+        quote.area = best->chargedAreaM2 * outcome.quantity * m.blanksPerBox;
         quote.total = outcome.unitPrice * quote.area;
-        quote.formulaText = chargedFormulaText(*best, m.expandSize);
+        quote.formulaText = chargedFormulaText(*best, m.expandSize, m.blanksPerBox);
     }
     return quote;
 }
 
-std::string chargedFormulaText(const DeckleCandidate& candidate, double expandCm)
+std::string chargedFormulaText(const DeckleCandidate& candidate, double expandCm, int blanksPerBox)
 {
     return "门幅 " + formulaNumber(candidate.deckleMm / 10.0) + " ÷ " + std::to_string(candidate.outs) +
-           "开 × 展开 " + formulaNumber(expandCm) + " ÷ 10000 × 数量（" + kChargeDeckleLabel + "）";
+           "开 × 展开 " + formulaNumber(expandCm) + " ÷ 10000 × 数量" +
+           (blanksPerBox > 1 ? " × " + std::to_string(blanksPerBox) : std::string()) + "（" +
+           kChargeDeckleLabel + "）";
 }
 
 Json deckleQuotePayload(const DeckleQuote& quote)

@@ -35,7 +35,7 @@ DeckleQuote quoteDeckle(const CalcRequest& request, const CalcOutcome& outcome,
 
 // The formula line of the charged price: "门幅 220 ÷ 3开 × 展开 204 ÷ 10000 × 数量（按门幅计价）", lengths in
 // cm.
-std::string chargedFormulaText(const DeckleCandidate& candidate, double expandCm);
+std::string chargedFormulaText(const DeckleCandidate& candidate, double expandCm, int blanksPerBox = 1);
 
 // What a saved record keeps of the fit it was quoted with: the best candidate's members, then
 // "priceMode", "quotedArea" (m²) and "quotedTotal" (¥); null when no width fits.

@@ -3,6 +3,7 @@
 #include "core/base/text_utils.h"
 #include "core/box/crease_rule.h"
 #include "core/records/record_grade.h"
+#include "core/records/saved_record.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 
@@ -65,6 +66,8 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
         {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
         {"备注", orDash(record.note), "", ""},
     };
+    if (recordCountsOneHalf(record))
+        table.rows.push_back({"说明", kOneHalfRecordNote, "", ""});
     for (PreviewDetailRow& row : gradeDetailRows(recordGradeQuote(record)))
         table.rows.push_back(std::move(row));
     return table;

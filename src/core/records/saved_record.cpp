@@ -1,6 +1,7 @@
 #include "core/records/saved_record.h"
 
 #include "core/base/text_utils.h"
+#include "core/box/crease_rule.h"
 #include "core/box/limit_check.h"
 #include "core/corrugator/deckle_quote.h"
 #include "core/records/record_grade.h"
@@ -57,6 +58,7 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
     appendGradePayload(payload, quoteGrade(inputs.gradeQuote, quotedBox(outcome)));
     if (inputs.deckle)
         payload["deckleFit"] = deckleQuotePayload(quoteDeckle(request, outcome, *inputs.deckle));
+    payload["blanksPerBox"] = outcome.metrics.blanksPerBox;
     return payload;
 }
 
@@ -107,6 +109,16 @@ RecordValues buildSavedRecord(const SavedRecordInputs& inputs, const CalcOutcome
     }
     record.uploadedImagePath = imagePath;
     return record;
+}
+
+bool recordCountsOneHalf(const RecordValues& record)
+{
+    if (!madeInHalves(recordBoxStyle(record.boxType, record.continuousCrease), record.continuousCrease))
+        return false;
+    if (!record.payloadJson)
+        return true;
+    const Json payload = Json::parse(*record.payloadJson, nullptr, false);
+    return !payload.is_object() || !payload.contains("blanksPerBox");
 }
 
 } // namespace welmora

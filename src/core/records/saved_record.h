@@ -41,7 +41,8 @@ struct SavedRecordInputs
 // note, ear, edge, totalLengthLimit, totalWidthLimit, continuousCrease, saveToRecord, orderSizeText,
 // uploadedFiles; then the grade and strength members of appendGradePayload (core/records/record_grade.h) when
 // the calculation had a grade, a measured board or a stack; then, with plant settings, "deckleFit"
-// (deckleQuotePayload of core/corrugator/deckle_quote.h: the best width or null).
+// (deckleQuotePayload of core/corrugator/deckle_quote.h: the best width or null); last "blanksPerBox"
+// (2 for a box made in halves, whose area and total count both halves, else 1).
 Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outcome);
 
 // The row "计算" stores for an accepted outcome, lengths in cm: id "<createdAt>-<random>", the tab's
@@ -51,5 +52,11 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
 // total and formula are the charged ones the calculator showed.
 RecordValues buildSavedRecord(const SavedRecordInputs& inputs, const CalcOutcome& outcome,
                               std::int64_t createdAt, std::uint32_t random);
+
+// A record of a box made in halves (不连做) saved before the figures counted both halves: no
+// "blanksPerBox" in its payload. Its area and total are those of one half blank per box; they are
+// kept as saved and shown with kOneHalfRecordNote.
+bool recordCountsOneHalf(const RecordValues& record);
+inline constexpr const char* kOneHalfRecordNote = "旧记录：面积和金额按单片计算（每箱 2 片）";
 
 } // namespace welmora

@@ -4,6 +4,7 @@
 #include "core/base/text_utils.h"
 #include "core/board/board_grade.h"
 #include "core/box/crease_rule.h"
+#include "core/records/saved_record.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 
@@ -375,6 +376,9 @@ Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view
     QuotationRow row;
     row.recordId = record.id;
     row.style = quotationStyleText(record);
+    // Its total counts one half blank per box: the customer and the seller read that on the sheet.
+    if (recordCountsOneHalf(record))
+        row.style += "（旧记录，按单片计价）";
     row.size = lengthText(record.length, unit) + "×" + lengthText(record.width, unit) + "×" +
                lengthText(record.height, unit) + " " + label;
     row.grade = recordGradeName(record).value_or("-");

@@ -273,18 +273,22 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
     showIf(m_message, live.message.has_value());
     setText(m_message, live.message ? q(*live.message) : QString());
     const BoxMetrics& m = live.metrics;
-    // A value that is not finite or absurdly large (the inputs are out of range then, and the message
-    // says so) shows as "—" rather than as "Infinity" or hundreds of digits.
+    // Under a message the inputs are not what the results would be computed from ("6O" reads as 0), so
+    // every result line shows "—": nothing wrong can be read, copied or previewed from them. A value
+    // that is not finite or absurdly large shows as "—" too rather than as "Infinity" or hundreds of digits.
+    const bool resultsShown = !live.message;
+    const auto shown = [resultsShown](double value, int decimals) {
+        return resultsShown ? q(formatResultNumber(value, decimals)) : QStringLiteral("—");
+    };
     const bool sizesShown =
-        formatResultNumber(m.expandSize, 1) != "—" && formatResultNumber(m.cutSize, 1) != "—";
+        resultsShown && formatResultNumber(m.expandSize, 1) != "—" && formatResultNumber(m.cutSize, 1) != "—";
     // Priced by the charged width (门幅计价), the area, total and formula are the charged ones.
     const DeckleQuote quote = ws.deckleQuote(live);
-    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(q(formatResultNumber(quote.area, 2))));
-    setText(m_results[1], QStringLiteral("总价：%1 元").arg(q(formatResultNumber(quote.total, 2))));
+    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(shown(quote.area, 2)));
+    setText(m_results[1], QStringLiteral("总价：%1 元").arg(shown(quote.total, 2)));
     setText(m_results[2],
-            QStringLiteral("尺寸：") +
-                (sizesShown ? q(buildSizeText(unit, m.expandSize, m.cutSize)) : QStringLiteral("—")));
-    setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(q(formatResultNumber(m.volume, 4))));
+            QStringLiteral("尺寸：") + (sizesShown ? q(resultSizeText(unit, m)) : QStringLiteral("—")));
+    setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(shown(m.volume, 4)));
     setText(m_formula, QStringLiteral("公式：") + q(quote.formulaText).trimmed());
     m_deckleFit->refresh(quote, !live.message && tab <= kCartonTab, unit, live.unitPrice);
     m_gradePicker->refresh(ws.grade());

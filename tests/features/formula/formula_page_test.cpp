@@ -108,6 +108,53 @@ TEST_F(FormulaPageTest, LengthBelowWidthShowsTheMessageAndDisablesPreview)
     EXPECT_TRUE(right->uploadSection()->isVisible());
 }
 
+TEST_F(FormulaPageTest, EveryMessageLeavesTheResultLinesEmpty)
+{
+    makePage();
+    const struct
+    {
+        Input field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {Input::length, "6O", "请输入数字：长"},
+        {Input::width, "70", "数据错误：长不能小于宽"},
+        {Input::height, "0", "长、宽、高必须为正数"},
+        {Input::quantity, "0", "数量必须大于 0"},
+    };
+    FormulaInputColumn* column = page->inputColumn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = edit(c.field)->text();
+        retype(c.field, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(column->messageLabel()->isVisible());
+        EXPECT_EQ(column->messageLabel()->text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(column->resultLine(0)->text(), QStringLiteral("面积：— 平方米"));
+        EXPECT_EQ(column->resultLine(1)->text(), QStringLiteral("总价：— 元"));
+        EXPECT_EQ(column->resultLine(2)->text(), QStringLiteral("尺寸：—"));
+        EXPECT_EQ(column->resultLine(3)->text(), QStringLiteral("体积：— 立方米"));
+        EXPECT_FALSE(page->previewColumn()->previewButton()->isEnabled());
+        retype(c.field, before);
+        EXPECT_FALSE(column->messageLabel()->isVisible());
+        EXPECT_NE(column->resultLine(1)->text(), QStringLiteral("总价：— 元"));
+    }
+}
+
+TEST_F(FormulaPageTest, TwoPieceBoxSaysItsBlankIsOneOfTwo)
+{
+    makePage();
+    ParameterFormValue halves;
+    halves.length = "60";
+    halves.width = "40";
+    halves.height = "30";
+    halves.ear = "4";
+    halves.waste = "0.4";
+    halves.continuousCrease = false;
+    page->workspace().setParameters(halves, false);
+    EXPECT_EQ(page->inputColumn()->resultLine(2)->text(),
+              QStringLiteral("尺寸：单片 104.0 cm × 70.4 cm，每箱 2 片"));
+}
+
 TEST_F(FormulaPageTest, LiveResultLinesAndFocusOrder)
 {
     makePage();

@@ -76,11 +76,11 @@ const struct
      R"(,"deckleFit":{"deckleMm":2200,"outs":3,"trimCm":8.8,"trimPercent":4.0,"chargedAreaM2":1.496)"
      R"(,"netAreaM2":1.43616,"runLengthM":69.36,"priceMode":"按净面积","quotedArea":143.616)"
      R"(,"quotedTotal":143.616})"
-     R"(}'|'/tmp/a.png')"},
+     R"(,"blanksPerBox":1}'|'/tmp/a.png')"},
     {"calc_records",
      R"('1700000000000-4294967295'|1700000000000|'纸箱公式'|'半包箱型'|60.0|40.0|30.0|1500.0|2.5|''|8.0|4.0|)"
-     R"(0.0|0.0|0|108.0|94.0|1.52280000000000018188e+03|3.80700000000000045481e+03|1.079999999999999)"
-     R"(8579e+02|'[8 + 长 + 宽 + 0] × [4 + 宽 + 高 + 宽/2] ÷ 10000 × 数量'|'42.52*37.01'|NULL|'加急'|'{"topTa)"
+     R"(0.0|0.0|0|108.0|94.0|3.04560000000000036376e+03|7.61400000000000090963e+03|1.079999999999999)"
+     R"(8579e+02|'[8 + 长 + 宽 + 0] × [4 + 宽 + 高 + 宽/2] ÷ 10000 × 数量 × 2'|'42.52*37.01'|NULL|'加急'|'{"topTa)"
      R"(b":"纸箱公式","boxType":"半包箱型","length":"23.62","width":"15.75","height":"11.81","quantity":"1,5)"
      R"(00","unitPrice":"２.5","material":"","customer":"","note":"加急","ear":3.15,"edge":1.57,"totalL)"
      R"(engthLimit":"98.43","totalWidthLimit":"","continuousCrease":false,"saveToRecord":true,"order)"
@@ -88,8 +88,8 @@ const struct
      R"({"path":"/tmp/d.jpg","name":"d.jpg","type":"image"}])"
      R"(,"deckleFit":{"deckleMm":1900,"outs":2,"trimCm":2.0,"trimPercent":1.0526315789473684)"
      R"(,"chargedAreaM2":1.026,"netAreaM2":1.0152,"runLengthM":1620.0,"priceMode":"按净面积")"
-     R"(,"quotedArea":1522.8000000000002,"quotedTotal":3807.0000000000005})"
-     R"(}'|'/tmp/d.jpg')"},
+     R"(,"quotedArea":3045.6000000000004,"quotedTotal":7614.000000000001})"
+     R"(,"blanksPerBox":2}'|'/tmp/d.jpg')"},
     {"draft_records",
      R"('1700000000000-4294967295'|1700000000000|'纸板公式'|'全包箱型'|45.2|31.0|20.5|12.0|3.75|'五层 BC'|3.5|)"
      R"(0.6|1.0|2.20000000000000028432e+02|1|165.9|83.1|1.65435479999999976996e+01|6.203830499999999)"
@@ -101,7 +101,7 @@ const struct
      R"(,"deckleFit":{"deckleMm":1700,"outs":2,"trimCm":3.8,"trimPercent":2.235294117647059)"
      R"(,"chargedAreaM2":1.41015,"netAreaM2":1.3786289999999999,"runLengthM":9.954,"priceMode":"按净面积")"
      R"(,"quotedArea":16.543547999999998,"quotedTotal":62.038304999999994})"
-     R"(}'|'')"},
+     R"(,"blanksPerBox":1}'|'')"},
     {"calc_records",
      R"('1700000000000-4294967295'|1700000000000|'纸箱公式'|'天地盖'|50.5|30.25|12.0|7.0|0.0|'单瓦'|8.0|4.0|1)"
      R"(.0|250.0|1|82.5|58.25|3.3639375|0.0|0.1283205|'[8 + 长 + (高 × 2)] × [4 + 宽 + (高 × 2)] ÷ 10000)"
@@ -112,19 +112,19 @@ const struct
      R"(,"deckleFit":{"deckleMm":2400,"outs":4,"trimCm":7.0,"trimPercent":2.9166666666666665)"
      R"(,"chargedAreaM2":0.495,"netAreaM2":0.4805625,"runLengthM":1.65,"priceMode":"按净面积")"
      R"(,"quotedArea":3.3639375,"quotedTotal":0.0})"
-     R"(}'|'')"},
+     R"(,"blanksPerBox":1}'|'')"},
     {"draft_records",
      R"('1700000000000-4294967295'|1700000000000|'纸板公式'|'有底无盖'|33.0|22.0|11.0|1.0|8.8|''|5.0|1.0|0.0)"
-     R"(|0.0|0|62.0|23.0|0.1426|1.25488000000000021749e+00|0.007986|'[5 + 长 + 宽 + 2] × [1 + 高 + 宽/2])"
-     R"( ÷ 10000 × 数量'|'62*23'|'王记'|NULL|'{"topTab":"纸板公式","boxType":"有底无盖","length":"33","width":"2)"
+     R"(|0.0|0|62.0|23.0|0.2852|2.50976000000000043499e+00|0.007986|'[5 + 长 + 宽 + 2] × [1 + 高 + 宽/2])"
+     R"( ÷ 10000 × 数量 × 2'|'62*23'|'王记'|NULL|'{"topTab":"纸板公式","boxType":"有底无盖","length":"33","width":"2)"
      R"(2","height":"11","quantity":"1","unitPrice":"8.8","material":"","customer":"王记","note":"","e)"
      R"(ar":5.0,"edge":1.0,"totalLengthLimit":"","totalWidthLimit":"0","continuousCrease":false,"sav)"
      R"(eToRecord":false,"orderSizeText":"62*23","uploadedFiles":[{"path":"/tmp/e.png","name":"e.png)"
      R"(","type":"image"}])"
      R"(,"deckleFit":{"deckleMm":1400,"outs":6,"trimCm":2.0,"trimPercent":1.4285714285714286)"
      R"(,"chargedAreaM2":0.14466666666666667,"netAreaM2":0.1426,"runLengthM":0.62,"priceMode":"按净面积")"
-     R"(,"quotedArea":0.1426,"quotedTotal":1.2548800000000002})"
-     R"(}'|'/tmp/e.png')"},
+     R"(,"quotedArea":0.2852,"quotedTotal":2.5097600000000004})"
+     R"(,"blanksPerBox":2}'|'/tmp/e.png')"},
 };
 
 // Every column of every row of `table` as SQLite's quote() writes it.
