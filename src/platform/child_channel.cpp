@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <algorithm>
 
 namespace welmora {
@@ -29,11 +30,22 @@ bool ChildChannel::connectToMain()
     if (m_serverName.isEmpty())
         return true;
     m_socket = new QLocalSocket(this);
+    // From here on the child watches its connection, reached or not: without a main instance it ends.
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, &ChildChannel::onWatchTick);
+    watch->start(kWatchIntervalMs);
     m_socket->connectToServer(m_serverName);
-    if (!m_socket->waitForConnected(3000))
+    if (!m_socket->waitForConnected(2000))
         return false;
     connect(m_socket, &QLocalSocket::disconnected, this, &ChildChannel::mainGone);
-    return true;
+    return send(QString::fromLatin1(ProcessWindowFacility::kHelloChannel), QStringLiteral("hello"),
+                Json::object());
+}
+
+void ChildChannel::onWatchTick()
+{
+    if (!isConnected())
+        emit mainGone();
 }
 
 bool ChildChannel::isConnected() const

@@ -10,9 +10,13 @@ class QLocalSocket;
 
 namespace welmora {
 
-// The child window's end of the channels to the main window. It connects once at start and keeps the
+// The child window's end of the channels to the main window. It connects once at start, says hello with
+// the token at once (the main instance closes a connection that does not within a second) and keeps the
 // connection: when the main instance goes away the connection drops and mainGone() is emitted, so the
-// child can close itself. A child started by hand (no channel in the environment) runs on its own.
+// child can close itself. mainGone() is emitted again every kWatchIntervalMs while the connection is
+// down, so a drop noticed before anyone listened, or before the event loop ran (a quit then is lost),
+// still ends the child within a few seconds. A child started by hand (no channel in the environment) runs
+// on its own.
 //
 // A spare child (started ahead of need, see ProcessWindowFacility) says it is ready with offerAsSpare()
 // and then waits in the event loop: the main instance hands it one window as a line that begins with the
@@ -28,6 +32,8 @@ public:
         std::string argText;
         long long openedAtNs = 0; // the steady clock when the main instance opened the window
     };
+
+    static constexpr int kWatchIntervalMs = 500;
 
     static ChildChannel& instance();
 
@@ -58,6 +64,7 @@ signals:
 private:
     ChildChannel() = default;
     void onSpareReadyRead();
+    void onWatchTick();
 
     QString m_serverName;
     QString m_token;

@@ -378,7 +378,21 @@ void ProcessWindowFacility::onNewConnection()
         // with no more than the limit in memory.
         socket->setReadBufferSize(kMaxLineBytes + 1);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onSocketReadyRead(socket); });
+        QTimer::singleShot(kAuthenticationTimeoutMs, socket,
+                           [this, socket] { closeIfNotAuthenticated(socket); });
     }
+}
+
+void ProcessWindowFacility::closeIfNotAuthenticated(QLocalSocket* socket)
+{
+    // A busy event loop may not have read a hello that came in time: read it before judging.
+    if (socket->state() == QLocalSocket::ConnectedState && socket->bytesAvailable() > 0)
+        onSocketReadyRead(socket);
+    if (socket->state() != QLocalSocket::ConnectedState || socket->property("authenticated").toBool())
+        return;
+    noteDropped("连接未在时限内出示令牌");
+    socket->setProperty("pending", QByteArray());
+    socket->abort();
 }
 
 void ProcessWindowFacility::onSocketReadyRead(QLocalSocket* socket)
@@ -442,12 +456,15 @@ void ProcessWindowFacility::handleLine(QLocalSocket* socket, const QByteArray& l
         noteDropped("没有有效令牌");
         return;
     }
+    socket->setProperty("authenticated", true);
     const Json message = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
     if (!message.is_object()) {
         noteDropped("不是有效的 JSON");
         return;
     }
     const std::string channel = stringMember(message, "channel");
+    if (channel == kHelloChannel)
+        return;
     if (channel == kArgumentsChannel) {
         const auto args = message.find("args");
         answerArguments(socket, args == message.end() ? Json() : *args);

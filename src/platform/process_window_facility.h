@@ -34,8 +34,11 @@ namespace welmora {
 // drawn. closeAllWindows() ends the spare too; a spare whose main instance is gone ends itself.
 //
 // Limits, so that a local peer cannot make the main instance hold much: at most kMaxConnections open
-// connections (a further one is closed at once) and at most kMaxLineBytes per line (a longer one drops
-// its connection). Dropped messages are summarised on the console at most once a second.
+// connections (a further one is closed at once), at most kMaxLineBytes per line (a longer one drops
+// its connection), and a connection whose first line with the token has not come within
+// kAuthenticationTimeoutMs is closed, so idle peers cannot fill the connections the children need (a
+// child says hello on kHelloChannel as soon as it connects). Dropped messages are summarised on the
+// console at most once a second.
 class ProcessWindowFacility : public MultiWindowFacility
 {
     Q_OBJECT
@@ -45,6 +48,8 @@ public:
     static constexpr const char* kSpareVariable = "WELMORA_CHANNEL_SPARE";
     static constexpr const char* kArgumentsChannel = "quendra/window_arguments";
     static constexpr const char* kSpareChannel = "quendra/spare";
+    static constexpr const char* kHelloChannel = "quendra/hello";
+    static constexpr int kAuthenticationTimeoutMs = 1000;
     static constexpr int kHandOverTimeoutMs = 500;
     static constexpr int kSpareDelayMs = 500;
     static constexpr int kMaxConnections = 32;
@@ -90,6 +95,7 @@ private:
     void onNewConnection();
     void drainChannels();
     void onSocketReadyRead(QLocalSocket* socket);
+    void closeIfNotAuthenticated(QLocalSocket* socket);
     void handleLine(QLocalSocket* socket, const QByteArray& line);
     void answerArguments(QLocalSocket* socket, const Json& args);
     void noteDropped(const char* why);

@@ -1,9 +1,11 @@
+#include "platform/child_channel.h"
 #include "platform/process_window_facility.h"
 #include "services/modal_window_service.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -176,11 +178,15 @@ TEST(ChannelLimitsTest, ConnectionsLinesAndForgedMessagesAreBounded)
     WarningCapture warnings;
 
     // Connections past the cap are closed at once; the first ones stay.
+    // Each says hello with the token, as children do, so that none is closed for staying silent.
+    const QByteArray hello =
+        "{\"token\":\"" + facility.token().toLatin1() + R"(","channel":"quendra/hello"})" + "\n";
     std::vector<std::unique_ptr<QLocalSocket>> peers;
     for (int i = 0; i < ProcessWindowFacility::kMaxConnections + 8; ++i) {
         peers.push_back(std::make_unique<QLocalSocket>());
         peers.back()->connectToServer(facility.serverName());
         ASSERT_TRUE(peers.back()->waitForConnected(2000));
+        peers.back()->write(hello);
     }
     const auto connected = [&] {
         return std::count_if(peers.begin(), peers.end(),
@@ -220,6 +226,57 @@ TEST(ChannelLimitsTest, ConnectionsLinesAndForgedMessagesAreBounded)
     honest.write(QByteArray("{\"token\":\"") + facility.token().toLatin1() +
                  R"(","channel":"quendra/modal_result","method":"closed","args":{}})" + "\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == 1; }, 5000));
+}
+
+// Idle peers that never show the token are closed after a second, so they cannot hold the connections
+// a window needs: every connection taken by silent peers, they are closed, a peer that said hello with
+// the token stays connected, and a window opens.
+TEST_F(ChildProcessTest, SilentConnectionsAreClosedAndAWindowStillOpens)
+{
+    service.ensureHandlerRegistered(); // the channel listens from here on
+    QLocalSocket honest;
+    honest.connectToServer(facility.serverName());
+    ASSERT_TRUE(honest.waitForConnected(2000));
+    honest.write("{\"token\":\"" + facility.token().toLatin1() + R"(","channel":"quendra/hello"})" + "\n");
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < ProcessWindowFacility::kMaxConnections; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(facility.serverName());
+        ASSERT_TRUE(silent.back()->waitForConnected(2000));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(silent.begin(), silent.end(),
+                                [](const auto& p) { return p->state() == QLocalSocket::ConnectedState; });
+        },
+        10000));
+    EXPECT_EQ(honest.state(), QLocalSocket::ConnectedState);
+    open(Json{{"action", "result"}, {"payload", {{"名称", "纸板"}}}});
+    ASSERT_TRUE(waitForOutcome(15000));
+    ASSERT_TRUE(outcome.value.has_value());
+    EXPECT_EQ(outcome.value->at("名称"), "纸板");
+}
+
+// The child side: a drop of the connection that happened before anyone listened for it (a quit asked
+// before the event loop runs is lost) is told again, so the child still ends.
+TEST(ChildChannelTest, ADropNoticedBeforeAnyoneListenedIsToldAgain)
+{
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(QStringLiteral("welmora-test-%1").arg(QCoreApplication::applicationPid())));
+    qputenv(ProcessWindowFacility::kServerVariable, server.fullServerName().toUtf8());
+    qputenv(ProcessWindowFacility::kTokenVariable, "token-1");
+    ChildChannel& channel = ChildChannel::instance();
+    ASSERT_TRUE(channel.connectToMain());
+    ASSERT_TRUE(server.waitForNewConnection(2000));
+    QLocalSocket* mainSide = server.nextPendingConnection();
+    ASSERT_TRUE(mainSide->waitForReadyRead(2000));
+    EXPECT_TRUE(mainSide->readAll().startsWith(R"({"token":"token-1","channel":"quendra/hello")"));
+    mainSide->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !channel.isConnected(); }, 5000));
+    int told = 0;
+    QObject context;
+    QObject::connect(&channel, &ChildChannel::mainGone, &context, [&] { ++told; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told > 0; }, 5000));
 }
 
 // A socket file bound and never removed, as a killed main instance leaves it.
