@@ -1,26 +1,16 @@
 #include "dieline_command.h"
 
-#include "core/base/system_error_text.h"
 #include "core/base/text_utils.h"
 #include "core/box/dieline.h"
 #include "core/units/decimal.h"
 #include "formats/dieline_files.h"
 #include "formats/dieline_pdf_api.h"
+#include "formats/file_writer.h"
 #include "module_loader.h"
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
-
-#ifdef _WIN32
-#include <process.h>
-#define WELMORA_PROCESS_ID _getpid
-#else
-#include <unistd.h>
-#define WELMORA_PROCESS_ID getpid
-#endif
 
 namespace welmora::cli {
 
@@ -30,7 +20,7 @@ namespace fs = std::filesystem;
 
 using UsageError = CalcUsageError;
 
-// What a usage error is made of when the file cannot be written: exit 2, as for a wrong option.
+// The file could not be written: exit 1 with the reason, as in every command that writes a file.
 struct WriteError
 {
     std::string message;
@@ -100,40 +90,11 @@ DieLayer layerOption(const std::map<std::string, std::string>& values, const std
     return layer;
 }
 
-// Writes beside the target and renames, so that the target is either the whole new file or untouched.
-void writeWhole(const fs::path& target, const std::function<void(const fs::path&)>& write)
-{
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code error;
-    if (fs::is_directory(target, error))
-        throw WriteError{"输出路径是文件夹 / the output path is a folder: " + utf8(target)};
-    if (!fs::is_directory(folder, error))
-        throw WriteError{"输出文件夹不存在 / the output folder does not exist: " + utf8(folder)};
-    const fs::path part =
-        folder / utf8Path("." + utf8(target.filename()) + ".part-" + std::to_string(WELMORA_PROCESS_ID()));
-    try {
-        write(part);
-    } catch (...) {
-        fs::remove(part, error);
-        throw;
-    }
-    fs::rename(part, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        throw WriteError{"无法写入文件 / cannot write " + utf8(target) + ": " + systemErrorText(error)};
-    }
-}
-
+// Through the one file writer: the target is either the whole new file or untouched.
 void writeText(const fs::path& file, const std::string& text)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw WriteError{"无法写入文件 / cannot write " + utf8(file)};
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
-        throw WriteError{"无法写入文件 / cannot write " + utf8(file)};
+    if (const auto error = writeFileReplacing(file, text))
+        throw WriteError{"无法写入文件 / cannot write " + utf8(file) + ": " + *error};
 }
 
 void writePdf(const fs::path& file, const Dieline& dieline)
@@ -175,9 +136,9 @@ size, millimetres) and prints one JSON object.
   --cut-layer NAME[:COLOUR]     切线图层，默认 CUT:7 / cut layer, default CUT:7
   --crease-layer NAME[:COLOUR]  压线图层，默认 CREASE:3 / crease layer, default CREASE:3
 
-退出码 / Exit codes: 0 成功 / success; 1 计算或设置有提示（提示在标准错误）/ the calculation or a
-setting gives a message (on standard error); 2 参数错误或无法写入输出文件（不留下半个文件）/ usage error
-or the output file cannot be written (nothing half-written is left).
+退出码 / Exit codes: 0 成功 / success; 1 计算或设置有提示（提示在标准错误）或无法写入输出文件 / the calculation or a
+setting gives a message (on standard error), or the output file cannot be written (the old file stays
+whole, nothing half-written is left); 2 参数错误 / usage error.
 )";
 }
 
@@ -213,23 +174,26 @@ CommandOutput runDieline(const std::vector<std::string>& args)
         if (!dieline)
             return {kExitMessage, "", "welmora dieline: " + dieline.error() + "\n"};
 
-        writeWhole(utf8Path(*out), [&](const fs::path& file) {
-            switch (*format) {
-            case DielineFormat::dxf:
-                return writeText(file, dielineDxfR12(*dieline));
-            case DielineFormat::dxf2000:
-                return writeText(file, dielineDxf2000(*dieline));
-            case DielineFormat::svg:
-                return writeText(file, dielineSvg(*dieline));
-            case DielineFormat::pdf:
-                return writePdf(file, *dieline);
-            }
-        });
+        const fs::path file = utf8Path(*out);
+        switch (*format) {
+        case DielineFormat::dxf:
+            writeText(file, dielineDxfR12(*dieline));
+            break;
+        case DielineFormat::dxf2000:
+            writeText(file, dielineDxf2000(*dieline));
+            break;
+        case DielineFormat::svg:
+            writeText(file, dielineSvg(*dieline));
+            break;
+        case DielineFormat::pdf:
+            writePdf(file, *dieline);
+            break;
+        }
         return {kExitOk, dielineSummaryJson(*dieline).dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora dieline: " + e.message + "\n"};
     } catch (const WriteError& e) {
-        return {kExitUsage, "", "welmora dieline: " + e.message + "\n"};
+        return {kExitMessage, "", "welmora dieline: " + e.message + "\n"};
     }
 }
 

@@ -3,13 +3,13 @@
 #include "core/box/dieline.h"
 #include "formats/dieline_pdf.h"
 #include "formats/dieline_pdf_api.h"
+#include "formats/file_writer.h"
 #include "module_entry.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 WELMORA_MODULE_EXPORT int welmora_write_dieline_pdf(const char* dielineJson, const char* pdfPath,
@@ -28,12 +28,10 @@ WELMORA_MODULE_EXPORT int welmora_write_dieline_pdf(const char* dielineJson, con
             return 1;
         }
         const std::string path = pdfPath ? pdfPath : "";
-        std::ofstream out(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                          std::ios::binary | std::ios::trunc);
-        out.write(pdf->data(), static_cast<std::streamsize>(pdf->size()));
-        out.close();
-        if (!out) {
-            welmora::setModuleMessage(message, messageSize, "无法写入文件 / cannot write " + path);
+        if (const auto error = welmora::writeFileReplacing(
+                std::filesystem::path(std::u8string(path.begin(), path.end())), *pdf)) {
+            welmora::setModuleMessage(message, messageSize,
+                                      "无法写入文件 / cannot write " + path + ": " + *error);
             return 1;
         }
         return 0;

@@ -2,6 +2,7 @@
 
 #include "core/base/text_utils.h"
 #include "core/units/units.h"
+#include "formats/file_writer.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/storage_error.h"
@@ -138,12 +139,8 @@ std::int64_t nowMillis()
 
 void writeOutputFile(const fs::path& file, const std::string& bytes)
 {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw DocumentFailure{"无法写入文件 / cannot write file: " + utf8(file)};
+    if (const auto error = writeFileReplacing(file, bytes))
+        throw DocumentFailure{"无法写入文件 / cannot write file: " + utf8(file) + ": " + *error};
 }
 
 } // namespace welmora::cli

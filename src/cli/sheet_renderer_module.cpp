@@ -5,15 +5,17 @@
 #include "drawing/order_sheet_painter.h"
 #include "drawing/png_encoder.h"
 #include "drawing/quotation_document.h"
+#include "formats/file_writer.h"
 #include "module_entry.h"
 #include "sheet_renderer_api.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -40,13 +42,20 @@ std::unique_ptr<QGuiApplication> ensureApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// The reason when writing the bytes to the file (through the one file writer) fails, else none.
+std::optional<std::string> writeBytes(const char* path, const QByteArray& bytes)
+{
+    const std::string name = path ? path : "";
+    return welmora::writeFileReplacing(
+        std::filesystem::path(std::u8string(name.begin(), name.end())),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 // Writes the bytes to the file; the message when that fails, else "".
 std::string writeFile(const char* path, const QByteArray& bytes)
 {
-    QFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        return "无法写入文件 / cannot write " + std::string(path) + ": " + file.errorString().toStdString();
+    if (const auto error = writeBytes(path, bytes))
+        return "无法写入文件 / cannot write " + std::string(path) + ": " + *error;
     return {};
 }
 
@@ -133,13 +142,10 @@ WELMORA_MODULE_EXPORT int welmora_render_order_sheet_png(const char* payloadJson
                                       "订购单图片编码失败 / encoding the picture failed");
             return 1;
         }
-        QFile file(QString::fromUtf8(pngPath ? pngPath : ""));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(png) != png.size() ||
-            !file.flush()) {
+        if (const auto error = writeBytes(pngPath, png)) {
             welmora::setModuleMessage(message, messageSize,
                                       "无法写入图片 / cannot write the picture " +
-                                          std::string(pngPath ? pngPath : "") + ": " +
-                                          file.errorString().toStdString());
+                                          std::string(pngPath ? pngPath : "") + ": " + *error);
             return 1;
         }
         return 0;

@@ -1,10 +1,10 @@
 #include "sheet_document.h"
 
 #include "drawing_text.h"
+#include "formats/file_writer.h"
 #include "image_renderer.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <numeric>
 
 namespace welmora {
@@ -343,10 +344,11 @@ QString writeSheetPdf(const SheetDocument& document, const QString& path)
     const QByteArray bytes = sheetPdfBytes(document);
     if (bytes.isEmpty())
         return QStringLiteral("生成 PDF 失败");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        return QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
+    const QByteArray name = path.toUtf8();
+    if (const auto error =
+            writeFileReplacing(std::filesystem::path(std::u8string(name.begin(), name.end())),
+                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return QStringLiteral("无法写入文件 %1：%2").arg(path, QString::fromStdString(*error));
     return {};
 }
 

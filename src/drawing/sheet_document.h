@@ -112,8 +112,8 @@ QString pageNumberText(std::size_t page, std::size_t count);
 // resolution. Returns the number of pages, 0 when the painter could not start.
 int paintSheetPages(QPagedPaintDevice& device, const SheetDocument& document);
 
-// Writes the document as an A4 PDF with vector text and the fonts embedded; "" on success, else the
-// message.
+// Writes the document as an A4 PDF with vector text and the fonts embedded, through the one file writer
+// (the old file stays whole on any failure); "" on success, else the message with the system's reason.
 QString writeSheetPdf(const SheetDocument& document, const QString& path);
 // The PDF's bytes (the same as the file).
 QByteArray sheetPdfBytes(const SheetDocument& document);

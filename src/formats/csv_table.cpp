@@ -174,7 +174,8 @@ char detectCsvSeparator(std::string_view text)
     return ',';
 }
 
-std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char separator)
+std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char separator,
+                                                      std::size_t* openQuoteLine)
 {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
@@ -182,9 +183,13 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
     bool quoted = false;      // inside a quoted field
     bool fieldQuoted = false; // the current field began with a quote
     bool recordOpen = false;  // something of the current record was read
+    std::size_t line = 1;     // the line of the text at i (LF, CR LF or a lone CR end one)
+    std::size_t quoteLine = 0;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= n || text[i + 1] != '\n')))
+            ++line;
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < n && text[i + 1] == '"') {
@@ -202,14 +207,17 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
             quoted = true;
             fieldQuoted = true;
             recordOpen = true;
+            quoteLine = line;
         } else if (c == separator) {
             record.push_back(std::move(field));
             field.clear();
             fieldQuoted = false;
             recordOpen = true;
         } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
                 ++i;
+                ++line;
+            }
             record.push_back(std::move(field));
             field.clear();
             fieldQuoted = false;
@@ -225,6 +233,8 @@ std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, cha
         record.push_back(std::move(field));
         records.push_back(std::move(record));
     }
+    if (openQuoteLine)
+        *openQuoteLine = quoted ? quoteLine : 0;
     return records;
 }
 
@@ -234,7 +244,13 @@ Expected<BatchTable> readCsvTable(std::string_view bytes)
     if (!decoded)
         return Expected<BatchTable>::failure(decoded.error());
     const std::string& text = decoded->utf8;
-    auto records = parseCsvRecords(text, detectCsvSeparator(text));
+    std::size_t openQuoteLine = 0;
+    auto records = parseCsvRecords(text, detectCsvSeparator(text), &openQuoteLine);
+    // A quote that never closes would swallow the rest of the file into one cell: the file is refused,
+    // so that nothing is calculated or saved from a file that could not be read to its end.
+    if (openQuoteLine > 0)
+        return Expected<BatchTable>::failure("第 " + std::to_string(openQuoteLine) +
+                                             " 行的引号没有结束：从这里到文件末尾的内容未读取，未处理任何行");
     if (records.empty())
         return Expected<BatchTable>::failure("文件中没有表格内容");
     BatchTable table;

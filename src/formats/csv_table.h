@@ -45,11 +45,15 @@ char detectCsvSeparator(std::string_view text);
 
 // The records of the text, each a list of fields. A field that starts with a double quote runs to the
 // closing quote ("" inside is one quote; separators and line breaks inside belong to the field). Records
-// end at LF, CR LF or a lone CR; a line break at the very end does not start another record.
-std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char separator);
+// end at LF, CR LF or a lone CR; a line break at the very end does not start another record. A quoted
+// field still open at the end runs to the end of the text; `openQuoteLine`, when given, is then set to the
+// line (from 1) where its quote opened, else to 0.
+std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char separator,
+                                                      std::size_t* openQuoteLine = nullptr);
 
 // A whole file's bytes as a batch table: decoded, separator detected, the first record the header.
-// A message for bytes that are neither UTF-8 nor GB18030 and for a file without any record.
+// A message for bytes that are neither UTF-8 nor GB18030, for a file without any record, and for a quote
+// that never closes ("第 N 行的引号没有结束…": the line it opened on; no row of such a file is taken).
 Expected<BatchTable> readCsvTable(std::string_view bytes);
 
 // The same from a file; a message naming the file when it cannot be read.

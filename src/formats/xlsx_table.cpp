@@ -1,11 +1,11 @@
 #include "xlsx_table.h"
 
 #include "core/units/decimal.h"
+#include "formats/file_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <xlsxwriter.h>
@@ -194,17 +194,6 @@ lxw_error fillSheet(lxw_workbook* workbook, lxw_worksheet* sheet, const Spreadsh
     return error;
 }
 
-// A name beside the file that no other writer uses: the workbook is assembled there, then renamed.
-fs::path temporaryPath(const fs::path& file)
-{
-    std::random_device random;
-    const std::string suffix = ".part-" + std::to_string(random()) + std::to_string(random() % 10000);
-    // Built from UTF-8 as char8_t: a std::string would be read in the ANSI code page on Windows, and a
-    // Chinese file name would turn into another name (or into '?', which no Windows file name may hold).
-    const std::string name = "." + utf8(file.filename()) + suffix;
-    return file.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
-}
-
 std::string failure(const fs::path& file, const std::string& reason)
 {
     return "无法写入文件：" + utf8(file) + "（" + reason + "）";
@@ -226,15 +215,12 @@ std::optional<std::string> writeXlsxTable(const fs::path& file, const Spreadshee
     // Excel's sheet holds 1048576 rows (the header and the totals row among them) and 16384 columns.
     if (table.rows.size() + 2 > LXW_ROW_MAX || table.header.size() > LXW_COL_MAX)
         return failure(file, "表格超出 Excel 的上限（1048576 行、16384 列）");
-    std::error_code ec;
-    if (fs::is_directory(file, ec))
-        return failure(file, "这是一个文件夹");
-    // libxlsxwriter would report a missing folder on the console only when it closes the workbook.
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    if (!fs::is_directory(folder, ec))
-        return failure(file, "文件夹不存在");
-    const fs::path temporary = temporaryPath(file);
-    const std::string temporaryName = utf8(temporary);
+    // The target is checked first (libxlsxwriter would report a missing folder on the console only when
+    // it closes the workbook); the workbook is assembled in the writer's file beside it.
+    Expected<FileWriter> writer = FileWriter::open(file);
+    if (!writer)
+        return failure(file, writer.error());
+    const std::string temporaryName = utf8(writer.value().releasePath());
     lxw_workbook_options options{};
     lxw_workbook* workbook = workbook_new_opt(temporaryName.c_str(), &options);
     if (!workbook)
@@ -244,26 +230,18 @@ std::optional<std::string> writeXlsxTable(const fs::path& file, const Spreadshee
     const lxw_error filled = sheet ? fillSheet(workbook, sheet, table) : LXW_NO_ERROR;
     // Closing writes the file and frees the workbook; it runs even after a failed fill.
     const lxw_error closed = workbook_close(workbook);
-    const auto removeTemporary = [&temporary] {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    };
+    // On every failure below the writer removes its file; the target stays as it was.
     if (!sheet || filled != LXW_NO_ERROR) {
-        removeTemporary();
         return failure(file, sheet ? std::string("表格内容无法写入：") + lxw_strerror(filled)
                                    : std::string("工作表名称无效：") + sheetName);
     }
     if (closed != LXW_NO_ERROR) {
-        removeTemporary();
         return failure(file, closed == LXW_ERROR_CREATING_XLSX_FILE
                                  ? std::string("无法创建文件，请检查文件夹是否存在且可写")
                                  : std::string(lxw_strerror(closed)));
     }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        removeTemporary();
-        return failure(file, "无法替换文件");
-    }
+    if (const auto error = writer.value().commit())
+        return failure(file, *error);
     return std::nullopt;
 }
 

@@ -1,19 +1,19 @@
 #include "file_write.h"
 
-#include <QFile>
+#include "formats/file_writer.h"
+
+#include <filesystem>
+#include <string_view>
 
 namespace welmora {
 
 std::optional<QString> writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return file.errorString();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
+    const QByteArray name = path.toUtf8();
+    const std::filesystem::path file(std::u8string(name.begin(), name.end()));
+    if (const auto error = writeFileReplacing(
+            file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return QString::fromStdString(*error);
     return std::nullopt;
 }
 

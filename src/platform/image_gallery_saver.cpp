@@ -1,6 +1,7 @@
 #include "image_gallery_saver.h"
 
 #include "file_dialogs.h"
+#include "file_write.h"
 #include "standard_folders.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
 #include <exception>
@@ -63,16 +63,9 @@ GallerySaveResult saveImageToGallery(const QString& imagePath, const ImageSaveDi
         if (source.error() != QFileDevice::NoError)
             return GallerySaveResult::Failed;
         source.close();
-        // Written beside the target and renamed over it at the end: a failed copy never leaves a
-        // half-written file or destroys one that was there (even when the user picked the image itself).
-        QSaveFile target(chosen);
-        if (!target.open(QIODevice::WriteOnly))
-            return GallerySaveResult::Failed;
-        if (target.write(bytes) != bytes.size()) {
-            target.cancelWriting();
-            return GallerySaveResult::Failed;
-        }
-        return target.commit() ? GallerySaveResult::Saved : GallerySaveResult::Failed;
+        // Through the one file writer: a failed copy never leaves a half-written file or destroys one that
+        // was there (even when the user picked the image itself).
+        return writeWholeFile(chosen, bytes) ? GallerySaveResult::Failed : GallerySaveResult::Saved;
     } catch (const std::exception&) {
         return GallerySaveResult::Failed;
     } catch (...) {

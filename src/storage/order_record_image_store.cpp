@@ -1,6 +1,6 @@
 #include "order_record_image_store.h"
 
-#include "core/base/system_error_text.h"
+#include "formats/file_writer.h"
 #include "order_record_store.h"
 #include "record_table.h"
 #include "storage_error.h"
@@ -8,19 +8,10 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace welmora {
 
@@ -30,31 +21,6 @@ std::string utf8(const std::filesystem::path& path)
 {
     const auto text = path.u8string();
     return {text.begin(), text.end()};
-}
-
-// The record must never point at a file that only half reached the disk, so the bytes are synced
-// before the record is written.
-void writeSynced(const std::filesystem::path& file, std::string_view bytes)
-{
-#ifdef _WIN32
-    FILE* stream = _wfopen(file.c_str(), L"wb");
-#else
-    FILE* stream = std::fopen(file.c_str(), "wb");
-#endif
-    if (!stream)
-        throw StorageError("无法创建订单图片 " + utf8(file) + "：" + std::strerror(errno));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    ok = std::fflush(stream) == 0 && ok;
-#ifdef _WIN32
-    ok = _commit(_fileno(stream)) == 0 && ok;
-#else
-    ok = fsync(fileno(stream)) == 0 && ok;
-#endif
-    const int writeErrno = errno;
-    ok = std::fclose(stream) == 0 && ok;
-    if (!ok)
-        throw StorageError("无法写入订单图片 " + utf8(file) + "：" +
-                           std::strerror(writeErrno ? writeErrno : errno));
 }
 
 constexpr std::string_view kSheetPrefix = "order_";
@@ -175,13 +141,18 @@ OrderRecord OrderRecordImageStore::saveGeneratedOrder(std::string_view imageByte
     const std::filesystem::path partial = partialPath(imagePath);
     bool inserted = false;
     try {
-        writeSynced(partial, imageBytes);
+        // The record must never point at a file that only half reached the disk, so the bytes are synced
+        // before the record is written; the rename comes after it.
+        Expected<FileWriter> writer = FileWriter::open(imagePath, partial);
+        if (!writer)
+            throw StorageError("无法创建订单图片 " + utf8(imagePath) + "：" + writer.error());
+        writer.value().append(imageBytes);
+        if (const auto error = writer.value().sync())
+            throw StorageError("无法写入订单图片 " + utf8(partial) + "：" + *error);
         m_inserter(record);
         inserted = true;
-        std::error_code renameError;
-        std::filesystem::rename(partial, imagePath, renameError);
-        if (renameError)
-            throw StorageError("无法保存订单图片 " + utf8(imagePath) + "：" + systemErrorText(renameError));
+        if (const auto error = writer.value().commit())
+            throw StorageError("无法保存订单图片 " + utf8(imagePath) + "：" + *error);
     } catch (...) {
         // A sheet without its record would never be listed nor deleted; the first error is what counts.
         std::error_code ignored;

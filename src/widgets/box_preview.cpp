@@ -5,12 +5,12 @@
 #include "drawing/image_renderer.h"
 #include "flat_preview_view.h"
 #include "folded_preview_view.h"
+#include "platform/file_write.h"
 #include "platform/standard_folders.h"
 #include "preview_toolbar.h"
 #include "ui_style.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -292,10 +292,8 @@ QStringList BoxPreview::exportPictures()
             if (bytes->isEmpty())
                 continue;
             const QString path = StandardFolders::join(folder, stem + QLatin1String(suffix));
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size())
+            if (writeWholeFile(path, *bytes))
                 throw ExportError();
-            file.close();
             written.append(path);
         }
         toast(Severity::Success, QStringLiteral("导出成功：") + written.join(QLatin1Char('\n')));

@@ -1,12 +1,12 @@
 #include "dieline_export.h"
 
 #include "formats/dieline_pdf_api.h"
+#include "platform/file_write.h"
 #include "platform/program_module.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace welmora {
@@ -75,10 +75,7 @@ std::optional<QString> writeDielineFile(const Dieline& dieline, DielineFormat fo
     const auto content = dielineFileBytes(dieline, format);
     if (!content)
         return QString::fromStdString(content.error());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*content) != content->size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return writeWholeFile(path, *content);
 }
 
 QStringList dielineFileFilters()

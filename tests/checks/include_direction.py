@@ -24,10 +24,10 @@ import sys
 # Bottom-up, the order of the top CMakeLists.txt. The value is what a layer may include besides itself.
 LAYERS = {
     "core": [],
-    "storage": ["core"],
+    "storage": ["core", "formats"],
     "formats": ["core"],
-    "platform": ["core", "storage"],
-    "drawing": ["core"],
+    "platform": ["core", "storage", "formats"],
+    "drawing": ["core", "formats"],
     "services": ["core", "storage", "platform"],
     "widgets": ["core", "storage", "formats", "platform", "drawing", "services"],
     "features": ["core", "storage", "formats", "platform", "drawing", "services", "widgets"],

@@ -106,8 +106,9 @@ TEST_F(DielineCommand, CalculationMessagesExitOneAndUsageErrorsTwoLeavingNothing
         {box({"--out", out.string(), "--slot-mm", "six"}), 2, "--slot-mm"},
         {box({"--out", out.string(), "--grade", "K=K"}), 2, "未知选项"},
         {box({"--format", "svg"}), 2, "--out"},
-        {box({"--out", missingFolder.string()}), 2, "输出文件夹不存在"},
-        {box({"--out", m_folder.string()}), 2, "输出路径是文件夹"},
+        // A file that cannot be written is exit 1 with the reason, as in every command that writes one.
+        {box({"--out", missingFolder.string()}), 1, "文件夹不存在"},
+        {box({"--out", m_folder.string()}), 1, "这是一个文件夹"},
     };
     for (const Case& c : cases) {
         const auto result = runProcess(WELMORA_CLI_PATH, c.args);

@@ -119,6 +119,37 @@ TEST(CsvTable, RecordsFollowTheQuotingRules)
         EXPECT_EQ(parseCsvRecords(c.text, c.separator), c.records) << c.text;
 }
 
+// A quote that never closes: the line it opened on is named and no row of the file is taken, however
+// long the rest is (it would otherwise be one cell).
+TEST(CsvTable, AnUnclosedQuoteNamesItsLineAndRefusesTheFile)
+{
+    std::string tail;
+    for (int i = 0; i < 100000; ++i)
+        tail += "客户" + std::to_string(i) + ",60,40,30\r\n";
+    const struct
+    {
+        std::string text;
+        std::size_t line;
+    } cases[] = {
+        {"客户,长,宽,高\r\n甲,60,40,30\r\n\"乙,50,40,30\r\n" + tail, 3},
+        {"a,b\n\"x\ny\",2\n\"open", 4}, // a closed quote over two lines counts both
+        {"a,b\r\r\"open,1", 3},         // lone CRs end lines too
+        {"\"未闭合,长\n60", 1},
+    };
+    for (const auto& c : cases) {
+        std::size_t line = 99;
+        parseCsvRecords(c.text, ',', &line);
+        EXPECT_EQ(line, c.line) << c.text.substr(0, 40);
+        const auto table = readCsvTable(c.text);
+        ASSERT_FALSE(table.ok());
+        EXPECT_EQ(table.error(), "第 " + std::to_string(c.line) +
+                                     " 行的引号没有结束：从这里到文件末尾的内容未读取，未处理任何行");
+    }
+    std::size_t line = 99;
+    parseCsvRecords("a,\"b\"\n\"c\"\"\"", ',', &line);
+    EXPECT_EQ(line, 0u);
+}
+
 TEST(CsvTable, FilesBecomeTablesAndTheBatchFileReadsBack)
 {
     const support::TempDir temp;

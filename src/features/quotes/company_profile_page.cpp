@@ -1,5 +1,6 @@
 #include "company_profile_page.h"
 
+#include "platform/file_write.h"
 #include "quotation_model.h"
 #include "storage/quotation_store.h"
 #include "storage/storage_error.h"
@@ -86,9 +87,13 @@ std::optional<UserMessage> CompanyProfileModel::chooseLogo(const QString& file, 
         QDir(folder).filePath(QStringLiteral("logo-%1.%2")
                                   .arg(nowMillis)
                                   .arg(format == "png" ? QStringLiteral("png") : QStringLiteral("jpg")));
-    QFile::remove(copy);
-    if (!QFile::copy(file, copy))
-        return UserMessage{Severity::Error, "无法复制图片到 " + copy.toStdString()};
+    QFile source(file);
+    const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+    if (source.error() != QFileDevice::NoError)
+        return UserMessage{Severity::Error, "图片无法读取：" + source.errorString().toStdString()};
+    if (const auto error = writeWholeFile(copy, bytes))
+        return UserMessage{Severity::Error,
+                           "无法复制图片到 " + copy.toStdString() + "：" + error->toStdString()};
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // A logo chosen before in this visit and not saved is not needed any more.
     if (!m_profile.logoPath.empty() && m_profile.logoPath != m_savedLogo)
