@@ -2,6 +2,7 @@
 #include "batch_command.h"
 #include "calc_command.h"
 #include "command_line.h"
+#include "core/base/text_utils.h"
 #include "db_command.h"
 #include "dieline_command.h"
 #include "fit_command.h"
@@ -9,6 +10,9 @@
 #include "quote_command.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,48 @@ void write(std::FILE* stream, const std::string& text)
     welmora::cli::writeText(stream, text);
 }
 
+// The command's result; none for a command this program does not have.
+std::optional<welmora::cli::CommandOutput> runCommand(const std::string& command,
+                                                      const std::vector<std::string>& rest)
+{
+    using namespace welmora::cli;
+    if (command == "calc")
+        return runCalc(rest);
+    if (command == "fit")
+        return runFit(rest);
+    if (command == "dieline")
+        return runDieline(rest);
+    if (command == "order")
+        return runOrder(rest);
+    if (command == "export")
+        return runExport(rest);
+    if (command == "quote")
+        return runQuote(rest);
+    if (command == "batch")
+        return runBatch(rest);
+    if (command == "db")
+        return runDb(rest);
+    return std::nullopt;
+}
+
+// An argument as the message shows it: printable ASCII as it is, every other byte as \xHH.
+std::string shownBytes(const std::string& text)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += c;
+        } else {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,54 +98,39 @@ int main(int argc, char** argv)
         write(stderr, kUsage);
         return welmora::cli::kExitUsage;
     }
+    // Every argument is read as UTF-8 here, once: a text that is not (bytes of another code page, a
+    // cut-off character) is refused as a usage error rather than replaced, because it would be printed on
+    // an order sheet or a quotation as a name the user never typed. On Windows the arguments arrive as
+    // UTF-16 and are always well-formed.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!welmora::isWellFormedUtf8(args[i])) {
+            write(stderr, "welmora: 第 " + std::to_string(i + 1) +
+                              " 个参数不是有效的 UTF-8 文字 / argument " + std::to_string(i + 1) +
+                              " is not valid UTF-8: " + shownBytes(args[i]) + "\n");
+            return welmora::cli::kExitUsage;
+        }
+    }
     const std::string command = args.front();
     if (command == "--help" || command == "-h" || command == "help") {
         write(stdout, kUsage);
         return 0;
     }
-    if (command == "calc") {
-        const auto result = welmora::cli::runCalc({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
+    // Whatever a command meets, the program ends with 0, 1 or 2 and a message: never an abort.
+    try {
+        const auto result = runCommand(command, {args.begin() + 1, args.end()});
+        if (!result) {
+            write(stderr, "welmora: 未知命令 / unknown command: " + command + "\n");
+            return welmora::cli::kExitUsage;
+        }
+        write(stdout, result->out);
+        write(stderr, result->err);
+        return result->exitCode;
+    } catch (const std::bad_alloc&) {
+        write(stderr, "welmora " + command + ": 内存不足 / out of memory\n");
+    } catch (const std::exception& e) {
+        write(stderr, "welmora " + command + ": 内部错误 / internal error: " + e.what() + "\n");
+    } catch (...) {
+        write(stderr, "welmora " + command + ": 内部错误 / internal error\n");
     }
-    if (command == "fit") {
-        const auto result = welmora::cli::runFit({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    if (command == "dieline") {
-        const auto result = welmora::cli::runDieline({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    if (command == "order" || command == "export") {
-        const std::vector<std::string> rest(args.begin() + 1, args.end());
-        const auto result = command == "order" ? welmora::cli::runOrder(rest) : welmora::cli::runExport(rest);
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    if (command == "quote") {
-        const auto result = welmora::cli::runQuote({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    if (command == "batch") {
-        const auto result = welmora::cli::runBatch({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    if (command == "db") {
-        const auto result = welmora::cli::runDb({args.begin() + 1, args.end()});
-        write(stdout, result.out);
-        write(stderr, result.err);
-        return result.exitCode;
-    }
-    write(stderr, "welmora: 未知命令 / unknown command: " + command + "\n");
-    return welmora::cli::kExitUsage;
+    return welmora::cli::kExitMessage;
 }

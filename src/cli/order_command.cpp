@@ -170,15 +170,16 @@ CommandOutput runOrder(const std::vector<std::string>& args)
         payload["orderNumber"] = number;
         numbers.attachOrder(number, "", orderSheetJson(orderSheetFromPayload(payload)).dump());
 
-        if (pdf) {
-            // One load of the renderer writes both files.
-            const std::string error = renderDocument("order", payload.dump(), *pdf, png.value_or(""));
-            if (!error.empty())
-                throw DocumentFailure{error};
-        } else if (png) {
-            const std::string error = renderOrderSheetPng(payload.dump(), *png);
-            if (!error.empty())
-                throw DocumentFailure{error};
+        // The number is taken only with its document: when the PDF or the picture cannot be written, it is
+        // given back.
+        std::string error;
+        if (pdf) // one load of the renderer writes both files
+            error = renderDocument("order", payload.dump(), *pdf, png.value_or(""));
+        else if (png)
+            error = renderOrderSheetPng(payload.dump(), *png);
+        if (!error.empty()) {
+            numbers.release(number);
+            throw DocumentFailure{error};
         }
         return {kExitOk, payload.dump(2) + "\n", ""};
     });

@@ -107,9 +107,13 @@ CommandOutput runQuote(const std::vector<std::string>& args)
         Quotation quotation = std::move(built).value();
         quotation.number = store.reserveNumber(quotationDay(quotation.date).value_or(""), inputs.nowMillis);
 
+        // The number is taken only with its document: when the PDF or the picture cannot be written, it
+        // is given back.
         const Json json = quotationJson(quotation);
-        if (const std::string error = renderDocument("quotation", json.dump(), pdf, png); !error.empty())
+        if (const std::string error = renderDocument("quotation", json.dump(), pdf, png); !error.empty()) {
+            store.releaseNumber(quotation.number);
             throw DocumentFailure{error};
+        }
         std::error_code ignored;
         const fs::path stored = fs::absolute(pdf, ignored);
         store.save({quotation.number, inputs.nowMillis, quotation.customer, quotation.totalFen, json.dump(),

@@ -36,4 +36,19 @@ std::string reserveDayNumber(SQLite::Database& connection, DayNumberTable table,
     });
 }
 
+void releaseDayNumber(SQLite::Database& connection, DayNumberTable table, const std::string& number)
+{
+    const bool orders = table == DayNumberTable::orders;
+    const std::string name = orders ? "order_numbers" : "quotation_numbers";
+    runStatement(orders ? "退回订单编号" : "退回报价单号", [&] {
+        SQLite::Statement remove(connection, "DELETE FROM " + name +
+                                                 " WHERE number = ?1 AND sequence = "
+                                                 "(SELECT MAX(sequence) FROM " +
+                                                 name + " WHERE day = (SELECT day FROM " + name +
+                                                 " WHERE number = ?1))");
+        remove.bind(1, number);
+        remove.exec();
+    });
+}
+
 } // namespace welmora

@@ -23,4 +23,10 @@ enum class DayNumberTable
 std::string reserveDayNumber(SQLite::Database& connection, DayNumberTable table, const std::string& day,
                              std::int64_t createdAtMillis);
 
+// Gives back a number whose document could not be written, so that it is not used up: the number is
+// removed when it is still the last of its day (nobody has taken a later one, so nothing printed bears it
+// and the next reserve hands it out again). A number with a later one after it stays taken: handing it out
+// again would put it after a later number. Throws StorageError.
+void releaseDayNumber(SQLite::Database& connection, DayNumberTable table, const std::string& number);
+
 } // namespace welmora

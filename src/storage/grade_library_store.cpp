@@ -138,7 +138,7 @@ std::vector<LibraryPaper> readPapers(SQLite::Database& db)
     while (query.executeStep()) {
         LibraryPaper paper;
         paper.id = query.getColumn(0).getInt64();
-        paper.paper.name = query.getColumn(1).getString();
+        paper.paper.name = replaceInvalidUtf8(query.getColumn(1).getString());
         paper.paper.grammage = query.getColumn(2).getDouble();
         paper.paper.pricePerTon = optionalReal(query.getColumn(3));
         paper.paper.ringCrushN = optionalReal(query.getColumn(4));
@@ -154,9 +154,9 @@ std::vector<LibraryFlute> readFlutes(SQLite::Database& db)
         db, "SELECT letter, take_up, caliper_mm, example FROM grade_flutes ORDER BY position");
     std::vector<LibraryFlute> flutes;
     while (query.executeStep()) {
-        flutes.push_back(
-            {{query.getColumn(0).getString(), query.getColumn(1).getDouble(), query.getColumn(2).getDouble()},
-             query.getColumn(3).getInt() != 0});
+        flutes.push_back({{replaceInvalidUtf8(query.getColumn(0).getString()), query.getColumn(1).getDouble(),
+                           query.getColumn(2).getDouble()},
+                          query.getColumn(3).getInt() != 0});
     }
     return flutes;
 }
@@ -177,7 +177,7 @@ std::vector<LibraryGrade> readGrades(SQLite::Database& db)
     while (query.executeStep()) {
         byId[query.getColumn(0).getInt64()] = grades.size();
         grades.push_back({query.getColumn(0).getInt64(),
-                          query.getColumn(1).getString(),
+                          replaceInvalidUtf8(query.getColumn(1).getString()),
                           {},
                           query.getColumn(2).getDouble(),
                           query.getColumn(3).getInt() != 0});
@@ -190,7 +190,8 @@ std::vector<LibraryGrade> readGrades(SQLite::Database& db)
             continue;
         const SQLite::Column flute = layers.getColumn(2);
         grades[it->second].layers.push_back(
-            {layers.getColumn(1).getInt64(), flute.isNull() ? std::string() : flute.getString()});
+            {layers.getColumn(1).getInt64(),
+             flute.isNull() ? std::string() : replaceInvalidUtf8(flute.getString())});
     }
     return grades;
 }

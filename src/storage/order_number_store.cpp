@@ -1,6 +1,7 @@
 #include "order_number_store.h"
 
 #include "app_database.h"
+#include "core/base/text_utils.h"
 #include "core/documents/order_sheet.h"
 #include "day_number.h"
 #include "record_table.h"
@@ -17,12 +18,14 @@ namespace {
 OrderNumberEntry readEntry(SQLite::Statement& query)
 {
     OrderNumberEntry entry;
-    entry.number = query.getColumn(0).getString();
-    entry.day = query.getColumn(1).getString();
+    entry.number = replaceInvalidUtf8(query.getColumn(0).getString());
+    entry.day = replaceInvalidUtf8(query.getColumn(1).getString());
     entry.sequence = query.getColumn(2).getInt64();
     entry.createdAt = query.getColumn(3).getInt64();
-    entry.orderId = query.getColumn(4).isNull() ? std::string() : query.getColumn(4).getString();
-    entry.sheetJson = query.getColumn(5).isNull() ? std::string() : query.getColumn(5).getString();
+    entry.orderId =
+        query.getColumn(4).isNull() ? std::string() : replaceInvalidUtf8(query.getColumn(4).getString());
+    entry.sheetJson =
+        query.getColumn(5).isNull() ? std::string() : replaceInvalidUtf8(query.getColumn(5).getString());
     return entry;
 }
 
@@ -48,6 +51,11 @@ SQLite::Database& OrderNumberStore::db() const
 std::string OrderNumberStore::reserve(const std::string& day, std::int64_t createdAtMillis) const
 {
     return reserveDayNumber(db(), DayNumberTable::orders, day, createdAtMillis);
+}
+
+void OrderNumberStore::release(const std::string& number) const
+{
+    releaseDayNumber(db(), DayNumberTable::orders, number);
 }
 
 void OrderNumberStore::attachOrder(const std::string& number, const std::string& orderId,

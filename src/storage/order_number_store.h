@@ -38,6 +38,8 @@ public:
 
     // The next number of `day` ("20261214"), recorded at once.
     std::string reserve(const std::string& day, std::int64_t createdAtMillis) const;
+    // Gives the number back when its document could not be made (releaseDayNumber).
+    void release(const std::string& number) const;
     // Ties a number to the order sheet stored with it ("" when the sheet was made without storing an
     // order, as the command line does), and keeps the sheet's texts (delivery date, totals, rows) that
     // order_records has no column for.

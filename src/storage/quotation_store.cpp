@@ -1,6 +1,7 @@
 #include "quotation_store.h"
 
 #include "app_database.h"
+#include "core/base/text_utils.h"
 #include "core/documents/order_sheet.h"
 #include "day_number.h"
 #include "record_table.h"
@@ -20,7 +21,7 @@ constexpr const char* kColumns = "number, created_at, customer, total_fen, sheet
 std::string columnText(SQLite::Statement& query, int index)
 {
     const SQLite::Column column = query.getColumn(index);
-    return column.isNull() ? std::string() : column.getString();
+    return column.isNull() ? std::string() : replaceInvalidUtf8(column.getString());
 }
 
 std::int64_t columnInteger(SQLite::Statement& query, int index)
@@ -67,6 +68,11 @@ SQLite::Database& QuotationStore::db() const
 std::string QuotationStore::reserveNumber(const std::string& day, std::int64_t createdAtMillis) const
 {
     return reserveDayNumber(db(), DayNumberTable::quotations, day, createdAtMillis);
+}
+
+void QuotationStore::releaseNumber(const std::string& number) const
+{
+    releaseDayNumber(db(), DayNumberTable::quotations, number);
 }
 
 void QuotationStore::save(const QuotationRecord& record) const

@@ -45,6 +45,8 @@ public:
 
     // The next number of `day` ("20261215"), recorded at once.
     std::string reserveNumber(const std::string& day, std::int64_t createdAtMillis) const;
+    // Gives the number back when its document could not be written (releaseDayNumber).
+    void releaseNumber(const std::string& number) const;
 
     // Stores the quotation, or replaces the one with its number (a re-export with a new file).
     void save(const QuotationRecord& record) const;

@@ -1,5 +1,6 @@
 #include "record_row.h"
 
+#include "core/base/text_utils.h"
 #include "storage_error.h"
 
 #include <array>
@@ -76,7 +77,7 @@ void readRecordRow(const SqlRow& row, RecordValues& into)
                     if (!value || std::holds_alternative<std::monostate>(*value))
                         into.*member = std::nullopt;
                     else if (const auto* text = std::get_if<std::string>(value))
-                        into.*member = *text;
+                        into.*member = replaceInvalidUtf8(*text);
                     else
                         wrongType(field.column, "TEXT 或 NULL", *value);
                 } else {
@@ -85,7 +86,7 @@ void readRecordRow(const SqlRow& row, RecordValues& into)
                     const SqlValue& value = *found;
                     if constexpr (std::is_same_v<T, std::string>) {
                         if (const auto* text = std::get_if<std::string>(&value))
-                            into.*member = *text;
+                            into.*member = replaceInvalidUtf8(*text);
                         else
                             wrongType(field.column, "TEXT", value);
                     } else if constexpr (std::is_same_v<T, std::int64_t>) {

@@ -202,5 +202,128 @@ TEST_F(HostileInput, ADamagedDatabaseIsRefusedByEveryCommandThatOpensIt)
     EXPECT_TRUE(bytes(db) == before);
 }
 
+// Every text of the command line is read as UTF-8 once, before any command runs: invalid bytes in any
+// option of any subcommand, in a file name or in the command itself are a usage error (exit 2) that
+// names the argument, never an abort.
+TEST_F(HostileInput, InvalidBytesInAnyArgumentAreAUsageError)
+{
+    const std::string bad = "\xff\xfe";
+    const std::string db = (folder / "quendra.db").string();
+    const std::string in = (folder / "in.csv").string();
+    const std::string out = (folder / "out.pdf").string();
+    const struct
+    {
+        std::vector<std::string> base;
+        std::vector<std::string> options; // each given `bad` in turn
+    } commands[] = {
+        {{"calc", "--length", "60", "--width", "40", "--height", "30"},
+         {"--length",   "--width",    "--height",       "--unit",         "--tab",
+          "--style",    "--crease",   "--ear",          "--edge",         "--spare",
+          "--quantity", "--price",    "--length-limit", "--width-limit",  "--customer",
+          "--grade",    "--db",       "--layers",       "--tuf",          "--ect",
+          "--caliper",  "--gross-kg", "--stack-height", "--storage-days", "--k",
+          "--deckles",  "--min-trim", "--max-outs"}},
+        {{"fit", "--width", "30", "--length", "100", "--quantity", "10"},
+         {"--width", "--length", "--quantity", "--unit", "--deckles", "--min-trim", "--max-outs"}},
+        {{"dieline", "--length", "60", "--width", "40", "--height", "30", "--out", out},
+         {"--out", "--format", "--slot-mm", "--taper-deg", "--round-slots", "--tray-ears", "--cut-layer",
+          "--crease-layer", "--unit", "--style"}},
+        {{"batch", in}, {"--out", "--db", "--deckles", "--min-trim", "--max-outs"}},
+        {{"order", "--db", db, "--ids", "1"},
+         {"--db", "--ids", "--supplier", "--customer", "--unit", "--delivery", "--png", "--pdf"}},
+        {{"export", "--db", db, "--ids", "1", "--csv", out}, {"--db", "--ids", "--csv", "--xlsx", "--unit"}},
+        {{"quote", "--db", db, "--ids", "1", "--pdf", out},
+         {"--db", "--ids", "--customer", "--pdf", "--png"}},
+    };
+    std::vector<std::vector<std::string>> cases = {{bad},           {"calc", bad},
+                                                   {"batch", bad},  {"db", "inspect", bad},
+                                                   {"db", bad, db}, {"quote", "--text", bad}};
+    for (const auto& command : commands) {
+        for (const std::string& option : command.options) {
+            std::vector<std::string> args = command.base;
+            args.insert(args.end(), {option, "K" + bad});
+            cases.push_back(args);
+        }
+    }
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const auto result = run(args);
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_NE(result.err.find("不是有效的 UTF-8"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("\\xFF\\xFE"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(fs::exists(folder / "out.pdf"));
+    EXPECT_FALSE(fs::exists(folder / "quendra.db"));
+}
+
+// Text stored by someone else that is not UTF-8 (a damaged or foreign write into the file) is read with
+// each invalid byte shown as U+FFFD: the order sheet, the quotation and the CSV table are made, and none
+// of them carries the raw bytes.
+TEST_F(HostileInput, StoredTextThatIsNotUtf8IsShownReplaced)
+{
+    const fs::path db = folder / "quendra.db";
+    {
+        AppDatabase database(db);
+        CalcRecord r = support::sampleCalcRecord("1765711800000-1", 1765711800000);
+        r.customer = "\xff\xfe客户";
+        r.material = "K\xc3";
+        r.note = "\xed\xa0\x80"; // a surrogate
+        CalcRecordStore(database).insert(r);
+    }
+    const std::string replaced = "\xEF\xBF\xBD\xEF\xBF\xBD客户";
+    const auto order =
+        run({"order", "--db", db.string(), "--ids", "1765711800000-1", "--png", (folder / "o.png").string()});
+    ASSERT_EQ(order.exitCode, 0) << order.err;
+    EXPECT_NE(Json::parse(order.out)["rows"].dump().find("K\xEF\xBF\xBD"), std::string::npos) << order.out;
+    const auto quote = run({"quote", "--db", db.string(), "--ids", "1765711800000-1", "--pdf",
+                            (folder / "q.pdf").string(), "--text"});
+    ASSERT_EQ(quote.exitCode, 0) << quote.err;
+    EXPECT_EQ(Json::parse(quote.out)["customer"], replaced);
+    const auto exported = run(
+        {"export", "--db", db.string(), "--ids", "1765711800000-1", "--csv", (folder / "e.csv").string()});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    // Python reads the file as strict UTF-8: a raw byte would fail the read.
+    const Json rows = readCsvInPython(folder / "e.csv")["rows"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][columnOf(rows[0], "客户")], replaced);
+    EXPECT_EQ(rows[1][columnOf(rows[0], "材质")], "K\xEF\xBF\xBD");
+}
+
+// A document that cannot be written gives its number back: the next one that is written gets it.
+TEST_F(HostileInput, ANumberIsTakenOnlyWhenItsDocumentIsWritten)
+{
+    const fs::path db = folder / "quendra.db";
+    {
+        AppDatabase database(db);
+        CalcRecordStore(database).insert(support::sampleCalcRecord("1765711800000-1", 1765711800000));
+    }
+    const std::string missing = (folder / "没有" / "x").string();
+    const struct
+    {
+        std::vector<std::string> failing;
+        std::vector<std::string> writing;
+        const char* member;
+    } cases[] = {
+        {{"quote", "--db", db.string(), "--ids", "1765711800000-1", "--pdf", missing + ".pdf"},
+         {"quote", "--db", db.string(), "--ids", "1765711800000-1", "--pdf", (folder / "q.pdf").string()},
+         "number"},
+        {{"order", "--db", db.string(), "--ids", "1765711800000-1", "--png", missing + ".png"},
+         {"order", "--db", db.string(), "--ids", "1765711800000-1", "--png", (folder / "o.png").string()},
+         "orderNumber"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto failed = run(c.failing);
+            EXPECT_EQ(failed.exitCode, 1) << failed.err;
+        }
+        const auto written = run(c.writing);
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        const std::string number = Json::parse(written.out)[c.member].get<std::string>();
+        EXPECT_EQ(number.substr(number.size() - 4), "-001") << number;
+    }
+}
+
 } // namespace
 } // namespace welmora

@@ -18,4 +18,13 @@ std::string toLowerAscii(std::string_view text);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool isWellFormedUtf8(std::string_view bytes);
+
+// The text with every byte that does not begin a well-formed UTF-8 sequence replaced by U+FFFD "�" (one
+// per byte, as a reader that resynchronises shows it); well-formed text comes back unchanged. For text
+// the program reads back that someone else may have written (a database file, stored JSON), so that a
+// damaged name shows as far as it reads instead of stopping the list or document it is in.
+std::string replaceInvalidUtf8(std::string_view bytes);
+
 } // namespace welmora
