@@ -171,7 +171,9 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     EXPECT_EQ(j["totalFen"], sum);
     EXPECT_EQ(j["total"], formatFen(sum));
     const std::string text = j["text"];
-    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "合计（含税 13%）：¥" + formatFen(sum));
+    EXPECT_NE(text.find("\n合计（含税）：¥" + formatFenGrouped(sum) + "\n其中税额（13%）：¥"),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "金额大写：人民币" + chineseMoneyText(sum));
 
     // The PDF as a reader gets it back: every cell, the total and the company, in Chinese.
     const std::string got = squeezed(pdfText(pdf));
@@ -186,7 +188,7 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     for (const char* expected : {"杭州明达纸品有限公司", "报价单", "华东电器", "付款方式：月结30天",
                                  "电话：0571-88886666", "第1页/共1页"})
         EXPECT_NE(got.find(expected), std::string::npos) << expected;
-    EXPECT_NE(got.find("合计（含税）：¥" + formatFen(sum)), std::string::npos);
+    EXPECT_NE(got.find("合计（含税）：¥" + formatFenGrouped(sum)), std::string::npos);
     EXPECT_NE(got.find(number), std::string::npos);
 
     // The font is in the file, with its Unicode map (text that can be searched and copied).
@@ -209,6 +211,34 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     EXPECT_EQ(fs::path(first->pdfPath), fs::absolute(pdf));
     EXPECT_EQ(first->totalFen, sum);
     EXPECT_EQ(quotationFromJson(Json::parse(first->sheetJson)).rows.size(), 3u);
+}
+
+TEST_F(QuoteCommandTest, SmallPartsAreQuotedAtTheirRecordsTotals)
+{
+    // 5×5×1 cm and 10×6×1 cm in one piece, ear 4, edge 0.4: blanks 24 × 6.4 and 36 × 7.4 cm, that is
+    // 0.01536 and 0.02664 m² a piece; 100,000 and 200,000 pieces at 1 元/m² cost 1,536.00 and 5,328.00.
+    {
+        AppDatabase database(db);
+        const CalcRecordStore store(database);
+        store.insert(calculated("s1", "普通/平包箱型2", true, 5, 5, 1, 100000, 1));
+        store.insert(calculated("s2", "普通/平包箱型2", true, 10, 6, 1, 200000, 1));
+    }
+    const fs::path pdf = folder / "small.pdf";
+    const auto r = run({"quote", "--db", db.string(), "--ids", "s1,s2", "--pdf", pdf.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    ASSERT_EQ(j["rows"].size(), 2u);
+    // Four decimals where two would read 0.00 and 0.03 (0.01536 and 0.02664 to four); the amounts are the
+    // records' totals, not the rounded price × quantity (1,540.00 and 5,320.00).
+    EXPECT_EQ(j["rows"][0]["cells"][7], "0.0154");
+    EXPECT_EQ(j["rows"][0]["cells"][8], "1,536.00");
+    EXPECT_EQ(j["rows"][1]["cells"][7], "0.0266");
+    EXPECT_EQ(j["rows"][1]["cells"][8], "5,328.00");
+    EXPECT_EQ(j["total"], "6864.00");
+    const std::string got = squeezed(pdfText(pdf));
+    for (const char* expected : {"0.0154", "1,536.00", "0.0266", "5,328.00", "合计（含税）：¥6,864.00",
+                                 "金额大写：人民币陆仟捌佰陆拾肆元整"})
+        EXPECT_NE(got.find(expected), std::string::npos) << expected;
 }
 
 TEST_F(QuoteCommandTest, FortyRowsBreakIntoPagesWithTheHeaderRepeated)

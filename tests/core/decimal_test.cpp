@@ -173,6 +173,34 @@ TEST(ParseDecimal, Grammar)
     }
 }
 
+TEST(FormatMoney, RoundsTheShownDecimalHalfUp)
+{
+    // Expected texts worked out by hand from the decimal each literal reads as.
+    const struct
+    {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {1.005, 2, "1.01"},     {10.045, 2, "10.05"},
+        {2.675, 2, "2.68"},     {0.125, 2, "0.13"},
+        {1.0049, 2, "1.00"},    {0.005, 2, "0.01"},
+        {0.0049, 2, "0.00"},    {0.00005, 4, "0.0001"},
+        {9.995, 2, "10.00"},    {999999.995, 2, "1000000.00"},
+        {0, 2, "0.00"},         {-0.001, 2, "0.00"},
+        {-1.005, 2, "-1.01"},   {486.0, 2, "486.00"},
+        {5913.6, 2, "5913.60"}, {0.029568, 4, "0.0296"},
+        {1e-9, 2, "0.00"},      {123456789012.345, 2, "123456789012.35"},
+        {2.5, 0, "3"},          {1.5e3, 1, "1500.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatMoney(c.value, c.decimals), c.text) << c.value;
+    // The binary rounding of formatFixed differs exactly where the shown decimal is a tie.
+    EXPECT_EQ(formatFixed(1.005, 2), "1.00");
+    EXPECT_EQ(formatFixed(10.045, 2), "10.04");
+    EXPECT_EQ(formatMoney(std::numeric_limits<double>::infinity(), 2), "Infinity");
+}
+
 TEST(FormatShortest, StoredNumberTexts)
 {
     const struct

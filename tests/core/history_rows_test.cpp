@@ -271,5 +271,23 @@ TEST(CsvExport, GoldenTable)
     EXPECT_EQ(csvExportFileName(1709773500123), "订单记录_1709773500123.csv");
 }
 
+TEST(CsvExport, TotalsRoundTheShownDecimalHalfUp)
+{
+    // 1.005 and 10.045 lie just below their ties in binary; the user reads them as ties.
+    const struct
+    {
+        double total;
+        const char* shown;
+    } cases[] = {{1.005, "1.01"}, {10.045, "10.05"}, {2.675, "2.68"}, {1.0049, "1.00"}};
+    for (const auto& c : cases) {
+        RecordValues r = record("1", 1709773500000, 30, 20, 10);
+        r.total = c.total;
+        const std::string content = recordsCsvFileContent({RecordItem(r, "cm")}, fixedUtcOffset(kChina));
+        EXPECT_EQ(content.substr(content.rfind(',') + 1), c.shown) << c.total;
+        const SpreadsheetTable sheet = recordsSpreadsheet({RecordItem(r, "cm")}, fixedUtcOffset(kChina));
+        EXPECT_EQ(sheet.rows.at(0).at(7).text, c.shown);
+    }
+}
+
 } // namespace
 } // namespace welmora

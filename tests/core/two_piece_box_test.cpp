@@ -73,12 +73,12 @@ TEST(TwoPieceBox, EveryFigureCountsBothHalves)
     EXPECT_EQ(row.pieces, 200);
     EXPECT_DOUBLE_EQ(row.areaM2, 146.432);
 
-    // The quotation: 5.12512 元 a box → 5.13, × 100 = 513.00; a box weighs two halves of
-    // 0.73216 m² × 535 g/m² = 0.7834 kg.
+    // The quotation: the record's 512.51 元, 5.1251 元 a box (5.13 × 100 would be 513.00); a box weighs
+    // two halves of 0.73216 m² × 535 g/m² = 0.7834 kg.
     const Expected<Quotation> q = buildQuotation({record}, quotationInputs());
     ASSERT_TRUE(q) << q.error();
-    EXPECT_EQ(q->rows[0].computedUnitFen, 513);
-    EXPECT_EQ(q->rows[0].amountFen, 51300);
+    EXPECT_EQ(q->rows[0].computedUnitPrice, 51251);
+    EXPECT_EQ(q->rows[0].amountFen, 51251);
     EXPECT_EQ(q->rows[0].weightKg, "0.783");
     EXPECT_EQ(q->rows[0].style, "普通 0201 不连做");
 }
@@ -118,8 +118,9 @@ TEST(TwoPieceBox, OlderRecordsKeepTheirFiguresAndSaySo)
         const Expected<Quotation> q = buildQuotation({r}, quotationInputs());
         ASSERT_TRUE(q);
         EXPECT_EQ(q->rows[0].style.find("按单片计价") != std::string::npos, c.marked);
-        // The stored figures are quoted as they are: 256.256 ÷ 100 → 2.56 元.
-        EXPECT_EQ(q->rows[0].computedUnitFen, 256);
+        // The stored figures are quoted as they are: 256.26 元, 2.5626 元 a box.
+        EXPECT_EQ(q->rows[0].computedUnitPrice, 25626);
+        EXPECT_EQ(q->rows[0].amountFen, 25626);
     }
 }
 

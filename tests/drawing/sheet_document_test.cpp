@@ -38,7 +38,8 @@ Quotation sampleQuotation(int rows, std::string terms = "1. 付款方式：月�
         row.weightKg = i % 3 ? "0.412" : "";
         row.quantity = std::to_string(100 + i);
         row.quantityValue = 100 + i;
-        row.computedUnitFen = 150 + i;
+        row.computedUnitPrice = (150 + i) * kPriceUnitsPerFen;
+        row.recordAmountFen = (150 + i) * (100 + i);
         q.rows.push_back(row);
     }
     EXPECT_FALSE(recomputeQuotation(q));

@@ -154,4 +154,11 @@ std::string formatResultNumber(double value, int decimals)
     return formatFixed(value, decimals);
 }
 
+std::string formatResultMoney(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= kLargestShownResult)
+        return "—";
+    return formatMoney(value, 2);
+}
+
 } // namespace welmora

@@ -100,5 +100,7 @@ CalcOutcome calculate(const CalcRequest& request);
 // A result number for the screen: fixed decimals, or "—" for a value that is not finite or too large
 // to be a result of accepted inputs.
 std::string formatResultNumber(double value, int decimals);
+// The same for an amount of money, rounded as formatMoney rounds (the shown decimal, half up).
+std::string formatResultMoney(double value);
 
 } // namespace welmora

@@ -51,6 +51,14 @@ Cell number(double value, int decimals)
     return {std::move(text), true, shown};
 }
 
+// An amount of money: the decimal the user sees rounded half up (1.005 → 1.01).
+Cell money(double value)
+{
+    std::string text = formatMoney(value, 2);
+    const std::optional<double> shown = parseDecimal(text);
+    return {std::move(text), true, shown};
+}
+
 Cell textCell(std::string text)
 {
     return {std::move(text), false, std::nullopt};
@@ -90,7 +98,7 @@ RecordTable recordTable(const std::vector<RecordItem>& rows, const UtcOffset& of
             number(r.quantity, 0),
             r.topTab == kBoardTabTitle ? number(r.unitPrice, 3) : blankNumber(),
             r.topTab == kCartonTabTitle ? number(r.unitPrice, 3) : blankNumber(),
-            number(r.total, 2),
+            money(r.total),
         };
         if (graded) {
             for (GradeCsvCell& cell : gradeCsvCells(quotes[i]))

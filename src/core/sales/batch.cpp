@@ -201,6 +201,12 @@ BatchCell numberCell(double value, int decimals)
     return {trimmedFixed(value, decimals), value};
 }
 
+// An amount of money: its text the shown decimal rounded half up (formatMoney), its number the amount.
+BatchCell moneyCell(double value)
+{
+    return {trimmedFixed(parseDecimal(formatMoney(value, 2)).value_or(value), 2), value};
+}
+
 BatchCell optionalNumberCell(const std::optional<double>& value, int decimals)
 {
     return value ? numberCell(*value, decimals) : BatchCell{};
@@ -393,7 +399,7 @@ BatchSheet batchSheet(const BatchResult& result)
             cells.push_back(numberCell(outcome.metrics.expandSize, 4));
             cells.push_back(numberCell(outcome.metrics.cutSize, 4));
             cells.push_back(numberCell(outcome.metrics.area, 4));
-            cells.push_back(numberCell(outcome.metrics.total, 2));
+            cells.push_back(moneyCell(outcome.metrics.total));
             cells.push_back(numberCell(outcome.metrics.volume, 4));
             const GradeQuote& grade = report->grade;
             const auto& figures = grade.figures;

@@ -51,6 +51,24 @@ long long rateBasisPoints(double percent)
     return std::llround(std::min(percent, 100.0) * 100);
 }
 
+// A price in ten-thousandths to the fen, half up.
+Fen roundToFen(PriceUnits price)
+{
+    return (price + kPriceUnitsPerFen / 2) / kPriceUnitsPerFen;
+}
+
+// "1234567" → "1,234,567".
+std::string groupThousands(const std::string& digits)
+{
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 Json rowJson(const QuotationRow& row)
 {
     Json json = Json::object();
@@ -62,12 +80,17 @@ Json rowJson(const QuotationRow& row)
     json["weightKg"] = row.weightKg;
     json["quantity"] = row.quantity;
     json["quantityValue"] = row.quantityValue;
-    json["computedUnitFen"] = row.computedUnitFen;
-    if (row.overrideUnitFen)
-        json["overrideUnitFen"] = *row.overrideUnitFen;
-    json["unitPrice"] = formatFen(row.unitFen());
+    // The price to the fen first, as earlier readers take it; the exact price after it.
+    json["computedUnitFen"] = roundToFen(row.computedUnitPrice);
+    if (row.overrideUnitPrice)
+        json["overrideUnitFen"] = roundToFen(*row.overrideUnitPrice);
+    json["unitPrice"] = formatUnitPrice(row.unitPrice());
     json["amountFen"] = row.amountFen;
     json["amount"] = formatFen(row.amountFen);
+    json["recordAmountFen"] = row.recordAmountFen;
+    json["computedUnitPrice"] = row.computedUnitPrice;
+    if (row.overrideUnitPrice)
+        json["overrideUnitPrice"] = *row.overrideUnitPrice;
     return json;
 }
 
@@ -131,7 +154,7 @@ std::optional<Fen> fenFromYuan(double yuan)
         return std::nullopt;
     // The text has exactly two decimals: its digits without the point are the fen.
     std::string digits;
-    for (const char c : formatFixed(yuan, 2)) {
+    for (const char c : formatMoney(yuan, 2)) {
         if (c >= '0' && c <= '9')
             digits += c;
     }
@@ -149,7 +172,28 @@ std::string formatFen(Fen fen)
     return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;
 }
 
-std::optional<Fen> parsePriceText(std::string_view input)
+std::string formatFenGrouped(Fen fen)
+{
+    const std::string plain = formatFen(fen);
+    const bool negative = !plain.empty() && plain.front() == '-';
+    const std::size_t point = plain.find('.');
+    const std::size_t start = negative ? 1 : 0;
+    return (negative ? "-" : "") + groupThousands(plain.substr(start, point - start)) + plain.substr(point);
+}
+
+std::string formatUnitPrice(PriceUnits price)
+{
+    const bool negative = price < 0;
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(price) : static_cast<unsigned long long>(price);
+    std::string fraction = std::to_string(magnitude % 10000);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    while (fraction.size() > 2 && fraction.back() == '0')
+        fraction.pop_back();
+    return (negative ? "-" : "") + groupThousands(std::to_string(magnitude / 10000)) + "." + fraction;
+}
+
+std::optional<PriceUnits> parseUnitPriceText(std::string_view input)
 {
     std::string t = trim(input);
     for (const std::string_view sign : {"¥", "￥", "元"}) {
@@ -159,13 +203,19 @@ std::optional<Fen> parsePriceText(std::string_view input)
             t = trim(std::string_view(t).substr(0, t.size() - sign.size()));
     }
     const std::optional<double> value = parseUserNumber(t, true);
-    if (!value || *value < 0)
+    if (!value || *value < 0 || *value > double(kMaxFen) / 100)
         return std::nullopt;
-    const std::optional<Fen> fen = fenFromYuan(*value);
-    // More than two decimals is not a price: "1.234" would silently become 1.23.
-    if (!fen || std::abs(*value * 100 - double(*fen)) > 1e-6 * std::max(1.0, double(*fen)))
+    // The digits of the value to four decimals are the price; a fifth decimal is not a price
+    // ("1.23456" would silently become 1.2346).
+    std::string digits;
+    for (const char c : formatMoney(*value, 4)) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+    }
+    const std::optional<long long> price = parseInteger(digits);
+    if (!price || std::abs(*value * 10000 - double(*price)) > 1e-6 * std::max(1.0, double(*price)))
         return std::nullopt;
-    return fen;
+    return *price;
 }
 
 std::string chineseMoneyText(Fen fen)
@@ -240,16 +290,15 @@ std::string fefcoCode(PaperBoxType style)
         return "0201";
     case PaperBoxType::type3:
         return "0203";
-    case PaperBoxType::type4:
-        return "0202";
     case PaperBoxType::type5:
         return "0200";
-    case PaperBoxType::type6:
-        return "0110";
     case PaperBoxType::type7:
         return "0301";
+    case PaperBoxType::type4:
+    case PaperBoxType::type6:
+        break;
     }
-    return "0201";
+    return "";
 }
 
 std::string quotationStyleText(const RecordValues& record)
@@ -257,8 +306,9 @@ std::string quotationStyleText(const RecordValues& record)
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
     static constexpr std::array<const char*, kPaperBoxTypeCount> kWords = {
         "普通", "普通", "全包", "半包", "有底无盖", "其他", "天地盖"};
+    const std::string code = fefcoCode(style);
     std::string textOut =
-        std::string(kWords[static_cast<std::size_t>(position(style))]) + " " + fefcoCode(style);
+        std::string(kWords[static_cast<std::size_t>(position(style))]) + (code.empty() ? "" : " " + code);
     if (style != PaperBoxType::type6 && style != PaperBoxType::type7)
         textOut += madeInHalves(style, record.continuousCrease) ? " 不连做" : " 连做";
     return textOut;
@@ -346,18 +396,47 @@ const std::vector<std::string>& quotationHeader()
 
 namespace {
 
-// The amount of a row: its unit price × the quantity, to the fen; none when it is too large.
-std::optional<Fen> rowAmount(Fen unitFen, double quantity)
+// A unit price × the quantity, rounded to the fen once (half up); none when it is too large.
+std::optional<Fen> priceAmount(PriceUnits price, double quantity)
 {
-    if (!std::isfinite(quantity) || quantity < 0)
+    if (!std::isfinite(quantity) || quantity < 0 || price < 0)
         return std::nullopt;
     if (quantity == std::floor(quantity) && quantity <= 1e15) {
-        Fen amount = 0;
-        if (__builtin_mul_overflow(unitFen, static_cast<Fen>(quantity), &amount) || amount > kMaxFen)
+        PriceUnits units = 0;
+        if (__builtin_mul_overflow(price, static_cast<long long>(quantity), &units) ||
+            units > kMaxFen * kPriceUnitsPerFen - kPriceUnitsPerFen)
             return std::nullopt;
-        return amount;
+        return roundToFen(units);
     }
-    return fenFromYuan(double(unitFen) * quantity / 100);
+    return fenFromYuan(double(price) * quantity / 10000);
+}
+
+// The record's total ÷ quantity with the fewest decimals, two to four, whose product with the quantity
+// is the record's amount; four decimals when none is.
+std::optional<PriceUnits> recordUnitPrice(double total, double quantity, Fen amount)
+{
+    const double exact = total / quantity;
+    std::optional<PriceUnits> price;
+    for (const int decimals : {2, 3, 4}) {
+        std::string digits;
+        for (const char c : formatMoney(exact, decimals)) {
+            if (c >= '0' && c <= '9')
+                digits += c;
+        }
+        const std::optional<long long> scaled = parseInteger(digits);
+        if (!scaled)
+            return std::nullopt;
+        long long factor = 1;
+        for (int d = decimals; d < 4; ++d)
+            factor *= 10;
+        PriceUnits candidate = 0;
+        if (__builtin_mul_overflow(*scaled, factor, &candidate))
+            return std::nullopt;
+        price = candidate;
+        if (priceAmount(candidate, quantity) == amount)
+            break;
+    }
+    return price;
 }
 
 } // namespace
@@ -369,8 +448,11 @@ Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view
     const std::string name = "记录 " + record.id;
     if (!std::isfinite(record.quantity) || !(record.quantity > 0))
         return Expected<QuotationRow>::failure(name + " 的数量不大于 0，无法计算单价");
-    const std::optional<Fen> unitFen = fenFromYuan(record.total / record.quantity);
-    if (!unitFen)
+    const std::optional<Fen> recordAmount = fenFromYuan(record.total);
+    if (!recordAmount)
+        return Expected<QuotationRow>::failure(name + " 的金额无法报价");
+    const std::optional<PriceUnits> unitPrice = recordUnitPrice(record.total, record.quantity, *recordAmount);
+    if (!unitPrice)
         return Expected<QuotationRow>::failure(name + " 的金额无法报价");
 
     QuotationRow row;
@@ -387,11 +469,9 @@ Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view
         row.weightKg = formatFixed(*weight, 3);
     row.quantity = trimTrailingZeros(formatFixed(record.quantity, 3));
     row.quantityValue = record.quantity;
-    row.computedUnitFen = *unitFen;
-    const std::optional<Fen> amount = rowAmount(row.computedUnitFen, row.quantityValue);
-    if (!amount)
-        return Expected<QuotationRow>::failure(name + " 的金额超出报价范围");
-    row.amountFen = *amount;
+    row.recordAmountFen = *recordAmount;
+    row.computedUnitPrice = *unitPrice;
+    row.amountFen = *recordAmount;
     return row;
 }
 
@@ -400,8 +480,10 @@ std::optional<std::string> recomputeQuotation(Quotation& quotation)
     Fen total = 0;
     for (std::size_t i = 0; i < quotation.rows.size(); ++i) {
         QuotationRow& row = quotation.rows[i];
-        const std::optional<Fen> amount = rowAmount(row.unitFen(), row.quantityValue);
-        if (!amount)
+        const std::optional<Fen> amount = row.overrideUnitPrice
+                                              ? priceAmount(*row.overrideUnitPrice, row.quantityValue)
+                                              : std::optional<Fen>(row.recordAmountFen);
+        if (!amount || *amount > kMaxFen)
             return "第 " + std::to_string(i + 1) + " 行的金额超出报价范围";
         row.amountFen = *amount;
         total += row.amountFen; // each at most kMaxFen: the sum of a few rows cannot overflow first
@@ -421,16 +503,16 @@ std::optional<std::string> recomputeQuotation(Quotation& quotation)
 }
 
 std::optional<std::string> setUnitPriceOverride(Quotation& quotation, std::size_t index,
-                                                std::optional<Fen> fen)
+                                                std::optional<PriceUnits> price)
 {
     if (index >= quotation.rows.size())
         return std::string("没有这一行");
-    if (fen && (*fen < 0 || *fen > kMaxFen))
+    if (price && (*price < 0 || *price > kMaxFen * kPriceUnitsPerFen))
         return std::string("单价超出范围");
-    const std::optional<Fen> before = quotation.rows[index].overrideUnitFen;
-    quotation.rows[index].overrideUnitFen = fen;
+    const std::optional<PriceUnits> before = quotation.rows[index].overrideUnitPrice;
+    quotation.rows[index].overrideUnitPrice = price;
     if (std::optional<std::string> error = recomputeQuotation(quotation)) {
-        quotation.rows[index].overrideUnitFen = before;
+        quotation.rows[index].overrideUnitPrice = before;
         recomputeQuotation(quotation);
         return error;
     }
@@ -509,8 +591,8 @@ std::vector<std::string> quotationCells(const Quotation& quotation, std::size_t 
             row.blank,
             row.weightKg.empty() ? std::string("-") : row.weightKg,
             row.quantity,
-            formatFen(row.unitFen()),
-            formatFen(row.amountFen)};
+            formatUnitPrice(row.unitPrice()),
+            formatFenGrouped(row.amountFen)};
 }
 
 std::vector<std::string> quotationTotalLines(const Quotation& quotation)
@@ -518,14 +600,14 @@ std::vector<std::string> quotationTotalLines(const Quotation& quotation)
     const std::string rate = taxRateText(quotation.company.taxRatePercent);
     std::vector<std::string> lines;
     if (quotation.company.pricesIncludeTax) {
-        lines.push_back("合计（含税）：¥" + formatFen(quotation.totalFen));
-        lines.push_back("其中税额（" + rate + "）：¥" + formatFen(quotation.taxFen));
+        lines.push_back("合计（含税）：¥" + formatFenGrouped(quotation.totalFen));
+        lines.push_back("其中税额（" + rate + "）：¥" + formatFenGrouped(quotation.taxFen));
     } else {
-        lines.push_back("合计（不含税）：¥" + formatFen(quotation.totalFen));
-        lines.push_back("税额（" + rate + "）：¥" + formatFen(quotation.taxFen));
-        lines.push_back("价税合计：¥" + formatFen(quotation.payableFen));
+        lines.push_back("合计（不含税）：¥" + formatFenGrouped(quotation.totalFen));
+        lines.push_back("税额（" + rate + "）：¥" + formatFenGrouped(quotation.taxFen));
+        lines.push_back("价税合计：¥" + formatFenGrouped(quotation.payableFen));
     }
-    lines.push_back("金额大写：" + chineseMoneyText(quotation.payableFen));
+    lines.push_back("金额大写：人民币" + chineseMoneyText(quotation.payableFen));
     return lines;
 }
 
@@ -533,7 +615,19 @@ std::vector<std::string> companyLines(const CompanyProfile& company)
 {
     std::vector<std::string> lines;
     const auto add = [&lines](const char* label, const std::string& value) {
-        const std::string t = trim(value);
+        // A field typed on several lines (the bank, then the account) prints on one.
+        std::string oneLine;
+        std::size_t start = 0;
+        while (start <= value.size()) {
+            std::size_t end = value.find_first_of("\r\n", start);
+            if (end == std::string::npos)
+                end = value.size();
+            const std::string t = trim(std::string_view(value).substr(start, end - start));
+            if (!t.empty())
+                oneLine += (oneLine.empty() ? "" : " ") + t;
+            start = end + 1;
+        }
+        const std::string& t = oneLine;
         if (!t.empty())
             lines.push_back(label + t);
     };
@@ -570,13 +664,9 @@ std::string quotationPlainText(const Quotation& quotation)
         }
         out += "\n" + line;
     }
-    // The total last, with its tax in the same line.
-    const std::string rate = taxRateText(quotation.company.taxRatePercent);
-    if (quotation.company.pricesIncludeTax)
-        out += "\n合计（含税 " + rate + "）：¥" + formatFen(quotation.totalFen);
-    else
-        out += "\n合计（不含税）：¥" + formatFen(quotation.totalFen) + "，税额（" + rate + "）：¥" +
-               formatFen(quotation.taxFen) + "，价税合计：¥" + formatFen(quotation.payableFen);
+    // The total last, with its tax and the amount in capitals, in either tax mode.
+    for (const std::string& line : quotationTotalLines(quotation))
+        out += "\n" + line;
     return out;
 }
 
@@ -631,9 +721,16 @@ Quotation quotationFromJson(const Json& json)
             row.quantity = text(item, "quantity");
             if (const auto q = item.find("quantityValue"); q != item.end() && q->is_number())
                 row.quantityValue = q->get<double>();
-            row.computedUnitFen = fenMember(item, "computedUnitFen").value_or(0);
-            row.overrideUnitFen = fenMember(item, "overrideUnitFen");
+            // A sheet stored before prices had four decimals keeps them to the fen.
+            const std::optional<Fen> oldComputed = fenMember(item, "computedUnitFen");
+            const std::optional<Fen> oldOverride = fenMember(item, "overrideUnitFen");
+            row.computedUnitPrice =
+                fenMember(item, "computedUnitPrice").value_or(oldComputed.value_or(0) * kPriceUnitsPerFen);
+            row.overrideUnitPrice = fenMember(item, "overrideUnitPrice");
+            if (!row.overrideUnitPrice && oldOverride)
+                row.overrideUnitPrice = *oldOverride * kPriceUnitsPerFen;
             row.amountFen = fenMember(item, "amountFen").value_or(0);
+            row.recordAmountFen = fenMember(item, "recordAmountFen").value_or(row.amountFen);
             quotation.rows.push_back(std::move(row));
         }
     }

@@ -24,18 +24,30 @@ using Fen = long long;
 // The largest amount the sheet takes: ¥10¹⁴, far beyond any order and far from overflowing a sum.
 inline constexpr Fen kMaxFen = 10'000'000'000'000'000LL;
 
-// Yuan rounded to the fen by the program's one rounding rule (formatFixed: the exact binary value, a
-// tie away from zero); none for a value that is not finite, negative or above kMaxFen.
+// Yuan rounded to the fen as the user sees it (formatMoney: the shown decimal, half up: 1.005 → 1.01);
+// none for a value that is not finite, negative or above kMaxFen.
 std::optional<Fen> fenFromYuan(double yuan);
 // "1.02", "1234.50", "0.00".
 std::string formatFen(Fen fen);
-// A price as the user types it ("12.5", "１２．５", "1,250.00", "¥3"): at most two decimals, not
-// negative; none for anything else.
-std::optional<Fen> parsePriceText(std::string_view text);
+// The same with the thousands grouped, as the sheet prints amounts: "98,563.44", "0.00".
+std::string formatFenGrouped(Fen fen);
+
+// A unit price in ten-thousandths of a yuan: the trade quotes small parts to four decimals
+// (0.0049 元/个), where a price to the fen would read 0.00.
+using PriceUnits = long long;
+inline constexpr PriceUnits kPriceUnitsPerFen = 100;
+// A unit price with the decimals it has, two to four, thousands grouped: "1.44", "0.0049", "33.333",
+// "1,250.00".
+std::string formatUnitPrice(PriceUnits price);
+// A unit price as the user types it ("12.5", "１２．５", "1,250.00", "¥3", "0.0486"): at most four
+// decimals, not negative; none for anything else.
+std::optional<PriceUnits> parseUnitPriceText(std::string_view text);
 // The amount in Chinese capital numerals for a signed document: "壹佰贰拾叁元肆角伍分", "壹元整".
 std::string chineseMoneyText(Fen fen);
 
-// FEFCO code of a box style: 普通 0201, 全包 0203, 半包 0202, 有底无盖 0200, 其他 0110, 天地盖 0301.
+// FEFCO code of a box style where its blank is that design: 普通 0201 (flaps meet), 全包 0203 (flaps
+// overlap fully), 有底无盖 0200 (one set of flaps), 天地盖 0301 (lid and base); "" for 半包 (one end's
+// flaps meet, the other's overlap fully: no FEFCO design) and 其他 (a plain blank).
 std::string fefcoCode(PaperBoxType style);
 // The style cell: the style's word, its FEFCO code and, for the slotted styles, 连做 or 不连做
 // ("普通 0201 连做", "天地盖 0301").
@@ -66,11 +78,12 @@ struct QuotationRow
     std::string weightKg; // "0.738", "" when the grade is not known
     std::string quantity; // "100"
     double quantityValue = 0;
-    Fen computedUnitFen = 0;            // the record's total ÷ quantity, to the fen
-    std::optional<Fen> overrideUnitFen; // a negotiated price, kept on this quotation only
-    Fen amountFen = 0;                  // unit price × quantity, to the fen
+    Fen recordAmountFen = 0;                     // the record's total, to the fen
+    PriceUnits computedUnitPrice = 0;            // the record's total ÷ quantity (see quotationRow)
+    std::optional<PriceUnits> overrideUnitPrice; // a negotiated price, kept on this quotation only
+    Fen amountFen = 0; // the record's total, or the negotiated price × quantity, to the fen
 
-    Fen unitFen() const { return overrideUnitFen.value_or(computedUnitFen); }
+    PriceUnits unitPrice() const { return overrideUnitPrice.value_or(computedUnitPrice); }
     bool operator==(const QuotationRow&) const = default;
 };
 
@@ -89,9 +102,11 @@ struct Quotation
     bool operator==(const Quotation&) const = default;
 };
 
-// One row from a record: its unit price is total ÷ quantity rounded to the fen, its amount that price
-// × the quantity rounded to the fen. A record whose quantity is not above 0 or whose total is not a
-// sane amount gives a message naming it.
+// One row from a record: its amount is the record's total rounded to the fen once, so the quotation's
+// 合计 is the records' totals; its unit price is total ÷ quantity with the fewest decimals (two to four)
+// whose product with the quantity gives that amount, four when none does (100,000 small parts of
+// 486.00 元 read 0.0049). A record whose quantity is not above 0 or whose total is not a sane amount
+// gives a message naming it.
 Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view fallbackUnit);
 
 // Recomputes every row's amount and the totals after a price changed: 合计 is the sum of the rounded
@@ -99,9 +114,10 @@ Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view
 // A total beyond kMaxFen gives a message.
 std::optional<std::string> recomputeQuotation(Quotation& quotation);
 
-// Sets or clears (nothing) the negotiated unit price of row `index`, then recomputes.
+// Sets or clears (nothing) the negotiated unit price of row `index`, then recomputes: that row's amount
+// becomes the price × the quantity, rounded to the fen once.
 std::optional<std::string> setUnitPriceOverride(Quotation& quotation, std::size_t index,
-                                                std::optional<Fen> fen);
+                                                std::optional<PriceUnits> price);
 
 struct QuotationInputs
 {
@@ -129,13 +145,13 @@ std::optional<std::string> quotationDay(std::string_view date);
 // The cells of row `index` in the header's order.
 std::vector<std::string> quotationCells(const Quotation& quotation, std::size_t index);
 
-// The lines under the table: "合计：¥1.02", the tax line(s) and the amount in capitals.
+// The lines under the table: "合计（含税）：¥1,130.00", the tax line(s) and "金额大写：人民币壹仟…".
 std::vector<std::string> quotationTotalLines(const Quotation& quotation);
 // The company block, empty fields left out: "地址：…", "联系人：…", "电话：…", "税号：…", "开户行及账号：…".
 std::vector<std::string> companyLines(const CompanyProfile& company);
 
 // The quotation for a chat: the title, number, customer and dates, one line per row with its cells
-// after their titles, then the total last.
+// after their titles, then the lines under the table (total, tax, amount in capitals) last.
 std::string quotationPlainText(const Quotation& quotation);
 
 // The stored and printed form (rows as they were, with their cells and prices), and back. Reading is

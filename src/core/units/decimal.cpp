@@ -286,6 +286,59 @@ std::string formatFixed(double value, int decimals)
     return value < 0 ? "-" + exact : exact;
 }
 
+std::string formatMoney(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return specialText(value);
+    if (decimals < 0)
+        decimals = 0;
+    // The shortest round-trip digits and their decimal exponent: 1.005 is "1005" with the point after
+    // the first digit.
+    char buf[64];
+    const auto [ptr, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
+    (void)ec;
+    const std::string_view sci(buf, static_cast<std::size_t>(ptr - buf));
+    const std::size_t ePos = sci.find('e');
+    std::string digits;
+    for (const char c : sci.substr(0, ePos)) {
+        if (c != '.')
+            digits += c;
+    }
+    int exponent = 0;
+    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exponent);
+    // The value is 0.d₁d₂… × 10^(exponent + 1); write it as integer digits with `decimals` fraction
+    // digits kept and the next one deciding.
+    const int pointAfter = exponent + 1; // digits before the point (may be ≤ 0 or beyond the digits)
+    std::string whole;                   // all digits up to and including the last kept decimal
+    const int kept = pointAfter + decimals;
+    if (kept > 0) {
+        for (int i = 0; i < kept; ++i)
+            whole += i < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(i)] : '0';
+    }
+    const bool roundUp =
+        kept >= 0 && kept < static_cast<int>(digits.size()) && digits[static_cast<std::size_t>(kept)] >= '5';
+    if (whole.empty())
+        whole = "0";
+    if (roundUp) {
+        int i = static_cast<int>(whole.size()) - 1;
+        for (; i >= 0 && whole[static_cast<std::size_t>(i)] == '9'; --i)
+            whole[static_cast<std::size_t>(i)] = '0';
+        if (i < 0)
+            whole.insert(whole.begin(), '1');
+        else
+            ++whole[static_cast<std::size_t>(i)];
+    }
+    if (static_cast<int>(whole.size()) <= decimals)
+        whole.insert(0, static_cast<std::size_t>(decimals + 1) - whole.size(), '0');
+    std::string out = whole.substr(0, whole.size() - static_cast<std::size_t>(decimals));
+    if (decimals > 0)
+        out += "." + whole.substr(whole.size() - static_cast<std::size_t>(decimals));
+    const bool zero = whole.find_first_not_of('0') == std::string::npos;
+    return value < 0 && !zero ? "-" + out : out;
+}
+
 std::string formatShortest(double value)
 {
     if (!std::isfinite(value))

@@ -27,6 +27,13 @@ std::optional<long long> parseInteger(std::string_view text);
 // NaN prints as "NaN" and infinities as "Infinity" / "-Infinity".
 std::string formatFixed(double value, int decimals);
 
+// Money as the user sees it: the shortest decimal text of the value (what the value reads as, "1.005"),
+// rounded half up (away from zero) to exactly `decimals` digits: 1.005 -> "1.01", 10.045 -> "10.05",
+// 2.675 -> "2.68", -0.125 -> "-0.13". formatFixed rounds the binary value instead (1.00, 10.04, 2.67),
+// which is right for lengths but not for a price the user checks by hand. A value rounding to zero prints
+// "0.00", never "-0.00". NaN and the infinities print as formatFixed prints them.
+std::string formatMoney(double value, int decimals = 2);
+
 // The shortest text that reads back as the same double, in the form the stored JSON texts of the
 // program use: "4.0", "0.4", "150.0", "1e+21", "1.5e-7", "NaN", "Infinity".
 std::string formatShortest(double value);

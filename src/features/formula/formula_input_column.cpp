@@ -285,7 +285,8 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
     // Priced by the charged width (门幅计价), the area, total and formula are the charged ones.
     const DeckleQuote quote = ws.deckleQuote(live);
     setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(shown(quote.area, 2)));
-    setText(m_results[1], QStringLiteral("总价：%1 元").arg(shown(quote.total, 2)));
+    setText(m_results[1], QStringLiteral("总价：%1 元")
+                              .arg(resultsShown ? q(formatResultMoney(quote.total)) : QStringLiteral("—")));
     setText(m_results[2],
             QStringLiteral("尺寸：") + (sizesShown ? q(resultSizeText(unit, m)) : QStringLiteral("—")));
     setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(shown(m.volume, 4)));

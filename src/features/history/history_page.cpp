@@ -61,7 +61,7 @@ private:
 
 QString money(double value, std::int64_t skipped)
 {
-    QString text = QString::fromStdString(formatFixed(value, 2)) + QStringLiteral("元");
+    QString text = QString::fromStdString(formatMoney(value, 2)) + QStringLiteral("元");
     if (skipped > 0)
         text += QStringLiteral("（%1 条金额异常的记录未计入）").arg(skipped);
     return text;

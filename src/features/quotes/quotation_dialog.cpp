@@ -162,20 +162,20 @@ void QuotationDialog::refresh()
                                              qs(row.style),
                                              qs(row.size),
                                              qs(row.quantity),
-                                             qs(formatFen(row.unitFen())),
-                                             qs(formatFen(row.amountFen))};
+                                             qs(formatUnitPrice(row.unitPrice())),
+                                             qs(formatFenGrouped(row.amountFen))};
         for (int c = 0; c < kColumnCount; ++c) {
             auto* item = new QTableWidgetItem(texts[c]);
             if (c != kUnitPrice)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             if (c >= kQuantity)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c == kUnitPrice && row.overrideUnitFen) {
+            if (c == kUnitPrice && row.overrideUnitPrice) {
                 QFont font = item->font();
                 font.setBold(true);
                 item->setFont(font);
-                item->setToolTip(
-                    QStringLiteral("议定价格；计算的单价为 %1").arg(qs(formatFen(row.computedUnitFen))));
+                item->setToolTip(QStringLiteral("议定价格；计算的单价为 %1")
+                                     .arg(qs(formatUnitPrice(row.computedUnitPrice))));
             }
             m_table->setItem(r, c, item);
         }

@@ -71,17 +71,17 @@ std::optional<UserMessage> QuotationModel::setUnitPrice(int row, const QString& 
 {
     if (row < 0 || static_cast<std::size_t>(row) >= m_quotation.rows.size())
         return std::nullopt;
-    std::optional<Fen> fen;
+    std::optional<PriceUnits> price;
     if (!text.trimmed().isEmpty()) {
-        fen = parsePriceText(text.toStdString());
-        if (!fen)
-            return UserMessage{Severity::Error, "单价应为不小于 0、最多两位小数的金额"};
+        price = parseUnitPriceText(text.toStdString());
+        if (!price)
+            return UserMessage{Severity::Error, "单价应为不小于 0、最多四位小数的金额"};
     }
     // The computed price typed back is no negotiated price.
-    if (fen && *fen == m_quotation.rows[static_cast<std::size_t>(row)].computedUnitFen)
-        fen.reset();
+    if (price && *price == m_quotation.rows[static_cast<std::size_t>(row)].computedUnitPrice)
+        price.reset();
     if (std::optional<std::string> error =
-            setUnitPriceOverride(m_quotation, static_cast<std::size_t>(row), fen))
+            setUnitPriceOverride(m_quotation, static_cast<std::size_t>(row), price))
         return UserMessage{Severity::Error, *error};
     emit changed();
     return std::nullopt;

@@ -96,17 +96,17 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
     EXPECT_EQ(QString::fromStdString(stored->pdfPath),
               QDir(dataFolder()).filePath("quotations/20261215-001.pdf"));
     EXPECT_TRUE(isPdf(model->storedPdfPath()));
-    EXPECT_EQ(stored->totalFen, 14400 + 1000);
+    EXPECT_EQ(stored->totalFen, 14362 + 1000);
 
     // A negotiated price typed into the 单价 column; a text that is no price is refused and shown.
     dialog.table()->item(1, 4)->setText(QStringLiteral("2.6"));
-    EXPECT_EQ(model->quotation().rows[1].overrideUnitFen, 260);
+    EXPECT_EQ(model->quotation().rows[1].overrideUnitPrice, 26000);
     EXPECT_EQ(dialog.table()->item(1, 5)->text(), "10.40");
-    EXPECT_TRUE(dialog.totals()->text().contains(QStringLiteral("合计（含税）：¥154.40")));
+    EXPECT_TRUE(dialog.totals()->text().contains(QStringLiteral("合计（含税）：¥154.02")));
     dialog.table()->item(0, 4)->setText(QStringLiteral("abc"));
-    EXPECT_EQ(dialog.toast()->currentText(), "单价应为不小于 0、最多两位小数的金额");
-    EXPECT_EQ(dialog.table()->item(0, 4)->text(), "1.44");
-    EXPECT_EQ(model->quotation().rows[0].overrideUnitFen, std::nullopt);
+    EXPECT_EQ(dialog.toast()->currentText(), "单价应为不小于 0、最多四位小数的金额");
+    EXPECT_EQ(dialog.table()->item(0, 4)->text(), "1.4362");
+    EXPECT_EQ(model->quotation().rows[0].overrideUnitPrice, std::nullopt);
 
     dialog.customerField()->setText(QStringLiteral("王记"));
     emit dialog.customerField()->textEdited(QStringLiteral("王记"));
@@ -132,16 +132,17 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
     const auto sent = QuotationStore(*database).find("20261215-001");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->customer, "王记");
-    EXPECT_EQ(sent->totalFen, 14400 + 1040);
+    EXPECT_EQ(sent->totalFen, 14362 + 1040);
     const Quotation kept = quotationFromJson(Json::parse(sent->sheetJson));
-    EXPECT_EQ(kept.rows[1].overrideUnitFen, 260);
-    EXPECT_EQ(kept.totalFen, 15440);
+    EXPECT_EQ(kept.rows[1].overrideUnitPrice, 26000);
+    EXPECT_EQ(kept.totalFen, 15402);
 
     // 复制文字: the chat text on the clipboard, the total last.
     dialog.copyText();
     const QString text = QApplication::clipboard()->text();
     EXPECT_EQ(text, model->plainText());
-    EXPECT_TRUE(text.endsWith(QStringLiteral("合计（含税 13%）：¥154.40"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("其中税额（13%）：¥17.72\n金额大写：人民币壹佰伍拾肆元零贰分")))
+        << text.toStdString();
 
     // 打印: the print dialog's device gets the pages (here a PDF writer stands in for the printer).
     int pages = 0;
