@@ -3,6 +3,7 @@
 #include "core/base/text_utils.h"
 #include "core/board/board_grade.h"
 #include "core/board/box_strength.h"
+#include "core/board/grade_quote.h"
 #include "core/board/inline_grade.h"
 #include "core/board/starter_grade_library.h"
 #include "core/units/decimal.h"
@@ -226,13 +227,45 @@ TEST(BoxStrength, McKeeAndTheStackingRequirement)
     // ECT 5000 N/m, T 4 mm, a 60 × 40 box: Z = 2 m.
     const double bct = mcKeeBct(5000, 4, 60, 40);
     EXPECT_EQ(formatFixed(bct, 2), "2625.14");
-    // K 1.65, 10 kg, a 2.5 m stack of 0.30 m boxes.
+    // 10 kg, a 2.5 m stack of 0.30 m boxes: 7⅓ boxes above, 10 × 7⅓ × 9.8 = 718.67 N on the bottom box;
+    // with K 1.65 the box needs P = 1185.8 N. Its factor is BCT over the load, 3.65, well above K.
+    const auto load = stackLoad({10, 2.5, 0.30, 1.65});
+    ASSERT_TRUE(load.ok()) << load.error();
+    EXPECT_EQ(formatFixed(*load, 2), "718.67");
     const auto requirement = stackingRequirement({10, 2.5, 0.30, 1.65});
     ASSERT_TRUE(requirement.ok()) << requirement.error();
     EXPECT_EQ(formatFixed(*requirement, 1), "1185.8");
-    EXPECT_EQ(formatFixed(safetyFactor(bct, *requirement).value(), 2), "2.21");
+    EXPECT_EQ(formatFixed(safetyFactor(bct, *load).value(), 2), "3.65");
     EXPECT_FALSE(safetyFactor(bct, 0).has_value());
-    EXPECT_FALSE(safetyFactor(0, *requirement).has_value());
+    EXPECT_FALSE(safetyFactor(0, *load).has_value());
+}
+
+TEST(BoxStrength, SafetyFactorIsStrengthOverTheLoadJudgedAgainstK)
+{
+    const struct
+    {
+        const char* what;
+        double bct;
+        double load;
+        double k;
+        const char* factor;
+        SafetyLevel level;
+    } cases[] = {
+        // packcalc.com, "Safety factors in corrugated design": a lab BCT of 900 lbf under a 300 lbf stack
+        // load has SF 3.0 (the units cancel). Enough for K 3, short of K 4 (P = 1200 lbf).
+        {"900 over 300, K 3", 900, 300, 3, "3.00", SafetyLevel::sufficient},
+        {"900 over 300, K 4", 900, 300, 4, "3.00", SafetyLevel::marginal},
+        // A box that carries 5.6 times its load is sufficient at K 4 (BCT 3841.6 N ≥ P 2744 N).
+        {"5.6 × 686 N, K 4", 3841.6, 686, 4, "5.60", SafetyLevel::sufficient},
+        {"below its load", 600, 686, 1.6, "0.87", SafetyLevel::insufficient},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto factor = safetyFactor(c.bct, c.load);
+        ASSERT_TRUE(factor.has_value());
+        EXPECT_EQ(formatFixed(*factor, 2), c.factor);
+        EXPECT_EQ(safetyLevel(*factor, c.k), c.level);
+    }
 }
 
 TEST(BoxStrength, StorageFactorByDays)
@@ -276,21 +309,28 @@ TEST(BoxStrength, CheapestGradeThatReachesK)
     const std::vector<BoardGrade> grades = {
         // Strong and dear: ECT (400 + 200 × 1.45 + 400) ÷ 15.2 → BCT ≈ 3670 N for a 60 × 40 box.
         {"dear", {flat(250, 6000, 400), flute(140, "C", 3200, 200), flat(250, 6000, 400)}},
-        // Cheap but weak: BCT ≈ 1700 N (safety 1.43).
+        // Cheap but weak: BCT ≈ 1700 N.
         {"weak", {flat(125, 3000, 180), flute(105, "C", 2500, 100), flat(125, 3000, 180)}},
         // Cheaper than "dear" and strong enough: BCT ≈ 2887 N.
         {"enough", {flat(200, 4200, 320), flute(120, "C", 2800, 150), flat(200, 4200, 320)}},
         // Cheapest of all but without ring crush: cannot be judged.
         {"unknown", {flat(100, 1000), flute(100, "C", 1000), flat(100, 1000)}},
     };
-    const double requirement = *stackingRequirement({10, 2.5, 0.30, 1.65}); // 1185.8 N
-    const auto choice = cheapestSufficientGrade(grades, flutes, 60, 40, requirement, 1.65);
+    // 718.67 N on the bottom box, K 1.65: "weak" carries 2.37 times its load (BCT 1700 N ≥ P 1185.8 N)
+    // and is the cheapest that can be judged.
+    const double load = *stackLoad({10, 2.5, 0.30, 1.65});
+    const auto choice = cheapestSufficientGrade(grades, flutes, 60, 40, load, 1.65);
     ASSERT_TRUE(choice.has_value());
-    EXPECT_EQ(choice->index, 2u);
-    EXPECT_EQ(formatFixed(choice->safetyFactor, 2), "2.43");
-    EXPECT_EQ(formatFixed(choice->boardPricePerM2, 4), "3.3342");
-    // A requirement no grade carries.
-    EXPECT_FALSE(cheapestSufficientGrade(grades, flutes, 60, 40, requirement * 10, 1.65).has_value());
+    EXPECT_EQ(choice->index, 1u);
+    EXPECT_EQ(formatFixed(choice->safetyFactor, 2), "2.37");
+    EXPECT_EQ(formatFixed(choice->boardPricePerM2, 4), "1.7394");
+    // At K 3 "weak" falls short and "enough" (4.02) is the cheapest that carries it.
+    const auto stricter = cheapestSufficientGrade(grades, flutes, 60, 40, load, 3);
+    ASSERT_TRUE(stricter.has_value());
+    EXPECT_EQ(stricter->index, 2u);
+    EXPECT_EQ(formatFixed(stricter->safetyFactor, 2), "4.02");
+    // A load no grade carries.
+    EXPECT_FALSE(cheapestSufficientGrade(grades, flutes, 60, 40, load * 10, 1.65).has_value());
 }
 
 TEST(InlineGrade, ReadsInlineGrades)

@@ -114,12 +114,16 @@ TEST(FormulaGrade, CheapestGradeThatCarriesTheStack)
         const auto choice = state.cheapest(quote, outcome);
         return choice ? state.library()[choice->index].name : std::string("-");
     };
-    // 10 kg, 2.5 m, 45 days: K 1.65, P 1185.8 N; the weak grade's BCT of about 2079 N is enough.
+    // BCT of the 60 × 40 box: weak about 2079 N, middle 3914 N, strong 5505 N. A 2.5 m stack of 30 cm
+    // boxes puts 7⅓ boxes on the bottom one: 71.87 N per kg of gross mass.
+    // 10 kg, 45 days: load 718.7 N, K 1.65: the weak grade carries 2.89 times it.
     EXPECT_EQ(cheapestFor({"10", "2.5", "45", "", "", ""}), "便宜但弱");
-    // 15 kg: P 1778.7 N, the weak grade's factor 1.17 is short of K; the middle one reaches it.
-    EXPECT_EQ(cheapestFor({"15", "2.5", "45", "", "", ""}), "中等");
-    // K 3 for sea freight, 8 kg: P 1724.8 N, and the factor must reach 3: only the strongest.
-    EXPECT_EQ(cheapestFor({"8", "2.5", "", "3", "", ""}), "贵而强");
+    // 15 kg: load 1078 N, the weak grade still carries 1.93 times it, more than K (P 1778.7 N).
+    EXPECT_EQ(cheapestFor({"15", "2.5", "45", "", "", ""}), "便宜但弱");
+    // 20 kg: load 1437.3 N, the weak grade's 1.45 is short of K; the middle one's 2.72 reaches it.
+    EXPECT_EQ(cheapestFor({"20", "2.5", "45", "", "", ""}), "中等");
+    // K 3 for sea freight, 20 kg: the middle grade's 2.72 falls short: only the strongest (3.83).
+    EXPECT_EQ(cheapestFor({"20", "2.5", "", "3", "", ""}), "贵而强");
     EXPECT_EQ(cheapestFor({"40", "2.5", "", "5", "", ""}), "-");
     // Without a stack there is nothing to judge.
     EXPECT_EQ(cheapestFor({"15", "", "45", "", "", ""}), "-");

@@ -109,7 +109,7 @@ TEST(RecordGrade, PayloadKeepsTheGradeWeightAndStrengthAfterTheOldMembers)
     EXPECT_EQ(strength["caliperMeasured"], true);
     EXPECT_EQ(fixed(strength["bct"], 2), "2625.14");
     EXPECT_EQ(fixed(strength["requiredBct"], 1), "1185.8");
-    EXPECT_EQ(fixed(strength["safetyFactor"], 2), "2.21");
+    EXPECT_EQ(fixed(strength["safetyFactor"], 2), "3.65");
 
     // What the record keeps reads back as what was computed.
     const GradeQuote computed = quoteGrade(inputs.gradeQuote, quotedBox(outcome));
@@ -126,6 +126,15 @@ TEST(RecordGrade, PayloadKeepsTheGradeWeightAndStrengthAfterTheOldMembers)
     EXPECT_EQ(read.safetyFactor, computed.safetyFactor);
     EXPECT_EQ(read.k, computed.k);
     EXPECT_EQ(read.stack, computed.stack);
+    EXPECT_EQ(fixed(strength["loadN"], 2), "718.67");
+
+    // Saved before the load was kept, the factor was BCT ÷ P: read back it is BCT ÷ (P ÷ K) again.
+    const GradeQuote older = gradeQuoteFromPayload(
+        Json::parse(R"({"strength":{"grossKg":10,"stackHeightM":2.5,"storageDays":45,"k":1.65,"bct":2625.14,)"
+                    R"("requiredBct":1185.8,"safetyFactor":2.21}})"));
+    ASSERT_TRUE(older.safetyFactor && older.loadN);
+    EXPECT_EQ(formatFixed(*older.safetyFactor, 2), "3.65");
+    EXPECT_EQ(formatFixed(*older.loadN, 2), "718.67");
 }
 
 TEST(RecordGrade, StrengthWithoutGradeAndGradeWithoutStack)
@@ -211,7 +220,7 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
         {"纸板克重", "514 g/㎡", "纸板价", "3.16 元/㎡"},
         {"单箱重量", "0.738 kg", "订单重量", "73.82 kg"},
         {"抗压强度", "2625 N", "堆码要求", "1186 N"},
-        {"安全系数", "2.21", "K", "1.65"},
+        {"安全系数", "3.65", "K", "1.65"},
     };
     EXPECT_EQ(added, expected);
 
@@ -238,7 +247,7 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
               "纸板价(元/㎡),单箱重量(kg),订单重量(kg),抗压强度BCT(N),堆码要求(N),安全系数");
     EXPECT_EQ(lines[1],
               "2025-12-14 19:30,普通/平包箱型2,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,K=A 三层C,"
-              "K250/高强瓦楞120(C)/K250,514.0,3.1569,0.7382,73.82,2625,1186,2.21");
+              "K250/高强瓦楞120(C)/K250,514.0,3.1569,0.7382,73.82,2625,1186,3.65");
     EXPECT_EQ(lines[2],
               "2025-12-14 19:30,普通/平包箱型2,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,,,,,,,,,");
 

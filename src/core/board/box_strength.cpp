@@ -25,7 +25,7 @@ double mcKeeBct(double ectNPerM, double caliperMm, double lengthCm, double width
     return kMcKeeConstant * ectNPerM * std::sqrt(caliperM * perimeterM);
 }
 
-Expected<double> stackingRequirement(const StackLoad& load)
+Expected<double> stackLoad(const StackLoad& load)
 {
     const auto finite = [](double v) { return std::isfinite(v); };
     if (!finite(load.grossKgPerBox) || load.grossKgPerBox <= 0)
@@ -37,19 +37,27 @@ Expected<double> stackingRequirement(const StackLoad& load)
     if (!finite(load.k) || load.k < 1)
         return Expected<double>::failure("安全系数 K 应不小于 1");
     const double boxesAbove = load.stackHeightM / load.boxHeightM - 1;
-    return load.k * load.grossKgPerBox * boxesAbove * kGravity;
+    return load.grossKgPerBox * boxesAbove * kGravity;
 }
 
-std::optional<double> safetyFactor(double bctN, double requirementN)
+Expected<double> stackingRequirement(const StackLoad& load)
 {
-    if (!(bctN > 0) || !(requirementN > 0) || !std::isfinite(bctN) || !std::isfinite(requirementN))
+    const Expected<double> onBottom = stackLoad(load);
+    if (!onBottom)
+        return onBottom;
+    return load.k * *onBottom;
+}
+
+std::optional<double> safetyFactor(double bctN, double loadN)
+{
+    if (!(bctN > 0) || !(loadN > 0) || !std::isfinite(bctN) || !std::isfinite(loadN))
         return std::nullopt;
-    return bctN / requirementN;
+    return bctN / loadN;
 }
 
 std::optional<GradeChoice> cheapestSufficientGrade(const std::vector<BoardGrade>& grades,
                                                    const FluteTable& flutes, double lengthCm, double widthCm,
-                                                   double requirementN, double k)
+                                                   double loadN, double k)
 {
     std::optional<GradeChoice> best;
     for (std::size_t i = 0; i < grades.size(); ++i) {
@@ -57,7 +65,7 @@ std::optional<GradeChoice> cheapestSufficientGrade(const std::vector<BoardGrade>
         if (!figures || !figures->boardPricePerM2 || !figures->ectNPerCm)
             continue;
         const double bct = mcKeeBct(ectNPerM(*figures->ectNPerCm), figures->caliperMm, lengthCm, widthCm);
-        const auto safety = safetyFactor(bct, requirementN);
+        const auto safety = safetyFactor(bct, loadN);
         if (!safety || *safety < k)
             continue;
         if (!best || *figures->boardPricePerM2 < best->boardPricePerM2)

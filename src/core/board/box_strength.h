@@ -50,13 +50,18 @@ struct StackLoad
     double k = StorageFactors{}.shortK;
 };
 
-// P (N) = K × gross mass (kg) × (stack height ÷ box height − 1) × 9.8, or the message for a load that
-// cannot be computed: the mass above 0, the box height above 0, the stack higher than one box, K at
-// least 1. Each number must also be finite.
+// The load on the bottom box of its stack: gross mass (kg) × (stack height ÷ box height − 1) × 9.8 (N),
+// or the message for a stack that cannot be judged: the mass above 0, the box height above 0, the stack
+// higher than one box, K at least 1. Each number must also be finite.
+Expected<double> stackLoad(const StackLoad& load);
+
+// The requirement P (N) = K × stackLoad: the compression strength a box needs to carry its stack with
+// the margin K. Same messages as stackLoad.
 Expected<double> stackingRequirement(const StackLoad& load);
 
-// BCT ÷ P; none when either is not above 0.
-std::optional<double> safetyFactor(double bctN, double requirementN);
+// The safety factor: BCT ÷ the load on the bottom box (no K in it), as the trade reports it; the box
+// is sufficient when it reaches K, that is when BCT ≥ P. None when either is not above 0.
+std::optional<double> safetyFactor(double bctN, double loadN);
 
 // One grade of a library that carries the load.
 struct GradeChoice
@@ -66,11 +71,12 @@ struct GradeChoice
     double safetyFactor = 0;
 };
 
-// The cheapest grade whose safety factor reaches K, for a box of the given inside length and width
-// (cm). Grades that cannot be judged (invalid, no price, a paper without ring crush) are passed over; on
-// an equal price the earlier grade wins. None when no grade reaches K.
+// The cheapest grade whose safety factor over `loadN` (the load on the bottom box, N) reaches K, that is
+// whose BCT reaches P = K × load, for a box of the given inside length and width (cm). Grades that cannot be
+// judged (invalid, no price, a paper without ring crush) are passed over; on an equal price the earlier grade
+// wins. None when no grade reaches K.
 std::optional<GradeChoice> cheapestSufficientGrade(const std::vector<BoardGrade>& grades,
                                                    const FluteTable& flutes, double lengthCm, double widthCm,
-                                                   double requirementN, double k);
+                                                   double loadN, double k);
 
 } // namespace welmora

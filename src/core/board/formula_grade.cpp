@@ -94,10 +94,9 @@ GradeQuote FormulaGrade::quote(const CalcOutcome& outcome) const
 std::optional<GradeChoice> FormulaGrade::cheapest(const GradeQuote& quote, const CalcOutcome& outcome) const
 {
     const auto box = quotedBox(outcome);
-    if (!box || !quote.requiredN)
+    if (!box || !quote.loadN)
         return std::nullopt;
-    return cheapestSufficientGrade(m_library, m_flutes, box->lengthCm, box->widthCm, *quote.requiredN,
-                                   quote.k);
+    return cheapestSufficientGrade(m_library, m_flutes, box->lengthCm, box->widthCm, *quote.loadN, quote.k);
 }
 
 bool FormulaGrade::libraryJudgeable() const

@@ -63,15 +63,19 @@ GradeQuote quoteGrade(const GradeQuoteInputs& inputs, const std::optional<Quoted
         quote.bctN = mcKeeBct(*quote.ectNPerM, *quote.caliperMm, box->lengthCm, box->widthCm);
 
     if (inputs.stack.grossKg && inputs.stack.stackHeightM && box) {
-        const auto required = stackingRequirement(
-            {*inputs.stack.grossKg, *inputs.stack.stackHeightM, box->heightCm / 100, quote.k});
-        if (required)
+        const StackLoad stack{*inputs.stack.grossKg, *inputs.stack.stackHeightM, box->heightCm / 100,
+                              quote.k};
+        const auto load = stackLoad(stack);
+        const auto required = stackingRequirement(stack);
+        if (load && required) {
+            quote.loadN = *load;
             quote.requiredN = *required;
-        else
-            quote.stackMessage = required.error();
+        } else {
+            quote.stackMessage = load ? required.error() : load.error();
+        }
     }
-    if (quote.bctN && quote.requiredN)
-        quote.safetyFactor = safetyFactor(*quote.bctN, *quote.requiredN);
+    if (quote.bctN && quote.loadN)
+        quote.safetyFactor = safetyFactor(*quote.bctN, *quote.loadN);
     return quote;
 }
 

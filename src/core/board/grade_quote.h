@@ -72,10 +72,11 @@ struct GradeQuote
     std::optional<double> bctN;
     StackInputs stack;
     double k = StorageFactors{}.shortK; // the K the stack is judged with
-    std::optional<double> requiredN;
+    std::optional<double> requiredN;    // P = K × the load on the bottom box
+    std::optional<double> loadN;        // the load on the bottom box, without K
     // Why the stack cannot be judged although mass and height are given ("堆码高度应高于…").
     std::optional<std::string> stackMessage;
-    std::optional<double> safetyFactor;
+    std::optional<double> safetyFactor; // BCT ÷ the load, judged against K
 
     // Whether there is anything beyond the price to keep or show: a grade, a measured board or a stack.
     bool hasGrade() const { return grade.has_value(); }

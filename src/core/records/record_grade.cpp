@@ -92,6 +92,7 @@ Json strengthObject(const GradeQuote& quote)
     out["bct"] = numberOrNull(quote.bctN);
     out["requiredBct"] = numberOrNull(quote.requiredN);
     out["safetyFactor"] = numberOrNull(quote.safetyFactor);
+    out["loadN"] = numberOrNull(quote.loadN);
     return out;
 }
 
@@ -153,6 +154,14 @@ void readStrength(const Json& object, GradeQuote& quote)
     quote.bctN = readNumber(object, "bct");
     quote.requiredN = readNumber(object, "requiredBct");
     quote.safetyFactor = readNumber(object, "safetyFactor");
+    quote.loadN = readNumber(object, "loadN");
+    // Saved before the load was kept, the factor was BCT ÷ P and so held K twice; the stored BCT and P
+    // give the factor as it is judged now, BCT ÷ (P ÷ K).
+    if (!object.contains("loadN") && quote.requiredN && quote.k >= 1) {
+        quote.loadN = *quote.requiredN / quote.k;
+        if (quote.bctN)
+            quote.safetyFactor = safetyFactor(*quote.bctN, *quote.loadN);
+    }
 }
 
 std::string trimmedFixed(double value, int decimals)

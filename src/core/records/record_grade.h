@@ -21,7 +21,9 @@ namespace welmora {
 // pricePerTon, ringCrushN, flute}], flutes [{letter, takeUpFactor, caliperMm}], boardGsm, materialPerM2,
 // boardPricePerM2, caliperMm, ect (N/m), boxWeightKg, orderWeightKg} when the quote has a grade, and
 // "strength" {grossKg, stackHeightM, storageDays, k, ect, ectMeasured, caliperMm, caliperMeasured, bct,
-// requiredBct, safetyFactor} when it has a measured board or a stack; numbers that are none are null.
+// requiredBct (P = K × load), safetyFactor (BCT ÷ load), loadN (the load on the bottom box)} when it has
+// a measured board or a stack; numbers that are none are null. A strength saved without loadN counted K
+// twice in its factor: read back, its factor is BCT ÷ (P ÷ K) from its stored figures.
 void appendGradePayload(Json& payload, const GradeQuote& quote);
 
 // The quote a payload keeps, read back: members missing or of the wrong type count as none. The figures

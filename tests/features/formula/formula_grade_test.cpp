@@ -67,7 +67,8 @@ TEST_F(FormulaGradeTest, PickingAGradeFillsThePriceAndTheRecordKeepsIt)
     ASSERT_TRUE(kept.bctN && kept.requiredN && kept.safetyFactor);
     EXPECT_EQ(formatFixed(*kept.bctN, 2), "2625.14");
     EXPECT_EQ(formatFixed(*kept.requiredN, 1), "1185.8");
-    EXPECT_EQ(formatFixed(*kept.safetyFactor, 2), "2.21");
+    // BCT over the 718.67 N on the bottom box.
+    EXPECT_EQ(formatFixed(*kept.safetyFactor, 2), "3.65");
 
     // "不选材质": the next record has no grade; the strength block still counts.
     ws.pickGrade("");
@@ -162,7 +163,8 @@ TEST_F(FormulaGradePageTest, StrengthBlockShowsTheSafetyFactorInItsColour)
     ASSERT_TRUE(section()->strengthOpen());
     ASSERT_TRUE(section()->field(FormulaGradeSection::kGrossKg)->isVisible());
 
-    // A measured board of 5000 N/m and 4 mm: BCT 2625.14 N; 10 kg, 2.5 m, 45 days: K 1.65, P 1185.8 N.
+    // A measured board of 5000 N/m and 4 mm: BCT 2625.14 N; 10 kg, 2.5 m, 45 days: 718.67 N on the bottom
+    // box, K 1.65, P 1185.8 N; the factor is BCT over the load.
     typeStrength(FormulaGradeSection::kEct, QStringLiteral("5000"));
     typeStrength(FormulaGradeSection::kCaliper, QStringLiteral("4"));
     typeStrength(FormulaGradeSection::kGrossKg, QStringLiteral("10"));
@@ -170,7 +172,7 @@ TEST_F(FormulaGradePageTest, StrengthBlockShowsTheSafetyFactorInItsColour)
     typeStrength(FormulaGradeSection::kStorageDays, QStringLiteral("45"));
     EXPECT_EQ(section()->bctLine()->text(), QStringLiteral("抗压强度 BCT：2625 N"));
     EXPECT_EQ(section()->requirementLine()->text(), QStringLiteral("堆码要求 P：1186 N（K=1.65）"));
-    EXPECT_EQ(section()->safetyLine()->text(), QStringLiteral("安全系数：2.21"));
+    EXPECT_EQ(section()->safetyLine()->text(), QStringLiteral("安全系数：3.65"));
     const auto styled = [&](const QColor& colour) {
         return section()->safetyLine()->styleSheet().contains(css(colour));
     };
@@ -179,12 +181,12 @@ TEST_F(FormulaGradePageTest, StrengthBlockShowsTheSafetyFactorInItsColour)
         << section()->cheapestLine()->text().toStdString();
     EXPECT_FALSE(section()->cheapestLine()->text().contains(QStringLiteral("无法判断")));
 
-    // 20 kg: factor 1.11, above 1 but short of K: amber. 30 kg: 0.74: red.
-    typeStrength(FormulaGradeSection::kGrossKg, QStringLiteral("20"));
-    EXPECT_EQ(section()->safetyLine()->text(), QStringLiteral("安全系数：1.11"));
-    EXPECT_TRUE(styled(palette::kCaution));
+    // 30 kg: 2156 N on the bottom box, factor 1.22, above 1 but short of K: amber. 40 kg: 0.91: red.
     typeStrength(FormulaGradeSection::kGrossKg, QStringLiteral("30"));
-    EXPECT_EQ(section()->safetyLine()->text(), QStringLiteral("安全系数：0.74"));
+    EXPECT_EQ(section()->safetyLine()->text(), QStringLiteral("安全系数：1.22"));
+    EXPECT_TRUE(styled(palette::kCaution));
+    typeStrength(FormulaGradeSection::kGrossKg, QStringLiteral("40"));
+    EXPECT_EQ(section()->safetyLine()->text(), QStringLiteral("安全系数：0.91"));
     EXPECT_TRUE(styled(palette::kAlertRed));
 
     // K set directly wins over the days; a bad field says so and is left out.
