@@ -142,12 +142,75 @@ TEST(CreaseRule, RecordStylesAndPieces)
     EXPECT_EQ(orderPieces(PaperBoxType::type1, false, 99.5), 200); // 99.5 boxes print as 100
     EXPECT_EQ(orderPieces(PaperBoxType::type1, false, std::nan("")), 0);
     EXPECT_EQ(orderPieces(PaperBoxType::type1, false, 1e300), 2'000'000'000'000'000);
+}
 
-    EXPECT_EQ(lengthCreases(PaperBoxType::type1, true, 30, 20, 10), (std::vector<double>{0, 30, 20}));
-    EXPECT_EQ(lengthCreases(PaperBoxType::type3, false, 30, 20, 10),
-              (std::vector<double>{0, 30, 20, 30, 20}));
-    EXPECT_EQ(lengthCreases(PaperBoxType::type7, true, 30, 20, 5), (std::vector<double>{0, 5, 30, 5}));
-    EXPECT_TRUE(lengthCreases(PaperBoxType::type6, true, 30, 20, 5).empty());
+TEST(CreaseRule, PartsAlongTheBlankStartAtTheJoint)
+{
+    // 60 × 40 × 30, joint 4 cm.
+    const struct
+    {
+        PaperBoxType style;
+        bool halves;
+        double expand;
+        std::vector<double> parts;
+    } cases[] = {
+        {PaperBoxType::type2, false, 204, {4, 60, 40, 60, 40}},
+        // A spare allowance of 1: each panel takes 0.5.
+        {PaperBoxType::type2, false, 206, {4, 60.5, 40.5, 60.5, 40.5}},
+        {PaperBoxType::type1, true, 105, {4, 60.5, 40.5}},
+        {PaperBoxType::type3, false, 204, {4, 60, 40, 60, 40}},
+        {PaperBoxType::type5, true, 104, {4, 60, 40}},
+        // The tray's end walls with half the ears' allowance each: 4 + 60 + 2 × 30 = 124.
+        {PaperBoxType::type7, false, 124, {32, 60, 32}},
+        {PaperBoxType::type6, false, 60, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << title(c.style) << " " << c.expand);
+        const std::vector<double> parts = lengthParts(c.style, c.halves, 60, 40, 4, c.expand);
+        ASSERT_EQ(parts.size(), c.parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            EXPECT_NEAR(parts[i], c.parts[i], 1e-9) << i;
+    }
+    // Printed in inch, 4 + 60.7 + 40.3 + 60.7 + 40.3 = 206 cm is 81.1 inch: the parts print 1.57, 23.9,
+    // 15.87, 23.9, 15.87 = 81.11, and the last panel gives back the step the rounding added.
+    const std::vector<double> inch =
+        displayLengthParts(lengthParts(PaperBoxType::type2, false, 60.7, 40.3, 4, 206), 206, "inch");
+    EXPECT_EQ(inch, (std::vector<double>{1.57, 23.9, 15.87, 23.9, 15.86}));
+}
+
+TEST(CreaseRule, PartsAlongTheBlankAddUpToTheExpandedLengthForEveryStyleCreaseAndUnit)
+{
+    const struct
+    {
+        double length, width, height, ear, spare;
+    } boxes[] = {
+        {60, 40, 30, 4, 0}, {60.7, 40.3, 29.9, 3.5, 1.25}, {25.4, 12.7, 2.54, 0, -0.3}, {88, 64, 33.3, 8, 2}};
+    for (int position = 0; position < kPaperBoxTypeCount; ++position) {
+        const PaperBoxType style = paperBoxTypeAt(position);
+        for (const bool continuous : {true, false}) {
+            for (const auto& b : boxes) {
+                const BoxMetrics m = calculateBoxMetrics({b.length, b.width, b.height, b.ear}, continuous,
+                                                         style, 0.4, 100, b.spare, 1);
+                const std::vector<double> parts = lengthParts(style, madeInHalves(style, continuous),
+                                                              b.length, b.width, b.ear, m.expandSize);
+                SCOPED_TRACE(testing::Message() << title(style) << (continuous ? " 连做 " : " 不连做 ")
+                                                << b.length << " spare " << b.spare);
+                if (style == PaperBoxType::type6) {
+                    EXPECT_TRUE(parts.empty());
+                    continue;
+                }
+                EXPECT_NEAR(std::accumulate(parts.begin(), parts.end(), 0.0), m.expandSize, 1e-9);
+                for (const char* unit : {"cm", "m", "inch"}) {
+                    SCOPED_TRACE(unit);
+                    const std::vector<double> shown = displayLengthParts(parts, m.expandSize, unit);
+                    long long sum = 0;
+                    for (const double part : shown)
+                        sum += printedSteps(part, unit);
+                    EXPECT_EQ(sum, printedSteps(m.expandSize / cmPerUnit(unit), unit));
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -58,32 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PreviewDetailRows,
     testing::Values(
         RowCase{"Defaults", [](PreviewDetailInputs&) {}, "普通箱型-平包-连做", "60*40*30cm", "204*70.4cm",
-                "0-60-40-60-40", "20.2-30-20.2"},
+                "4-60-40-60-40", "20.2-30-20.2"},
         RowCase{"NotContinuous", [](PreviewDetailInputs& in) { in.continuousCrease = false; },
-                "普通箱型-平包-不连做", "60*40*30cm", "104*70.4cm", "0-60-40", "20.2-30-20.2"},
+                "普通箱型-平包-不连做", "60*40*30cm", "104*70.4cm", "4-60-40", "20.2-30-20.2"},
         RowCase{"DoubleOneMainOneSide", [](PreviewDetailInputs& in) { in.doubleOneMainOneSideArea = " 1 "; },
-                "普通箱型-平包-连做", "60*40*30cm", "204*70.4cm", "0-60-40", "20.2-30-20.2"},
+                "普通箱型-平包-连做", "60*40*30cm", "204*70.4cm", "4-60-40-60-40", "20.2-30-20.2"},
         // Every crease list adds up to the cut width, the flaps carrying the edge allowance.
         RowCase{"LidAndBase", [](PreviewDetailInputs& in) { in.styleWord = "天地盖"; },
-                "天地盖箱型-天地盖-连做", "60*40*30cm", "124*100.4cm", "0-60-40-60-40", "30.2-40-30.2"},
+                "天地盖箱型-天地盖-连做", "60*40*30cm", "124*100.4cm", "32-60-32", "30.2-40-30.2"},
         RowCase{"LidAndBaseHalf",
                 [](PreviewDetailInputs& in) {
                     in.styleWord = "天地盖";
                     in.continuousCrease = false;
                 },
-                "天地盖箱型-天地盖-不连做", "60*40*30cm", "124*100.4cm", "0-30-60-30", "30.2-40-30.2"},
+                "天地盖箱型-天地盖-不连做", "60*40*30cm", "124*100.4cm", "32-60-32", "30.2-40-30.2"},
         RowCase{"FullWrap", [](PreviewDetailInputs& in) { in.styleWord = "全包"; }, "全包箱型-全包-连做",
-                "60*40*30cm", "204*110.4cm", "0-60-40-60-40", "40.2-30-40.2"},
+                "60*40*30cm", "204*110.4cm", "4-60-40-60-40", "40.2-30-40.2"},
         RowCase{"HalfWrap", [](PreviewDetailInputs& in) { in.styleWord = "半包"; }, "半包箱型-半包-连做",
-                "60*40*30cm", "204*90.4cm", "0-60-40-60-40", "20.2-30-40.2"},
+                "60*40*30cm", "204*90.4cm", "4-60-40-60-40", "20.2-30-40.2"},
         RowCase{"BaseNoLid", [](PreviewDetailInputs& in) { in.styleWord = "有地无盖"; },
-                "有底无盖箱型-有地无盖-连做", "60*40*30cm", "204*50.4cm", "0-60-40-60-40", "30-20.4"},
+                "有底无盖箱型-有地无盖-连做", "60*40*30cm", "204*50.4cm", "4-60-40-60-40", "30-20.4"},
         RowCase{"PlainSheet", [](PreviewDetailInputs& in) { in.styleWord = "其他"; }, "其他箱型-其他-连做",
                 "60*40*30cm", "64*40.4cm", "-", "-"},
         RowCase{"OtherWord", [](PreviewDetailInputs& in) { in.styleWord = "异形"; }, "异形箱型-异形-连做",
-                "60*40*30cm", "204*70.4cm", "0-60-40-60-40", "20.2-30-20.2"},
+                "60*40*30cm", "204*70.4cm", "4-60-40-60-40", "20.2-30-20.2"},
         RowCase{"Metres", [](PreviewDetailInputs& in) { in.unit = "m"; }, "普通箱型-平包-连做",
-                "0.6*0.4*0.3m", "2.04*0.704m", "0-0.6-0.4-0.6-0.4", "0.202-0.3-0.202"}),
+                "0.6*0.4*0.3m", "2.04*0.704m", "0.04-0.6-0.4-0.6-0.4", "0.202-0.3-0.202"}),
     [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
 TEST(PreviewDetailTable, FillsKeysTrimsInputsAndPrintsTheDate)
@@ -94,7 +94,7 @@ TEST(PreviewDetailTable, FillsKeysTrimsInputsAndPrintsTheDate)
         {"纸箱类型", "普通箱型-平包-连做", "材质", "K=K"},
         {"纸箱规格", "60*40*30cm", "日期", "2024年3月7号"},
         {"纸板规格", "204*70.4cm", "", ""},
-        {"横向压线", "0-60-40-60-40", "", ""},
+        {"横向压线", "4-60-40-60-40", "", ""},
         {"纵向压线", "20.2-30-20.2", "", ""},
         {"备注", "加急", "", ""},
     };

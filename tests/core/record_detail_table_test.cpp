@@ -18,6 +18,7 @@ RecordValues record(std::string boxType, double length, double width, double hei
     r.width = width;
     r.height = height;
     r.edge = edge;
+    r.ear = 4;
     r.continuousCrease = continuous;
     // The blank as the calculator gave it for this style.
     const BoxMetrics metrics = calculateBoxMetrics({length, width, height, 4}, continuous,
@@ -61,28 +62,30 @@ TEST_P(RecordDetailCreases, FollowTheStoredStyleAndCrease)
 INSTANTIATE_TEST_SUITE_P(
     Table, RecordDetailCreases,
     testing::Values(
-        // Every crease list adds up to the cut width, the flaps carrying the edge allowance: 10.25 and
-        // 20.25 print one step long, and the last flap gives the step back (cut width 40.5).
+        // The list along the blank starts at the 4 cm joint and adds up to the expanded length (the tray:
+        // its end walls 5 + 2 each, 44 cm). Every crease list across adds up to the cut width, the flaps
+        // carrying the edge allowance: 10.25 and 20.25 print one step long, and the last flap gives the step
+        // back (cut width 40.5).
         CreaseCase{"HalfOverlapInHalves", record("半包箱型", 30, 20, 10, 0.5, false), "cm",
-                   "平包箱型-半包-不连做", "30*20*10cm", "0-30-20", "10.3-10-20.2"},
+                   "平包箱型-半包-不连做", "30*20*10cm", "4-30-20", "10.3-10-20.2"},
         CreaseCase{"TrayWhole", record("天地盖", 30, 20, 5, 0.4, true), "cm", "平包箱型-天地盖-连做",
-                   "30*20*5cm", "0-30-20-30-20", "5.2-20-5.2"},
+                   "30*20*5cm", "7-30-7", "5.2-20-5.2"},
         CreaseCase{"TrayInHalves", record("天地盖", 30, 20, 5, 0.4, false), "cm", "平包箱型-天地盖-不连做",
-                   "30*20*5cm", "0-5-30-5", "5.2-20-5.2"},
+                   "30*20*5cm", "7-30-7", "5.2-20-5.2"},
         CreaseCase{"RegularSlotted", record("普通/平包箱型2", 60, 40, 30, 0.4, true), "cm",
-                   "平包箱型-普通压线-连做", "60*40*30cm", "0-60-40-60-40", "20.2-30-20.2"},
+                   "平包箱型-普通压线-连做", "60*40*30cm", "4-60-40-60-40", "20.2-30-20.2"},
         CreaseCase{"FullOverlap", record("全包箱型", 60, 40, 30, 0.4, false), "cm", "平包箱型-全包-不连做",
-                   "60*40*30cm", "0-60-40", "40.2-30-40.2"},
+                   "60*40*30cm", "4-60-40", "40.2-30-40.2"},
         CreaseCase{"OneSideFlaps", record("有底无盖", 60, 40, 30, 0.4, true), "cm", "平包箱型-有底无盖-连做",
-                   "60*40*30cm", "0-60-40-60-40", "30-20.4"},
+                   "60*40*30cm", "4-60-40-60-40", "30-20.4"},
         // A flat sheet has no crease.
         CreaseCase{"PlainSheet", record("其他", 60, 40, 30, 0.4, true), "cm", "平包箱型-普通压线-连做",
                    "60*40*30cm", "-", "-"},
-        // Metres: three decimals trimmed, a zero position prints as 0, the unit text is normalised.
+        // Metres: three decimals trimmed, the unit text is normalised.
         CreaseCase{"Metres", record("半包箱型", 30, 20, 5, 0.4, false), " M ", "平包箱型-半包-不连做",
-                   "0.3*0.2*0.05m", "0-0.3-0.2", "0.102-0.05-0.202"},
+                   "0.3*0.2*0.05m", "0.04-0.3-0.2", "0.102-0.05-0.202"},
         CreaseCase{"Inches", record("全包箱型", 25.4, 12.7, 2.54, 0, true), "inch", "平包箱型-全包-连做",
-                   "10*5*1inch", "0-10-5-10-5", "5-1-5"}),
+                   "10*5*1inch", "1.57-10-5-10-5", "5-1-5"}),
     [](const testing::TestParamInfo<CreaseCase>& info) { return std::string(info.param.name); });
 
 TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
@@ -96,7 +99,8 @@ TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
         {"纸箱类型", "平包箱型-半包-不连做", "材质", "K=K"},
         {"纸箱规格", "30*20*10cm", "日期", "2024年3月7号"},
         {"纸板规格", "102.5*40.5cm", "", ""},
-        {"横向压线", "0-30-20", "", ""},
+        // The stored expanded length wins: 102.5 − 4 − 50 leaves 24.25 to each panel.
+        {"横向压线", "4-54.3-44.2", "", ""},
         {"纵向压线", "10.3-10-20.2", "", ""},
         {"备注", "加急", "", ""},
     };

@@ -134,15 +134,66 @@ std::string creaseText(const std::vector<double>& displayParts, std::string_view
     return text;
 }
 
-std::vector<double> lengthCreases(PaperBoxType style, bool halves, double length, double width, double height)
+std::vector<double> lengthParts(PaperBoxType style, bool halves, double length, double width, double ear,
+                                double expandLength)
 {
-    if (style == PaperBoxType::type6)
+    const double l = length;
+    const double w = width;
+    switch (style) {
+    case PaperBoxType::type6:
         return {};
-    if (style == PaperBoxType::type7 && halves)
-        return {0, height, length, height};
+    case PaperBoxType::type7: {
+        const double wall = (expandLength - l) / 2;
+        return {wall, l, wall};
+    }
+    case PaperBoxType::type1:
+    case PaperBoxType::type2:
+    case PaperBoxType::type3:
+    case PaperBoxType::type4:
+    case PaperBoxType::type5:
+        break;
+    }
+    const double panels = halves ? 2 : 4;
+    const double share = (expandLength - ear - (halves ? l + w : 2 * (l + w))) / panels;
     if (halves)
-        return {0, length, width};
-    return {0, length, width, length, width};
+        return {ear, l + share, w + share};
+    return {ear, l + share, w + share, l + share, w + share};
+}
+
+double recordExpandLength(PaperBoxType style, bool halves, double length, double width, double height,
+                          double ear, double storedExpandLength)
+{
+    if (storedExpandLength > 0 && std::isfinite(storedExpandLength))
+        return storedExpandLength;
+    switch (style) {
+    case PaperBoxType::type6:
+        return length;
+    case PaperBoxType::type7:
+        return ear + length + 2 * height;
+    default:
+        return ear + (halves ? length + width : 2 * (length + width));
+    }
+}
+
+std::vector<double> displayLengthParts(const std::vector<double>& partsCm, double expandCm,
+                                       std::string_view unit)
+{
+    const std::string u = normalizeDisplayUnit(unit);
+    const double k = cmPerUnit(u);
+    const int decimals = unitDecimals(u);
+    std::vector<long long> steps;
+    long long sum = 0;
+    for (const double part : partsCm) {
+        steps.push_back(ticks(part / k, decimals));
+        sum += steps.back();
+    }
+    if (!steps.empty())
+        steps.back() += ticks(expandCm / k, decimals) - sum;
+    const double scale = powerOfTen(decimals);
+    std::vector<double> shown;
+    for (const long long step : steps)
+        shown.push_back(static_cast<double>(step) / scale);
+    return shown;
 }
 
 PaperBoxType recordBoxStyle(std::string_view boxType, bool continuousCrease)

@@ -38,11 +38,26 @@ std::vector<double> displayCreaseParts(PaperBoxType style, const std::vector<dou
 // crease.
 std::string creaseText(const std::vector<double>& displayParts, std::string_view unit);
 
-// The crease positions along the expanded length as the detail tables list them, in the unit of the
-// given lengths: a blank in halves [0, L, W] (the tray [0, H, L, H]), a whole one [0, L, W, L, W]; a flat
-// sheet has none.
-std::vector<double> lengthCreases(PaperBoxType style, bool halves, double length, double width,
-                                  double height);
+// Along the expanded length the blank is creased into its parts from the joint end, as the dieline
+// places its creases: the joint flap E, then each panel with its share of what the expanded length holds
+// beyond the joint and the panels (the spare allowance S: S/2 a panel), so the parts always add up to the
+// expanded length: 普通, 全包, 半包, 有底无盖 [E, L + S/2, W + S/2, L + S/2, W + S/2], in halves
+// [E, L + S/2, W + S/2]; 天地盖 [H + E/2, L, H + E/2] (its end walls, the ears' allowance E split between
+// them); 其他 (a flat sheet): no crease. Lengths in any one unit; `expandLength` is the blank's expanded
+// length in it. A blank in halves only for the slotted styles.
+std::vector<double> lengthParts(PaperBoxType style, bool halves, double length, double width, double ear,
+                                double expandLength);
+
+// The expanded length a record's length parts add up to: its stored expanded length, or, for a record
+// without one (0, negative or not a number), the joint and the panels without spare allowance.
+double recordExpandLength(PaperBoxType style, bool halves, double length, double width, double height,
+                          double ear, double storedExpandLength);
+
+// The parts along the blank as a display unit shows them: each rounded as the program prints lengths,
+// then the steps of the last decimal by which they miss the printed expanded length given to the last
+// part (the dieline's last panel ends at the blank's edge too), so they add up to the printed length.
+std::vector<double> displayLengthParts(const std::vector<double>& partsCm, double expandCm,
+                                       std::string_view unit);
 
 // The style a stored record was calculated with, from its box-type title (or a style word) and its
 // crease choice: the words 天地盖, 有底无盖 (有地无盖, 有盖无底), 全包, 半包 and 其他 name their

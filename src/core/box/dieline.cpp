@@ -102,9 +102,9 @@ std::string sizeWord(double cm, std::string_view unit)
 
 struct Sizes
 {
-    double l = 0, w = 0, h = 0, e = 0, s = 0; // mm
-    double width = 0, height = 0;             // the blank, mm
-    std::vector<double> partsMm;              // the crease rule's parts across the cut width, as printed
+    double l = 0, w = 0, h = 0, e = 0; // mm
+    double width = 0, height = 0;      // the blank, mm
+    std::vector<double> partsMm;       // the crease rule's parts across the cut width, as printed
 };
 
 // The order sheet's 压线 for this calculation in mm: the crease rule's parts as the display unit prints
@@ -132,14 +132,14 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
         yLow = z.partsMm.at(0);
         yHigh = z.partsMm.at(0) + z.partsMm.at(1);
     }
-    const double xE = z.e;
-    std::vector<double> panels =
-        d.halves ? std::vector<double>{z.l, z.w} : std::vector<double>{z.l, z.w, z.l, z.w};
-    // The interior panel creases; the last panel ends at the blank's right edge.
+    // The parts along the blank by the crease rule: the joint, then the panels with their share of the
+    // spare allowance. The interior panel creases; the last panel ends at the blank's right edge.
+    const std::vector<double> along = lengthParts(d.style, d.halves, z.l, z.w, z.e, X);
+    const double xE = along.front();
     std::vector<double> inner;
     double x = xE;
-    for (std::size_t i = 0; i + 1 < panels.size(); ++i) {
-        x += panels[i] + z.s / 2;
+    for (std::size_t i = 1; i + 1 < along.size(); ++i) {
+        x += along[i];
         inner.push_back(x);
     }
     const double lastPanel = X - inner.back();
@@ -231,8 +231,9 @@ Expected<Dieline> tray(Dieline d, const Sizes& z, const DielineSettings& setting
 {
     const double X = z.width;
     const double Y = z.height;
-    const double xA = z.h + z.e / 2;
-    const double xB = xA + z.l;
+    const std::vector<double> along = lengthParts(d.style, false, z.l, z.w, z.e, X);
+    const double xA = along.at(0);
+    const double xB = xA + along.at(1);
     const double yA = z.partsMm.at(0);
     const double yB = yA + z.partsMm.at(1);
     if (yA <= 0 || yB >= Y || yB <= yA)
@@ -448,7 +449,6 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
     z.w = in.width * kMmPerCm;
     z.h = in.height * kMmPerCm;
     z.e = in.ear * kMmPerCm;
-    z.s = outcome.spareCm * kMmPerCm;
     z.width = d.widthMm;
     z.height = d.heightMm;
     z.partsMm = printedParts(request.style, outcome, unit);

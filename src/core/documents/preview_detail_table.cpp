@@ -79,11 +79,14 @@ PreviewDetailTable buildPreviewDetailTable(const PreviewDetailInputs& in)
     const double W = in.input.width / per;
     const double H = in.input.height / per;
     const std::string word = effectiveWord(in.styleWord);
-    const bool halfBlank = trim(in.doubleOneMainOneSideArea) == "1" || !in.continuousCrease;
     const PaperBoxType style = typeFromBoxType(word, in.continuousCrease);
 
     PreviewDetailTable table;
-    table.horizontalCreases = lengthCreases(style, halfBlank, L, W, H);
+    // The parts from the joint end, adding up to the blank's expanded length as printed.
+    table.horizontalCreases =
+        displayLengthParts(lengthParts(style, madeInHalves(style, in.continuousCrease), in.input.length,
+                                       in.input.width, in.input.ear, in.metrics.expandSize),
+                           in.metrics.expandSize, unit);
     table.verticalCreases =
         displayCreaseParts(style, creaseParts(style, in.input.width, in.input.height, in.metrics.cutSize),
                            in.metrics.cutSize, unit);

@@ -44,12 +44,15 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
     const double L = record.length / per;
     const double W = record.width / per;
     const double H = record.height / per;
-    const bool halves = !record.continuousCrease;
     const std::string word = recordStyleWord(record.boxType);
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
+    const bool halves = madeInHalves(style, record.continuousCrease);
 
     PreviewDetailTable table;
-    table.horizontalCreases = lengthCreases(style, halves, L, W, H);
+    const double expand = recordExpandLength(style, halves, record.length, record.width, record.height,
+                                             record.ear, record.expandSize);
+    table.horizontalCreases = displayLengthParts(
+        lengthParts(style, halves, record.length, record.width, record.ear, expand), expand, unit);
     const double cut = recordCutWidth(style, record.width, record.height, record.edge, record.cutSize);
     table.verticalCreases =
         displayCreaseParts(style, creaseParts(style, record.width, record.height, cut), cut, unit);

@@ -174,7 +174,7 @@ TEST_F(RecordPreviewTest, TableAndPanelFollowTheRecord)
     EXPECT_EQ(rows[0].secondValue, "-");
     EXPECT_EQ(rows[1].value, "平包箱型-天地盖-连做");
     EXPECT_EQ(rows[2].secondValue, "2024年3月6号"); // a millisecond before midnight in UTC+8
-    EXPECT_EQ(rows[4].value, "0-30-20-30-20");
+    EXPECT_EQ(rows[4].value, "6.5-30-6.5");         // the end walls 5 + half the 3 cm ears' allowance each
     EXPECT_EQ(rows[5].value, "5.2-20-5.2"); // the walls carry the edge allowance, the base keeps its width
 }
 
