@@ -51,6 +51,12 @@ public:
     // Throws DatabaseOpenError when no folder was set for the process-wide object.
     std::filesystem::path filePath() const;
 
+    // Whether a user of this connection found the history's search index and kept totals complete
+    // (CalcRecordSearch): the file keeps them complete from then on through its own triggers, so the
+    // check runs once per connection instead of on every search.
+    bool searchIndexReady() const { return m_searchIndexReady; }
+    void markSearchIndexReady() { m_searchIndexReady = true; }
+
 private:
     AppDatabase() = default;
     std::unique_ptr<SQLite::Database> open() const;
@@ -59,6 +65,7 @@ private:
     int m_busyTimeoutMs = kInteractiveBusyTimeoutMs;
     std::unique_ptr<SQLite::Database> m_connection;
     mutable std::mutex m_openMutex;
+    bool m_searchIndexReady = false;
 };
 
 } // namespace welmora

@@ -54,6 +54,11 @@ void CalcRecordStore::updateById(const std::string& id, const SqlRow& values) co
 
 CalcRecordStore::TotalSum CalcRecordStore::totalSum(const CreatedAtRange& range) const
 {
+    const CalcRecordSearch search(m_database);
+    search.ensure();
+    if (const auto kept = search.keptTotal(range.fromCreatedAt, range.toCreatedAt))
+        return {kept->amount, kept->skipped};
+    // A range whose bounds are no quarter hours: the records themselves, summed the same way.
     auto& db = m_database.db();
     return runStatement("统计金额", [&] {
         std::string where;
@@ -62,38 +67,20 @@ CalcRecordStore::TotalSum CalcRecordStore::totalSum(const CreatedAtRange& range)
             if (range.toCreatedAt)
                 where += " AND created_at < ?";
         }
-        const auto bound = [&](const std::string& sql) {
-            auto query = std::make_unique<SQLite::Statement>(db, sql + where);
-            if (range.fromCreatedAt) {
-                query->bind(1, static_cast<int64_t>(*range.fromCreatedAt));
-                if (range.toCreatedAt)
-                    query->bind(2, static_cast<int64_t>(*range.toCreatedAt));
-            }
-            return query;
-        };
-        TotalSum sum;
-        // The plain sum first: half the work per row of the one below. When it comes out finite, no row
-        // holds a total that reads as infinite (it would have made the sum infinite or NaN), so it is
-        // the sum of the finite totals itself, added in the same order.
-        const auto plain = bound("SELECT SUM(total) FROM calc_records");
-        if (plain->executeStep()) {
-            const SQLite::Column value = plain->getColumn(0);
-            if (!value.isNull() && std::isfinite(value.getDouble())) {
-                sum.amount = value.getDouble();
-                return sum;
-            }
+        SQLite::Statement query(db, "SELECT total(CASE WHEN abs(total) < 9e999 THEN round(total * 100) END), "
+                                    "total(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 END) "
+                                    "FROM calc_records" +
+                                        where);
+        if (range.fromCreatedAt) {
+            query.bind(1, static_cast<int64_t>(*range.fromCreatedAt));
+            if (range.toCreatedAt)
+                query.bind(2, static_cast<int64_t>(*range.toCreatedAt));
         }
-        // 9e999 reads as infinity in SQLite; a NaN is stored as NULL and SUM leaves it out by itself.
-        const auto query =
-            bound("SELECT SUM(CASE WHEN abs(total) < 9e999 THEN total END),"
-                  " SUM(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 ELSE 0 END)"
-                  " FROM calc_records");
-        if (!query->executeStep())
-            return sum;
-        if (!query->getColumn(0).isNull())
-            sum.amount = query->getColumn(0).getDouble();
-        if (!query->getColumn(1).isNull())
-            sum.skipped = query->getColumn(1).getInt64();
+        TotalSum sum;
+        if (query.executeStep()) {
+            sum.amount = query.getColumn(0).getDouble() / 100.0;
+            sum.skipped = static_cast<std::int64_t>(query.getColumn(1).getDouble());
+        }
         return sum;
     });
 }
@@ -118,14 +105,10 @@ CalcRecordPage CalcRecordStore::findPage(const CalcRecordQuery& query, std::int6
     if (query.hasTerms()) {
         const CalcRecordSearch search(m_database);
         search.ensure();
-        const std::vector<std::int64_t> all = search.matchingRowids(query);
-        page.total = static_cast<std::int64_t>(all.size());
-        const auto first = std::min<std::size_t>(all.size(), static_cast<std::size_t>(offset));
-        const auto last = std::min<std::size_t>(all.size(), first + static_cast<std::size_t>(limit));
-        const std::vector<std::int64_t> pageRowids(all.begin() + static_cast<std::ptrdiff_t>(first),
-                                                   all.begin() + static_cast<std::ptrdiff_t>(last));
-        rows = m_table.rowsByRowids(pageRowids);
-        page.rowsRead = static_cast<std::int64_t>(last - first);
+        CalcRecordSearchPage found = search.findPage(query, offset, limit);
+        page.total = found.total;
+        rows = m_table.rowsByRowids(found.rowids);
+        page.rowsRead = static_cast<std::int64_t>(found.rowids.size());
     } else {
         page.total = m_table.count(query.fromCreatedAt, query.toCreatedAt);
         rows = m_table.listRows(limit, offset, query.fromCreatedAt, query.toCreatedAt);

@@ -53,8 +53,10 @@ public:
                    const std::function<bool(std::size_t written)>& progress = {}) const;
     // Column name → new value. See RecordTable::updateById.
     void updateById(const std::string& id, const SqlRow& values) const;
-    // The sum of the finite totals in the range and the number of records left out because their
-    // stored total is not finite (saved by an earlier release from an overflowing input).
+    // The sum of the finite totals in the range, exact to the fen (each total as the list shows it,
+    // rounded to the fen), and the number of records left out because their stored total is not finite
+    // (saved by an earlier release from an overflowing input). Ranges on quarter hours (a day, a month,
+    // all records) read the kept sums of CalcRecordSearch, any other range the records.
     struct TotalSum
     {
         double amount = 0;
@@ -62,7 +64,7 @@ public:
     };
     // Without fromCreatedAt every record counts; without toCreatedAt there is no upper bound.
     TotalSum totalSum(const CreatedAtRange& range = {}) const;
-    // totalSum's amount: SUM(total) over the finite totals, 0.0 when none.
+    // totalSum's amount, 0.0 when no finite total is in the range.
     double sumTotal(const CreatedAtRange& range = {}) const;
     void deleteByIds(const std::vector<std::string>& ids) const;
 

@@ -10,6 +10,8 @@
 #include "storage_test_support.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -163,6 +165,24 @@ TEST(RecordSearchTerms, SplitLowerAndSizeSeparators)
         EXPECT_EQ(recordSearchTerms(c.query), c.terms) << c.query;
 }
 
+// The short words of a search text, and the word a short search looks up: written out by hand from the
+// code points (华 534e, 东 4e1c, 三 4e09, 层 5c42).
+TEST(RecordSearchShortWords, CharactersAndPairsWithOneBeyondAsciiWithinALine)
+{
+    EXPECT_EQ(searchShortWords("华东\nk=a 三层c"), "534e 534ex4e1c 4e1c 4e09 4e09x5c42 5c42 5c42x63");
+    EXPECT_EQ(searchShortWords("华\n华　华"), "534e"); // no pair across white space; each word once
+    EXPECT_EQ(searchShortWords("abc 30*20"), "");
+    const struct
+    {
+        const char* term;
+        const char* word;
+    } cases[] = {
+        {"华", "534e"}, {"华东", "534ex4e1c"}, {"c层", "63x5c42"}, {"ab", ""}, {"k", ""}, {"华东电", ""}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchShortWord(c.term), c.word) << c.term;
+}
+
 TEST_F(CalcRecordSearchTest, SearchOverAHundredThousandRecordsFindsExactlyTheMatchesNewestFirst)
 {
     constexpr int kCount = 100000;
@@ -193,6 +213,15 @@ TEST_F(CalcRecordSearchTest, SearchOverAHundredThousandRecordsFindsExactlyTheMat
         {"30.5*", {}, {}},        {"=1+2", {}, {}},
         {"天地盖 两色", {}, {}},  {"李氏", from, to},
         {"没有这个客户", {}, {}}, {"重复订单 第二批", from, {}},
+        // One or two Chinese characters, alone, together and with other words.
+        {"王", {}, {}},           {"恒达", {}, {}},
+        {"记 k=a", {}, {}},       {"急", from, to},
+        {"层", {}, {}},           {"宏 30", {}, {}},
+        // Words no index holds (one or two ASCII characters) and words matching most records: the
+        // newest-first walk, with and without bounds.
+        {"k", {}, {}},            {"30", from, to},
+        {"普通箱", {}, {}},       {"普通箱 cm", from, {}},
+        {"普通", {}, to},         {"inch 天地盖", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -259,36 +288,156 @@ TEST_F(CalcRecordSearchTest, IndexFollowsInsertsUpdatesDeletesAndReplacements)
     m_store.deleteByIds({"new", seeded(0).id});
     EXPECT_EQ(find("第三个名字").total, 0);
     EXPECT_EQ(find("王记").total, wang - (matches(seeded(0), {"王记"}) ? 1 : 0));
-    EXPECT_EQ(m_database.db().execAndGet("SELECT count(*) FROM calc_record_search").getInt64(),
+    EXPECT_EQ(m_database.db().execAndGet("SELECT count(*) FROM calc_record_index").getInt64(),
               m_database.db().execAndGet("SELECT count(*) FROM calc_records").getInt64());
 
     // Another program writing through plain SQL is followed too.
     testing::runSql(m_temp.file(),
                     "UPDATE calc_records SET material = 'Q=Q' WHERE id = '" + seeded(5).id + "'");
     EXPECT_EQ(ids(find("q=q")), std::vector<std::string>{seeded(5).id});
+    // The short words follow every change too, those of another program included.
+    testing::runSql(m_temp.file(), "UPDATE calc_records SET material = '瓦楞' WHERE id = '" + seeded(6).id + "'");
+    EXPECT_EQ(ids(find("瓦")), std::vector<std::string>{seeded(6).id});
+    EXPECT_EQ(ids(find("瓦楞")), std::vector<std::string>{seeded(6).id});
+    m_store.updateById(seeded(6).id, SqlRow{{"material", std::string("纸")}});
+    EXPECT_EQ(find("瓦").total, 0);
+    EXPECT_EQ(find("三个").total, 0);
+    EXPECT_EQ(m_database.db().execAndGet("SELECT count(*) FROM calc_record_index_short_log").getInt64(), 0);
 }
+
+// The kept totals against the records' own totals, each rounded to the fen and added up here, after
+// every kind of write: inserts, a replacement under the same id, updates of total and created_at,
+// deletes by id and by rowid, rows put back, damaged values and another program's plain SQL.
+TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEveryWrite)
+{
+    constexpr std::int64_t kDay = 24 * 60 * kMinute;
+    const auto reference = [&](std::optional<std::int64_t> from, std::optional<std::int64_t> to) {
+        SQLite::Statement rows(m_database.db(), "SELECT created_at, total FROM calc_records");
+        double fen = 0;
+        std::int64_t skipped = 0;
+        while (rows.executeStep()) {
+            const SQLite::Column at = rows.getColumn(0);
+            const SQLite::Column total = rows.getColumn(1);
+            const bool dated = at.getType() == SQLite::INTEGER || at.getType() == SQLite::FLOAT;
+            if (from && (!dated || at.getDouble() < static_cast<double>(*from) ||
+                         (to && at.getDouble() >= static_cast<double>(*to))))
+                continue;
+            const double value = total.getType() == SQLite::TEXT ? std::atof(total.getText()) : total.getDouble();
+            if (std::isfinite(value))
+                fen += std::round(value * 100);
+            else if (total.getType() == SQLite::FLOAT)
+                ++skipped;
+        }
+        return std::pair<double, std::int64_t>{fen / 100, skipped};
+    };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const std::optional<std::int64_t> ranges[][2] = {
+            {std::nullopt, std::nullopt},
+            {kStart, kStart + kDay},          // a day: the kept sums
+            {kStart + kDay, kStart + 32 * kDay}, // a month
+            {kStart + 90 * kMinute, kStart + 3 * kDay}, // quarter hours
+            {kStart + 7 * kMinute, kStart + kDay},      // no quarter hour: the records summed
+        };
+        for (const auto& r : ranges) {
+            const auto sum = m_store.totalSum({r[0], r[1]});
+            const auto [amount, skipped] = reference(r[0], r[1]);
+            EXPECT_EQ(sum.amount, amount) << r[0].value_or(-1) << ".." << r[1].value_or(-1);
+            EXPECT_EQ(sum.skipped, skipped) << r[0].value_or(-1);
+        }
+    };
+    // Totals whose binary sum drifts from the sum of their fen: 0.1 + 0.2, and 2.675 just below its tie.
+    const double totals[] = {0.1, 0.2, 2.675, 1.005, 256.26, 98563.44, 0.01, 1e9, 3.3};
+    for (int i = 0; i < 300; ++i) {
+        CalcRecord r = seeded(i * 13); // about nine days of records, 13 minutes apart
+        r.total = totals[i % std::size(totals)];
+        m_store.insert(r);
+    }
+    EXPECT_EQ(m_store.totalSum({kStart, kStart + kDay}).amount, reference(kStart, kStart + kDay).first);
+    check("inserted");
+    // The plain sums in fen, worked out by hand for the first day: records 0 … 110 (13·i minutes < 1440).
+    double firstDay = 0;
+    for (int i = 0; i * 13 < 1440; ++i)
+        firstDay += std::round(totals[i % std::size(totals)] * 100);
+    EXPECT_EQ(m_store.totalSum({kStart, kStart + kDay}).amount, firstDay / 100);
+
+    CalcRecord again = seeded(13);
+    again.total = 7.77;
+    m_store.insert(again); // the same id: replaces the row
+    check("replaced");
+    m_store.updateById(seeded(26).id, SqlRow{{"total", 12.34}});
+    m_store.updateById(seeded(39).id, SqlRow{{"created_at", static_cast<std::int64_t>(kStart + 40 * kDay)}});
+    check("updated");
+    const std::vector<SqlRow> kept = m_store.storedRows({seeded(52).id, seeded(65).id});
+    m_store.deleteByIds({seeded(52).id, seeded(65).id});
+    check("deleted");
+    m_store.restoreRows(kept);
+    check("restored");
+    testing::runSql(m_temp.file(), "UPDATE calc_records SET total = 9e999 WHERE id = '" + seeded(78).id + "'");
+    testing::runSql(m_temp.file(), "UPDATE calc_records SET total = '12.5' WHERE id = '" + seeded(91).id + "'");
+    testing::runSql(m_temp.file(),
+                    "UPDATE calc_records SET created_at = 'gestern' WHERE id = '" + seeded(104).id + "'");
+    testing::runSql(m_temp.file(), "UPDATE calc_records SET created_at = " + std::to_string(kStart + 5 * kDay) +
+                                       ".5 WHERE id = '" + seeded(117).id + "'");
+    check("damaged");
+    const std::int64_t rowid =
+        m_database.db().execAndGet("SELECT rowid FROM calc_records WHERE id = '" + seeded(130).id + "'").getInt64();
+    m_store.deleteRows({rowid});
+    testing::runSql(m_temp.file(), "DELETE FROM calc_records WHERE id = '" + seeded(143).id + "'");
+    check("deleted by rowid and by another program");
+    // A write rolled back leaves nothing behind.
+    {
+        SQLite::Transaction cut(m_database.db());
+        m_store.insert(seeded(5000));
+        m_store.deleteByIds({seeded(156).id});
+    }
+    check("rolled back");
+}
+
 
 TEST_F(CalcRecordSearchTest, AFileWithoutTheIndexGetsItAndKeepsItsRecordTableAndVersion)
 {
     seed(30);
-    EXPECT_EQ(find("恒达").total, expectedCount("恒达", 30)); // builds the index
-    // A file of an earlier release: no index table, no triggers.
+    // A file of an earlier release: its own index table and triggers, none of this one's.
     auto& db = m_database.db();
-    for (const char* name : {"calc_record_search_after_insert", "calc_record_search_after_update",
-                             "calc_record_search_after_delete"})
-        db.exec(std::string("DROP TRIGGER ") + name);
-    db.exec("DROP TABLE calc_record_search");
-    m_store.insert(seeded(30)); // written while the index is missing
+    for (const char* name : {"calc_record_index_after_insert", "calc_record_index_after_update",
+                             "calc_record_index_after_delete"})
+        db.exec(std::string("DROP TRIGGER IF EXISTS ") + name);
+    for (const char* name : {"calc_record_index_fts", "calc_record_index_short", "calc_record_index_short_log",
+                             "calc_record_index", "calc_record_totals"})
+        db.exec(std::string("DROP TABLE IF EXISTS ") + name);
+    db.exec("CREATE TABLE calc_record_search (record_rowid INTEGER PRIMARY KEY, id, created_at, search_text)");
+    db.exec("CREATE TRIGGER calc_record_search_after_insert AFTER INSERT ON calc_records BEGIN "
+            "INSERT OR REPLACE INTO calc_record_search VALUES (new.rowid, new.id, new.created_at, ''); END");
+    m_store.insert(seeded(30)); // written while this index is missing
 
-    EXPECT_EQ(find("恒达").total, expectedCount("恒达", 31));
-    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM calc_record_search").getInt64(), 31);
-    // Rows copied in while the triggers were gone are noticed by the counts.
-    db.exec("DROP TRIGGER calc_record_search_after_insert");
-    m_store.insert(seeded(37));
-    EXPECT_EQ(find("恒达").total, expectedCount("恒达", 31) + (matches(seeded(37), {"恒达"}) ? 1 : 0));
+    // The next start of the program builds it, and removes the earlier one.
+    {
+        AppDatabase reopened(m_database.filePath());
+        const CalcRecordStore store(reopened);
+        CalcRecordQuery query;
+        query.terms = recordSearchTerms("恒达");
+        EXPECT_EQ(store.findPage(query, 0, 300).total, expectedCount("恒达", 31));
+        EXPECT_EQ(store.totalSum().amount, 31.0);
+        auto& again = reopened.db();
+        EXPECT_EQ(again.execAndGet("SELECT count(*) FROM calc_record_index").getInt64(), 31);
+        EXPECT_EQ(again.execAndGet("SELECT count(*) FROM sqlite_master WHERE name LIKE 'calc_record_search%'")
+                      .getInt64(),
+                  0);
+        // Rows copied in while the triggers were gone are noticed by the counts at the next start.
+        again.exec("DROP TRIGGER calc_record_index_after_insert");
+        store.insert(seeded(37));
+    }
+    AppDatabase reopened(m_database.filePath());
+    const CalcRecordStore store(reopened);
+    CalcRecordQuery query;
+    query.terms = recordSearchTerms("恒达");
+    EXPECT_EQ(store.findPage(query, 0, 300).total,
+              expectedCount("恒达", 31) + (matches(seeded(37), {"恒达"}) ? 1 : 0));
+    EXPECT_EQ(store.totalSum().amount, 32.0);
 
-    EXPECT_EQ(testing::userVersion(db), db_schema::kVersion);
-    EXPECT_EQ(testing::selectRows(db, "PRAGMA table_info(calc_records)").size(), 26u);
+    EXPECT_EQ(testing::userVersion(reopened.db()), db_schema::kVersion);
+    EXPECT_EQ(testing::selectRows(reopened.db(), "PRAGMA table_info(calc_records)").size(), 26u);
 }
 
 // The full stored form of every row of a table, as SQLite's quote() writes each value with its type.

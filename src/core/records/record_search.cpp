@@ -2,6 +2,8 @@
 
 #include "core/base/text_utils.h"
 
+#include <set>
+
 namespace welmora {
 
 namespace {
@@ -60,7 +62,84 @@ std::string normalizeTerm(const std::string& word)
     return toLowerAscii(out);
 }
 
+std::vector<char32_t> codePoints(std::string_view text)
+{
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        points.push_back(codePointAt(text, i, length));
+        i += length;
+    }
+    return points;
+}
+
+void appendHex(std::string& out, char32_t cp)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[cp & 0xF]);
+        cp >>= 4;
+    } while (cp != 0);
+    out += digits;
+}
+
+// A pair's two code points stand apart by an "x", so that no pair reads as another pair or as one
+// character.
+std::string shortWord(char32_t first, const char32_t* second)
+{
+    std::string word;
+    appendHex(word, first);
+    if (second) {
+        word += 'x';
+        appendHex(word, *second);
+    }
+    return word;
+}
+
 } // namespace
+
+std::size_t codePointCount(std::string_view text)
+{
+    return codePoints(text).size();
+}
+
+std::string searchShortWords(std::string_view searchText)
+{
+    const std::vector<char32_t> points = codePoints(searchText);
+    std::set<std::string> seen;
+    std::string words;
+    const auto add = [&](std::string word) {
+        if (!seen.insert(word).second)
+            return;
+        if (!words.empty())
+            words += ' ';
+        words += word;
+    };
+    // A search word never holds white space, so no word with a blank or a line break in it is kept.
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const char32_t cp = points[i];
+        if (isUnicodeSpace(cp))
+            continue;
+        if (cp >= 0x80)
+            add(shortWord(cp, nullptr));
+        if (i + 1 < points.size() && !isUnicodeSpace(points[i + 1]) && (cp >= 0x80 || points[i + 1] >= 0x80))
+            add(shortWord(cp, &points[i + 1]));
+    }
+    return words;
+}
+
+std::string searchShortWord(std::string_view term)
+{
+    const std::vector<char32_t> points = codePoints(term);
+    if (points.empty() || points.size() > 2)
+        return {};
+    if (points.size() == 1)
+        return points[0] >= 0x80 ? shortWord(points[0], nullptr) : std::string();
+    if (points[0] < 0x80 && points[1] < 0x80)
+        return {};
+    return shortWord(points[0], &points[1]);
+}
 
 std::vector<std::string> recordSearchTerms(std::string_view query)
 {
