@@ -1,7 +1,9 @@
-// The history's search on a database of 100,000 calculations: the first page (300 rows) of the records
-// whose customer, box style, material, note or size hold the typed words, newest first, with the count
-// of all matches — what the page reads on each search. The goal is under 50 ms per search. Built once
-// under WELMORA_DATA_ROOT (or the system's temporary folder) and removed at the end.
+// The history's search on databases of 10,000, 100,000 and 1,000,000 calculations: the first page (300
+// rows) of the records whose customer, box style, material, note or size hold the typed words, newest
+// first, with the count of all matches — what the page reads on each search. The goal is under 50 ms per
+// search at every size. Each database is built once under WELMORA_DATA_ROOT (or the system's temporary
+// folder), its index as for a file of an earlier release (counter index_build_s), and removed at the end;
+// the searches run on a warm cache (the file's pages in memory). WELMORA_BENCH_SEARCH_MAX caps the sizes.
 #include "core/records/record_search.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_search.h"
@@ -13,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <unistd.h>
 
@@ -20,23 +24,23 @@ namespace {
 
 using namespace welmora;
 
-constexpr int kRecordCount = 100000;
 constexpr std::int64_t kDayMs = 86400000;
 constexpr std::int64_t kNow = 1709773500000;
 constexpr std::int64_t kSpanMs = 730 * kDayMs;
 
-std::filesystem::path benchFolder()
+std::filesystem::path benchFolder(int count)
 {
     const char* root = std::getenv("WELMORA_DATA_ROOT");
     const std::filesystem::path base =
         root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
-    return base / ("welmora-search-bench-" + std::to_string(::getpid()));
+    return base / ("welmora-search-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count));
 }
 
 struct BenchDatabase
 {
-    BenchDatabase() : folder(benchFolder()), database(folder / AppDatabase::kFileName)
+    explicit BenchDatabase(int count) : folder(benchFolder(count)), database(folder / AppDatabase::kFileName)
     {
+        database.db().exec("PRAGMA synchronous = OFF");
         const CalcRecordStore store(database);
         std::mt19937_64 random(11);
         std::uniform_int_distribution<std::int64_t> when(kNow - kSpanMs, kNow);
@@ -46,7 +50,7 @@ struct BenchDatabase
         const char* const notes[] = {"", "", "加急，周五前送到", "两色印刷", "样品", "重复订单"};
         {
             SQLite::Transaction batch(database.db());
-            for (int i = 0; i < kRecordCount; ++i) {
+            for (int i = 0; i < count; ++i) {
                 CalcRecord r;
                 r.createdAt = when(random);
                 r.id = std::to_string(r.createdAt) + "-" + std::to_string(random() & 0xffffffffu);
@@ -82,16 +86,21 @@ struct BenchDatabase
     double buildSeconds = 0;
 };
 
-BenchDatabase& benchDatabase()
+BenchDatabase& benchDatabase(int count)
 {
-    static BenchDatabase db;
-    return db;
+    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
+    auto it = databases.find(count);
+    if (it == databases.end()) {
+        databases.clear(); // one database on disk at a time
+        it = databases.emplace(count, std::make_unique<BenchDatabase>(count)).first;
+    }
+    return *it->second;
 }
 
-void runSearch(benchmark::State& state, const char* text, std::optional<std::int64_t> from = {},
+void runSearch(benchmark::State& state, int count, const char* text, std::optional<std::int64_t> from = {},
                std::optional<std::int64_t> to = {})
 {
-    BenchDatabase& db = benchDatabase();
+    BenchDatabase& db = benchDatabase(count);
     const CalcRecordStore store(db.database);
     CalcRecordQuery query;
     query.terms = recordSearchTerms(text);
@@ -107,70 +116,68 @@ void runSearch(benchmark::State& state, const char* text, std::optional<std::int
     state.counters["index_build_s"] = db.buildSeconds;
 }
 
-// One customer: a few dozen matches, every row of the index looked at.
-void BM_SearchCustomer100k(benchmark::State& state)
+void lastPageOfAll(benchmark::State& state, int count)
 {
-    runSearch(state, "王记纸业1234");
-}
-BENCHMARK(BM_SearchCustomer100k)->Unit(benchmark::kMillisecond);
-
-// A material a third of the records have: the most matches to sort and the full first page to read.
-void BM_SearchCommonMaterial100k(benchmark::State& state)
-{
-    runSearch(state, "a=a");
-}
-BENCHMARK(BM_SearchCommonMaterial100k)->Unit(benchmark::kMillisecond);
-
-// Two words, one of them a note.
-void BM_SearchTwoWords100k(benchmark::State& state)
-{
-    runSearch(state, "恒达 加急");
-}
-BENCHMARK(BM_SearchTwoWords100k)->Unit(benchmark::kMillisecond);
-
-// A size as typed with an x.
-void BM_SearchSize100k(benchmark::State& state)
-{
-    runSearch(state, "30x20");
-}
-BENCHMARK(BM_SearchSize100k)->Unit(benchmark::kMillisecond);
-
-// Nothing matches: the whole index read for nothing.
-void BM_SearchNoMatch100k(benchmark::State& state)
-{
-    runSearch(state, "没有这个客户");
-}
-BENCHMARK(BM_SearchNoMatch100k)->Unit(benchmark::kMillisecond);
-
-// A word within one month.
-void BM_SearchWordInMonth100k(benchmark::State& state)
-{
-    runSearch(state, "宏发", kNow - 30 * kDayMs, kNow);
-}
-BENCHMARK(BM_SearchWordInMonth100k)->Unit(benchmark::kMillisecond);
-
-// A month without words: the created_at index alone.
-void BM_DateRangeOnly100k(benchmark::State& state)
-{
-    runSearch(state, "", kNow - 30 * kDayMs, kNow);
-}
-BENCHMARK(BM_DateRangeOnly100k)->Unit(benchmark::kMillisecond);
-
-// The last page of the whole list, as reached by scrolling to the end.
-void BM_LastPageOfAll100k(benchmark::State& state)
-{
-    BenchDatabase& db = benchDatabase();
+    BenchDatabase& db = benchDatabase(count);
     const CalcRecordStore store(db.database);
     for (auto _ : state) {
-        const CalcRecordPage page = store.findPage({}, kRecordCount - 300, 300);
+        const CalcRecordPage page = store.findPage({}, count - 300, 300);
         if (page.records.size() != 300) {
             state.SkipWithError("wrong page");
             break;
         }
     }
 }
-BENCHMARK(BM_LastPageOfAll100k)->Unit(benchmark::kMillisecond);
+
+// The query kinds of the page, each with what it asks of the index.
+struct SearchCase
+{
+    const char* name;
+    const char* text;
+    bool lastMonth = false;
+};
+const SearchCase kCases[] = {
+    {"Customer", "王记纸业1234"},  // one customer: a few dozen matches
+    {"CommonMaterial", "a=a"},     // a third of the records: the newest-first walk
+    {"TwoWords", "恒达 加急"},     // two words, one of them a note
+    {"Size", "30x20"},             // a size as typed with an x
+    {"OneChinese", "鑫"},          // one Chinese character
+    {"TwoChinese", "华美"},        // two Chinese characters
+    {"NoMatch", "没有这个客户"},   // nothing matches
+    {"WordInMonth", "宏发", true}, // a word within one month
+    {"DateRangeOnly", "", true},   // a month without words: the created_at index alone
+};
+
+std::string sizeName(int count)
+{
+    return count >= 1000000 ? std::to_string(count / 1000000) + "M" : std::to_string(count / 1000) + "k";
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const char* cap = std::getenv("WELMORA_BENCH_SEARCH_MAX");
+    const int max = cap && *cap ? std::atoi(cap) : 1000000;
+    for (int count : {10000, 100000, 1000000}) {
+        if (count > max)
+            continue;
+        for (const SearchCase& c : kCases) {
+            benchmark::RegisterBenchmark(("BM_Search" + std::string(c.name) + sizeName(count)).c_str(),
+                                         [c, count](benchmark::State& state) {
+                                             if (c.lastMonth)
+                                                 runSearch(state, count, c.text, kNow - 30 * kDayMs, kNow);
+                                             else
+                                                 runSearch(state, count, c.text);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark(("BM_LastPageOfAll" + sizeName(count)).c_str(),
+                                     [count](benchmark::State& state) { lastPageOfAll(state, count); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

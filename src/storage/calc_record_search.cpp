@@ -1,10 +1,9 @@
 #include "calc_record_search.h"
 
 #include "app_database.h"
+#include "core/records/record_search.h"
 #include "record_table.h"
 #include "storage_error.h"
-
-#include "core/records/record_search.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -96,22 +95,23 @@ std::string bucketSql(const std::string& at)
 {
     const std::string ms = std::to_string(kBucketMs);
     return "(CASE WHEN typeof(" + at + ") IN ('integer', 'real') THEN CAST(" + at + " / " + ms +
-           " AS INTEGER) - (" + at + " < 0 AND CAST(" + at + " / " + ms + " AS INTEGER) * " + ms + " != " + at +
-           ") ELSE " + std::to_string(kUndatedBucket) + " END)";
+           " AS INTEGER) - (" + at + " < 0 AND CAST(" + at + " / " + ms + " AS INTEGER) * " + ms +
+           " != " + at + ") ELSE " + std::to_string(kUndatedBucket) + " END)";
 }
 
 // Adds one row's total (sign 1) or takes it away (sign -1) in its quarter hour and in the row of all.
 std::string totalsChangeSql(const std::string& prefix, int sign)
 {
     const std::string s = sign > 0 ? "" : "-";
-    const std::string values = s + fenSql(prefix + "total") + ", " + s + skippedSql(prefix + "total") + ", " +
-                               std::to_string(sign);
+    const std::string values =
+        s + fenSql(prefix + "total") + ", " + s + skippedSql(prefix + "total") + ", " + std::to_string(sign);
     const std::string upsert = " ON CONFLICT(bucket) DO UPDATE SET fen = fen + excluded.fen, skipped = "
                                "skipped + excluded.skipped, count = count + excluded.count;";
-    return std::string("INSERT INTO ") + CalcRecordSearch::kTotalsTable + " (bucket, fen, skipped, count) VALUES (" +
-           bucketSql(prefix + "created_at") + ", " + values + ")" + upsert + " INSERT INTO " +
-           CalcRecordSearch::kTotalsTable + " (bucket, fen, skipped, count) VALUES (" + std::to_string(kAllBucket) +
-           ", " + values + ")" + upsert;
+    return std::string("INSERT INTO ") + CalcRecordSearch::kTotalsTable +
+           " (bucket, fen, skipped, count) VALUES (" + bucketSql(prefix + "created_at") + ", " + values +
+           ")" + upsert + " INSERT INTO " + CalcRecordSearch::kTotalsTable +
+           " (bucket, fen, skipped, count) VALUES (" + std::to_string(kAllBucket) + ", " + values + ")" +
+           upsert;
 }
 
 // An FTS5 phrase holding the text as it is.
@@ -142,7 +142,8 @@ void sortNewestFirst(std::vector<Match>& matches)
 
 std::int64_t sortKey(const SQLite::Column& createdAt)
 {
-    return createdAt.getType() == SQLite::INTEGER ? createdAt.getInt64() : std::numeric_limits<std::int64_t>::max();
+    return createdAt.getType() == SQLite::INTEGER ? createdAt.getInt64()
+                                                  : std::numeric_limits<std::int64_t>::max();
 }
 
 // A statement's text and the values it binds, in order.
@@ -167,10 +168,10 @@ CalcRecordSearch::CalcRecordSearch(AppDatabase& database) : m_database(database)
 
 bool CalcRecordSearch::isComplete(SQLite::Database& db) const
 {
-    const char* const names[] = {kTable,          kFtsTable,      kShortTable,    kShortLogTable,
-                                 kTotalsTable,    kIdIndex,       kCreatedAtIndex, kUndatedIndex,
-                                 kInsertTrigger,  kUpdateTrigger, kDeleteTrigger, kIndexInsertTrigger,
-                                 kIndexDeleteTrigger};
+    const char* const names[] = {
+        kTable,         kFtsTable,           kShortTable,        kShortLogTable, kTotalsTable,
+        kIdIndex,       kCreatedAtIndex,     kUndatedIndex,      kInsertTrigger, kUpdateTrigger,
+        kDeleteTrigger, kIndexInsertTrigger, kIndexDeleteTrigger};
     std::string sql = "SELECT count(*) FROM sqlite_master WHERE name IN (";
     for (std::size_t i = 0; i < std::size(names); ++i)
         sql += i ? ", ?" : "?";
@@ -183,9 +184,10 @@ bool CalcRecordSearch::isComplete(SQLite::Database& db) const
         return false;
     // Rows written while the triggers were missing (a copy from another file) show as a difference in
     // the counts.
-    SQLite::Statement counts(db, std::string("SELECT (SELECT count(*) FROM calc_records) = (SELECT count(*) FROM ") +
-                                     kTable + ") AND (SELECT count(*) FROM calc_records) = coalesce((SELECT count FROM " +
-                                     kTotalsTable + " WHERE bucket = " + std::to_string(kAllBucket) + "), 0)");
+    SQLite::Statement counts(
+        db, std::string("SELECT (SELECT count(*) FROM calc_records) = (SELECT count(*) FROM ") + kTable +
+                ") AND (SELECT count(*) FROM calc_records) = coalesce((SELECT count FROM " + kTotalsTable +
+                " WHERE bucket = " + std::to_string(kAllBucket) + "), 0)");
     counts.executeStep();
     return counts.getColumn(0).getInt() == 1;
 }
@@ -215,8 +217,9 @@ void CalcRecordSearch::rebuild(SQLite::Database& db, const std::function<void(do
     // No constraint that a record could break: a trigger that failed would fail the record's own write.
     db.exec(std::string("CREATE TABLE ") + kTable +
             " (record_rowid INTEGER PRIMARY KEY, id, created_at, search_text, total)");
-    db.exec(std::string("INSERT INTO ") + kTable + " (record_rowid, id, created_at, search_text, total) SELECT " +
-            searchRowSql("") + " FROM calc_records");
+    db.exec(std::string("INSERT INTO ") + kTable +
+            " (record_rowid, id, created_at, search_text, total) SELECT " + searchRowSql("") +
+            " FROM calc_records");
     report(0.15);
     db.exec(std::string("CREATE INDEX ") + kIdIndex + " ON " + kTable + "(id)");
     db.exec(std::string("CREATE INDEX ") + kCreatedAtIndex + " ON " + kTable + "(created_at)");
@@ -227,7 +230,8 @@ void CalcRecordSearch::rebuild(SQLite::Database& db, const std::function<void(do
             "', content_rowid='record_rowid', tokenize='trigram case_sensitive 1')");
     db.exec(std::string("INSERT INTO ") + kFtsTable + "(" + kFtsTable + ") VALUES ('rebuild')");
     report(0.6);
-    db.exec(std::string("CREATE VIRTUAL TABLE ") + kShortTable + " USING fts5(words, content='', tokenize='ascii')");
+    db.exec(std::string("CREATE VIRTUAL TABLE ") + kShortTable +
+            " USING fts5(words, content='', tokenize='ascii')");
     db.exec(std::string("CREATE TABLE ") + kShortLogTable +
             " (seq INTEGER PRIMARY KEY, record_rowid INTEGER NOT NULL, added INTEGER NOT NULL, search_text)");
     {
@@ -235,7 +239,8 @@ void CalcRecordSearch::rebuild(SQLite::Database& db, const std::function<void(do
         count.executeStep();
         const double rows = std::max<double>(1.0, static_cast<double>(count.getColumn(0).getInt64()));
         SQLite::Statement read(db, std::string("SELECT record_rowid, search_text FROM ") + kTable);
-        SQLite::Statement write(db, std::string("INSERT INTO ") + kShortTable + " (rowid, words) VALUES (?, ?)");
+        SQLite::Statement write(db,
+                                std::string("INSERT INTO ") + kShortTable + " (rowid, words) VALUES (?, ?)");
         std::int64_t done = 0;
         while (read.executeStep()) {
             const std::string words = searchShortWords(read.getColumn(1).getString());
@@ -249,8 +254,9 @@ void CalcRecordSearch::rebuild(SQLite::Database& db, const std::function<void(do
                 report(0.6 + 0.3 * static_cast<double>(done) / rows);
         }
     }
-    db.exec(std::string("CREATE TABLE ") + kTotalsTable +
-            " (bucket INTEGER PRIMARY KEY, fen REAL NOT NULL, skipped INTEGER NOT NULL, count INTEGER NOT NULL)");
+    db.exec(
+        std::string("CREATE TABLE ") + kTotalsTable +
+        " (bucket INTEGER PRIMARY KEY, fen REAL NOT NULL, skipped INTEGER NOT NULL, count INTEGER NOT NULL)");
     db.exec(std::string("INSERT INTO ") + kTotalsTable + " (bucket, fen, skipped, count) SELECT " +
             bucketSql("created_at") + " AS b, total(" + fenSql("total") + "), total(" + skippedSql("total") +
             "), count(*) FROM calc_records GROUP BY b");
@@ -264,22 +270,27 @@ void CalcRecordSearch::rebuild(SQLite::Database& db, const std::function<void(do
     const std::string insertRow = std::string("INSERT INTO ") + kTable +
                                   " (record_rowid, id, created_at, search_text, total) VALUES (" +
                                   searchRowSql("new.") + ");";
-    db.exec(std::string("CREATE TRIGGER ") + kInsertTrigger + " AFTER INSERT ON calc_records BEGIN DELETE FROM " +
-            kTable + " WHERE record_rowid = new.rowid OR id = new.id; " + insertRow + " END");
-    db.exec(std::string("CREATE TRIGGER ") + kUpdateTrigger + " AFTER UPDATE ON calc_records BEGIN DELETE FROM " +
-            kTable + " WHERE record_rowid = old.rowid OR record_rowid = new.rowid OR id = new.id; " + insertRow +
+    db.exec(std::string("CREATE TRIGGER ") + kInsertTrigger +
+            " AFTER INSERT ON calc_records BEGIN DELETE FROM " + kTable +
+            " WHERE record_rowid = new.rowid OR id = new.id; " + insertRow + " END");
+    db.exec(std::string("CREATE TRIGGER ") + kUpdateTrigger +
+            " AFTER UPDATE ON calc_records BEGIN DELETE FROM " + kTable +
+            " WHERE record_rowid = old.rowid OR record_rowid = new.rowid OR id = new.id; " + insertRow +
             " END");
-    db.exec(std::string("CREATE TRIGGER ") + kDeleteTrigger + " AFTER DELETE ON calc_records BEGIN DELETE FROM " +
-            kTable + " WHERE record_rowid = old.rowid; END");
+    db.exec(std::string("CREATE TRIGGER ") + kDeleteTrigger +
+            " AFTER DELETE ON calc_records BEGIN DELETE FROM " + kTable +
+            " WHERE record_rowid = old.rowid; END");
     // The indexes follow the index table's own rows: its rows are only ever inserted and deleted.
     db.exec(std::string("CREATE TRIGGER ") + kIndexInsertTrigger + " AFTER INSERT ON " + kTable +
-            " BEGIN INSERT INTO " + kFtsTable + " (rowid, search_text) VALUES (new.record_rowid, new.search_text); " +
-            "INSERT INTO " + kShortLogTable + " (record_rowid, added, search_text) VALUES (new.record_rowid, 1, " +
+            " BEGIN INSERT INTO " + kFtsTable +
+            " (rowid, search_text) VALUES (new.record_rowid, new.search_text); " + "INSERT INTO " +
+            kShortLogTable + " (record_rowid, added, search_text) VALUES (new.record_rowid, 1, " +
             "new.search_text); " + totalsChangeSql("new.", 1) + " END");
     db.exec(std::string("CREATE TRIGGER ") + kIndexDeleteTrigger + " AFTER DELETE ON " + kTable +
             " BEGIN INSERT INTO " + kFtsTable + " (" + kFtsTable +
             ", rowid, search_text) VALUES ('delete', old.record_rowid, old.search_text); " + "INSERT INTO " +
-            kShortLogTable + " (record_rowid, added, search_text) VALUES (old.record_rowid, 0, old.search_text); " +
+            kShortLogTable +
+            " (record_rowid, added, search_text) VALUES (old.record_rowid, 0, old.search_text); " +
             totalsChangeSql("old.", -1) + " END");
     transaction.commit();
     report(1.0);
@@ -305,9 +316,10 @@ bool CalcRecordSearch::applyShortLog(SQLite::Database& db) const
         return true;
     try {
         SQLite::Transaction transaction(db);
-        SQLite::Statement read(db, std::string("SELECT seq, record_rowid, added, search_text FROM ") + kShortLogTable +
-                                       " ORDER BY seq");
-        SQLite::Statement add(db, std::string("INSERT INTO ") + kShortTable + " (rowid, words) VALUES (?, ?)");
+        SQLite::Statement read(db, std::string("SELECT seq, record_rowid, added, search_text FROM ") +
+                                       kShortLogTable + " ORDER BY seq");
+        SQLite::Statement add(db,
+                              std::string("INSERT INTO ") + kShortTable + " (rowid, words) VALUES (?, ?)");
         SQLite::Statement remove(db, std::string("INSERT INTO ") + kShortTable + " (" + kShortTable +
                                          ", rowid, words) VALUES ('delete', ?, ?)");
         std::int64_t last = 0;
@@ -370,8 +382,8 @@ CalcRecordSearchPage CalcRecordSearch::findPage(const CalcRecordQuery& query, st
             candidateTexts.push_back(join(phrases));
         }
         if (!shortWords.empty()) {
-            candidates += std::string(candidates.empty() ? "" : " INTERSECT ") + "SELECT rowid FROM " + kShortTable +
-                          " WHERE " + kShortTable + " MATCH ?";
+            candidates += std::string(candidates.empty() ? "" : " INTERSECT ") + "SELECT rowid FROM " +
+                          kShortTable + " WHERE " + kShortTable + " MATCH ?";
             candidateTexts.push_back(join(shortWords));
         }
 
@@ -425,8 +437,8 @@ CalcRecordSearchPage CalcRecordSearch::findPage(const CalcRecordQuery& query, st
         std::vector<Match> undated;
         {
             SQLite::Statement read(db, std::string("SELECT record_rowid FROM ") + kTable + " INDEXED BY " +
-                                           kUndatedIndex + " WHERE typeof(created_at) != 'integer'" + filter.text +
-                                           " ORDER BY record_rowid DESC");
+                                           kUndatedIndex + " WHERE typeof(created_at) != 'integer'" +
+                                           filter.text + " ORDER BY record_rowid DESC");
             int index = 1;
             filter.bindTo(read, index);
             while (read.executeStep())
@@ -444,7 +456,8 @@ CalcRecordSearchPage CalcRecordSearch::findPage(const CalcRecordQuery& query, st
         const std::int64_t wanted = limit - static_cast<std::int64_t>(page.rowids.size());
         if (wanted > 0) {
             SQLite::Statement read(db, std::string("SELECT record_rowid FROM ") + kTable + " INDEXED BY " +
-                                           kCreatedAtIndex + " WHERE typeof(created_at) = 'integer'" + filter.text +
+                                           kCreatedAtIndex + " WHERE typeof(created_at) = 'integer'" +
+                                           filter.text +
                                            " ORDER BY created_at DESC, record_rowid DESC LIMIT ? OFFSET ?");
             int index = 1;
             filter.bindTo(read, index);
@@ -458,12 +471,48 @@ CalcRecordSearchPage CalcRecordSearch::findPage(const CalcRecordQuery& query, st
         // candidates (or, without any, every record) tested one by one.
         const bool exactCandidates = candidateCount >= 0 && !query.fromCreatedAt && !query.toCreatedAt &&
                                      phrases.size() + shortWords.size() == query.terms.size();
+        // With bounds and every word an indexed one: the candidates that are among the range's rows,
+        // both sets read from their indexes, no search text read.
+        const bool indexedBounded = candidateCount >= 0 && (query.fromCreatedAt || query.toCreatedAt) &&
+                                    phrases.size() + shortWords.size() == query.terms.size();
         if (exactCandidates) {
             page.total = candidateCount;
+        } else if (indexedBounded) {
+            Sql bounds;
+            if (query.fromCreatedAt) {
+                bounds.text += " AND created_at >= ?";
+                bounds.numbers.push_back(*query.fromCreatedAt);
+            }
+            if (query.toCreatedAt) {
+                bounds.text += " AND created_at < ?";
+                bounds.numbers.push_back(*query.toCreatedAt);
+            }
+            // Both lists read here and counted against each other: SQLite would look every rowid of the
+            // range up in the full-text index instead.
+            std::vector<std::int64_t> inRange;
+            {
+                SQLite::Statement read(db, std::string("SELECT record_rowid FROM ") + kTable +
+                                               " INDEXED BY " + kCreatedAtIndex + " WHERE 1" + bounds.text);
+                int index = 1;
+                bounds.bindTo(read, index);
+                while (read.executeStep())
+                    inRange.push_back(read.getColumn(0).getInt64());
+            }
+            std::sort(inRange.begin(), inRange.end());
+            SQLite::Statement read(db, candidates);
+            int index = 1;
+            for (const auto& t : candidateTexts)
+                read.bind(index++, t);
+            std::int64_t total = 0;
+            while (read.executeStep())
+                total +=
+                    std::binary_search(inRange.begin(), inRange.end(), read.getColumn(0).getInt64()) ? 1 : 0;
+            page.total = total;
         } else {
-            SQLite::Statement count(db, std::string("SELECT count(*) FROM ") + kTable + " WHERE 1" +
-                                            (candidates.empty() ? "" : " AND record_rowid IN (" + candidates + ")") +
-                                            filter.text);
+            SQLite::Statement count(
+                db, std::string("SELECT count(*) FROM ") + kTable + " WHERE 1" +
+                        (candidates.empty() ? "" : " AND record_rowid IN (" + candidates + ")") +
+                        filter.text);
             int index = 1;
             for (const auto& t : candidateTexts)
                 count.bind(index++, t);
@@ -489,10 +538,10 @@ std::optional<CalcRecordTotal> CalcRecordSearch::keptTotal(std::optional<std::in
     auto& db = m_database.db();
     return runStatement("统计金额", [&] {
         std::optional<CalcRecordTotal> total;
-        SQLite::Statement read(db, all ? std::string("SELECT total(fen), total(skipped) FROM ") + kTotalsTable +
-                                             " WHERE bucket = " + std::to_string(kAllBucket)
-                                       : std::string("SELECT total(fen), total(skipped) FROM ") + kTotalsTable +
-                                             " WHERE bucket >= ? AND bucket < ?");
+        SQLite::Statement read(db, all ? std::string("SELECT total(fen), total(skipped) FROM ") +
+                                             kTotalsTable + " WHERE bucket = " + std::to_string(kAllBucket)
+                                       : std::string("SELECT total(fen), total(skipped) FROM ") +
+                                             kTotalsTable + " WHERE bucket >= ? AND bucket < ?");
         if (!all) {
             read.bind(1, static_cast<int64_t>(*fromCreatedAt / kBucketMs));
             read.bind(2, static_cast<int64_t>(*toCreatedAt / kBucketMs));

@@ -54,8 +54,8 @@ struct CalcRecordTotal
 // - calc_record_index_short: an FTS5 index of the short words (searchShortWords): every character that is not
 //   ASCII and every pair of characters with one such in it, so that one or two Chinese characters ("王",
 //   "华东") are looked up too. Its words are made by the program, not by SQLite, so the triggers only log
-//   what changed (calc_record_index_short_log, in the records' transaction) and the next search that needs the
-//   short words applies the log first; index and log together always match the records.
+//   what changed (calc_record_index_short_log, in the records' transaction) and the next search that needs
+//   the short words applies the log first; index and log together always match the records.
 // - calc_record_totals: per quarter hour of created_at (every time zone's midnight falls on one) the sum
 //   of the totals in fen and the count of totals that are not finite, and one row for all records.
 //
@@ -85,7 +85,8 @@ public:
     void ensure(const std::function<void(double fraction)>& progress = {}) const;
     // The page of the records whose search text holds every term, newest first (created_at, then
     // rowid, descending; a created_at that is not an integer first). The query must have terms.
-    CalcRecordSearchPage findPage(const CalcRecordQuery& query, std::int64_t offset, std::int64_t limit) const;
+    CalcRecordSearchPage findPage(const CalcRecordQuery& query, std::int64_t offset,
+                                  std::int64_t limit) const;
     // Every match, newest first.
     std::vector<std::int64_t> matchingRowids(const CalcRecordQuery& query) const;
     // The kept totals of a range whose bounds fall on quarter hours, or of all records; nullopt for

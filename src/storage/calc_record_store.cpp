@@ -1,6 +1,7 @@
 #include "calc_record_store.h"
 
 #include "app_database.h"
+#include "storage_error.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -55,8 +56,15 @@ void CalcRecordStore::updateById(const std::string& id, const SqlRow& values) co
 CalcRecordStore::TotalSum CalcRecordStore::totalSum(const CreatedAtRange& range) const
 {
     const CalcRecordSearch search(m_database);
-    search.ensure();
-    if (const auto kept = search.keptTotal(range.fromCreatedAt, range.toCreatedAt))
+    std::optional<CalcRecordTotal> kept;
+    try {
+        search.ensure();
+        kept = search.keptTotal(range.fromCreatedAt, range.toCreatedAt);
+    } catch (const DatabaseReadOnlyError&) {
+        // A file that cannot be written cannot get its kept sums: its records are summed instead.
+    } catch (const DatabaseBusyError&) {
+    }
+    if (kept)
         return {kept->amount, kept->skipped};
     // A range whose bounds are no quarter hours: the records themselves, summed the same way.
     auto& db = m_database.db();
@@ -67,10 +75,11 @@ CalcRecordStore::TotalSum CalcRecordStore::totalSum(const CreatedAtRange& range)
             if (range.toCreatedAt)
                 where += " AND created_at < ?";
         }
-        SQLite::Statement query(db, "SELECT total(CASE WHEN abs(total) < 9e999 THEN round(total * 100) END), "
-                                    "total(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 END) "
-                                    "FROM calc_records" +
-                                        where);
+        SQLite::Statement query(db,
+                                "SELECT total(CASE WHEN abs(total) < 9e999 THEN round(total * 100) END), "
+                                "total(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 END) "
+                                "FROM calc_records" +
+                                    where);
         if (range.fromCreatedAt) {
             query.bind(1, static_cast<int64_t>(*range.fromCreatedAt));
             if (range.toCreatedAt)

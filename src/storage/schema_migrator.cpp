@@ -186,8 +186,8 @@ bool isOwnTable(const std::string& name)
     return name == db_schema::kCalcRecords || name == db_schema::kDraftRecords ||
            name == db_schema::kOrderRecords || name == db_schema::kCalcRecordsBackup ||
            name == CalcRecordSearch::kTable || name == CalcRecordSearch::kOldTable ||
-           name.rfind(std::string(CalcRecordSearch::kTable) + "_", 0) == 0 || name == CalcRecordSearch::kTotalsTable ||
-           name == OrderNumberStore::kTable ||
+           name.rfind(std::string(CalcRecordSearch::kTable) + "_", 0) == 0 ||
+           name == CalcRecordSearch::kTotalsTable || name == OrderNumberStore::kTable ||
            name == GradeLibraryStore::kPaperTable || name == GradeLibraryStore::kFluteTable ||
            name == GradeLibraryStore::kGradeTable || name == GradeLibraryStore::kLayerTable;
 }

@@ -177,7 +177,8 @@ TEST(RecordSearchShortWords, CharactersAndPairsWithOneBeyondAsciiWithinALine)
         const char* term;
         const char* word;
     } cases[] = {
-        {"华", "534e"}, {"华东", "534ex4e1c"}, {"c层", "63x5c42"}, {"ab", ""}, {"k", ""}, {"华东电", ""}, {"", ""},
+        {"华", "534e"}, {"华东", "534ex4e1c"}, {"c层", "63x5c42"}, {"ab", ""},
+        {"k", ""},      {"华东电", ""},        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(searchShortWord(c.term), c.word) << c.term;
@@ -208,20 +209,31 @@ TEST_F(CalcRecordSearchTest, SearchOverAHundredThousandRecordsFindsExactlyTheMat
         std::optional<std::int64_t> from;
         std::optional<std::int64_t> to;
     } cases[] = {
-        {"王记纸业12", {}, {}},   {"k=k", {}, {}},
-        {"加急 acme", {}, {}},    {"30x20", {}, {}},
-        {"30.5*", {}, {}},        {"=1+2", {}, {}},
-        {"天地盖 两色", {}, {}},  {"李氏", from, to},
-        {"没有这个客户", {}, {}}, {"重复订单 第二批", from, {}},
+        {"王记纸业12", {}, {}},
+        {"k=k", {}, {}},
+        {"加急 acme", {}, {}},
+        {"30x20", {}, {}},
+        {"30.5*", {}, {}},
+        {"=1+2", {}, {}},
+        {"天地盖 两色", {}, {}},
+        {"李氏", from, to},
+        {"没有这个客户", {}, {}},
+        {"重复订单 第二批", from, {}},
         // One or two Chinese characters, alone, together and with other words.
-        {"王", {}, {}},           {"恒达", {}, {}},
-        {"记 k=a", {}, {}},       {"急", from, to},
-        {"层", {}, {}},           {"宏 30", {}, {}},
+        {"王", {}, {}},
+        {"恒达", {}, {}},
+        {"记 k=a", {}, {}},
+        {"急", from, to},
+        {"层", {}, {}},
+        {"宏 30", {}, {}},
         // Words no index holds (one or two ASCII characters) and words matching most records: the
         // newest-first walk, with and without bounds.
-        {"k", {}, {}},            {"30", from, to},
-        {"普通箱", {}, {}},       {"普通箱 cm", from, {}},
-        {"普通", {}, to},         {"inch 天地盖", {}, {}},
+        {"k", {}, {}},
+        {"30", from, to},
+        {"普通箱", {}, {}},
+        {"普通箱 cm", from, {}},
+        {"普通", {}, to},
+        {"inch 天地盖", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -296,7 +308,8 @@ TEST_F(CalcRecordSearchTest, IndexFollowsInsertsUpdatesDeletesAndReplacements)
                     "UPDATE calc_records SET material = 'Q=Q' WHERE id = '" + seeded(5).id + "'");
     EXPECT_EQ(ids(find("q=q")), std::vector<std::string>{seeded(5).id});
     // The short words follow every change too, those of another program included.
-    testing::runSql(m_temp.file(), "UPDATE calc_records SET material = '瓦楞' WHERE id = '" + seeded(6).id + "'");
+    testing::runSql(m_temp.file(),
+                    "UPDATE calc_records SET material = '瓦楞' WHERE id = '" + seeded(6).id + "'");
     EXPECT_EQ(ids(find("瓦")), std::vector<std::string>{seeded(6).id});
     EXPECT_EQ(ids(find("瓦楞")), std::vector<std::string>{seeded(6).id});
     m_store.updateById(seeded(6).id, SqlRow{{"material", std::string("纸")}});
@@ -322,7 +335,8 @@ TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEvery
             if (from && (!dated || at.getDouble() < static_cast<double>(*from) ||
                          (to && at.getDouble() >= static_cast<double>(*to))))
                 continue;
-            const double value = total.getType() == SQLite::TEXT ? std::atof(total.getText()) : total.getDouble();
+            const double value =
+                total.getType() == SQLite::TEXT ? std::atof(total.getText()) : total.getDouble();
             if (std::isfinite(value))
                 fen += std::round(value * 100);
             else if (total.getType() == SQLite::FLOAT)
@@ -334,8 +348,8 @@ TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEvery
         SCOPED_TRACE(step);
         const std::optional<std::int64_t> ranges[][2] = {
             {std::nullopt, std::nullopt},
-            {kStart, kStart + kDay},          // a day: the kept sums
-            {kStart + kDay, kStart + 32 * kDay}, // a month
+            {kStart, kStart + kDay},                    // a day: the kept sums
+            {kStart + kDay, kStart + 32 * kDay},        // a month
             {kStart + 90 * kMinute, kStart + 3 * kDay}, // quarter hours
             {kStart + 7 * kMinute, kStart + kDay},      // no quarter hour: the records summed
         };
@@ -373,15 +387,20 @@ TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEvery
     check("deleted");
     m_store.restoreRows(kept);
     check("restored");
-    testing::runSql(m_temp.file(), "UPDATE calc_records SET total = 9e999 WHERE id = '" + seeded(78).id + "'");
-    testing::runSql(m_temp.file(), "UPDATE calc_records SET total = '12.5' WHERE id = '" + seeded(91).id + "'");
+    testing::runSql(m_temp.file(),
+                    "UPDATE calc_records SET total = 9e999 WHERE id = '" + seeded(78).id + "'");
+    testing::runSql(m_temp.file(),
+                    "UPDATE calc_records SET total = '12.5' WHERE id = '" + seeded(91).id + "'");
     testing::runSql(m_temp.file(),
                     "UPDATE calc_records SET created_at = 'gestern' WHERE id = '" + seeded(104).id + "'");
-    testing::runSql(m_temp.file(), "UPDATE calc_records SET created_at = " + std::to_string(kStart + 5 * kDay) +
-                                       ".5 WHERE id = '" + seeded(117).id + "'");
+    testing::runSql(m_temp.file(),
+                    "UPDATE calc_records SET created_at = " + std::to_string(kStart + 5 * kDay) +
+                        ".5 WHERE id = '" + seeded(117).id + "'");
     check("damaged");
     const std::int64_t rowid =
-        m_database.db().execAndGet("SELECT rowid FROM calc_records WHERE id = '" + seeded(130).id + "'").getInt64();
+        m_database.db()
+            .execAndGet("SELECT rowid FROM calc_records WHERE id = '" + seeded(130).id + "'")
+            .getInt64();
     m_store.deleteRows({rowid});
     testing::runSql(m_temp.file(), "DELETE FROM calc_records WHERE id = '" + seeded(143).id + "'");
     check("deleted by rowid and by another program");
@@ -394,7 +413,6 @@ TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEvery
     check("rolled back");
 }
 
-
 TEST_F(CalcRecordSearchTest, AFileWithoutTheIndexGetsItAndKeepsItsRecordTableAndVersion)
 {
     seed(30);
@@ -403,10 +421,11 @@ TEST_F(CalcRecordSearchTest, AFileWithoutTheIndexGetsItAndKeepsItsRecordTableAnd
     for (const char* name : {"calc_record_index_after_insert", "calc_record_index_after_update",
                              "calc_record_index_after_delete"})
         db.exec(std::string("DROP TRIGGER IF EXISTS ") + name);
-    for (const char* name : {"calc_record_index_fts", "calc_record_index_short", "calc_record_index_short_log",
-                             "calc_record_index", "calc_record_totals"})
+    for (const char* name : {"calc_record_index_fts", "calc_record_index_short",
+                             "calc_record_index_short_log", "calc_record_index", "calc_record_totals"})
         db.exec(std::string("DROP TABLE IF EXISTS ") + name);
-    db.exec("CREATE TABLE calc_record_search (record_rowid INTEGER PRIMARY KEY, id, created_at, search_text)");
+    db.exec(
+        "CREATE TABLE calc_record_search (record_rowid INTEGER PRIMARY KEY, id, created_at, search_text)");
     db.exec("CREATE TRIGGER calc_record_search_after_insert AFTER INSERT ON calc_records BEGIN "
             "INSERT OR REPLACE INTO calc_record_search VALUES (new.rowid, new.id, new.created_at, ''); END");
     m_store.insert(seeded(30)); // written while this index is missing

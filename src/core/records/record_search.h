@@ -17,9 +17,10 @@ std::size_t codePointCount(std::string_view text);
 
 // The short-word index of a search text: one word a search of one or two characters looks up, for
 // each character that is not ASCII and each pair of neighbouring characters of which one is not ASCII,
-// within one word of the text (never across white space or a line break). A word is the hexadecimal code points of its characters, a pair's two
-// apart by an "x" ("华" is "534e", "华东" is "534ex4e1c"), so that the index's plain ASCII tokenizer
-// reads every word whole whatever the characters are. Words are separated by one blank; each occurs once.
+// within one word of the text (never across white space or a line break). A word is the hexadecimal code
+// points of its characters, a pair's two apart by an "x" ("华" is "534e", "华东" is "534ex4e1c"), so that the
+// index's plain ASCII tokenizer reads every word whole whatever the characters are. Words are separated by
+// one blank; each occurs once.
 std::string searchShortWords(std::string_view searchText);
 
 // The word searchShortWords gives for a search word of one or two characters of which one is not
