@@ -54,6 +54,8 @@ GOALS = [
     (r"^order_sheet_bench/", "ms", 300.0, None),
     (r"^batch_bench/BM_BatchPreview10k$", "ms", 1000.0, None),
     (r"^batch_bench/BM_BatchSave10k$", "ms", 2000.0, None),
+    # A list of a million boxes is read, calculated and written a part at a time.
+    (r"^memory: welmora batch of 1,000,000 rows", "mib", 200.0, None),
 ]
 
 # How the table names each floor beside a figure.
@@ -389,6 +391,39 @@ def benchmark_figures():
 
 # ---------------------------------------------------------------- table
 
+def batch_memory_figures():
+    """Peak RSS of `welmora batch` over a list of 1,000,000 boxes (some 25 MB), to JSON Lines and to a
+    CSV file: the rows are read, calculated and written a part at a time."""
+    cli = os.path.join(BIN, "welmora") if os.path.exists(os.path.join(BIN, "welmora")) else os.path.join(
+        BUILD, "src", "cli", "welmora")
+    rows = 1_000_000
+    big = os.path.join(SCRATCH, "boxes-1m.csv")
+    with open(big, "w", encoding="utf-8", newline="") as f:
+        f.write("客户,长,宽,高,数量\r\n")
+        for i in range(rows):
+            f.write(f"客户{i % 97},{30 + i % 50},{20 + i % 20},{10 + i % 15},{100 + i % 900}\r\n")
+    log(f"batch memory: {rows} rows, {os.path.getsize(big) / 2**20:.0f} MB ...")
+    for label, args, out in (("JSON Lines", [], os.path.join(SCRATCH, "batch-1m.jsonl")),
+                             ("CSV file", ["--out", os.path.join(SCRATCH, "batch-1m.csv")], os.devnull)):
+        start = time.perf_counter_ns()
+        with open(out, "wb") as sink:
+            proc = subprocess.Popen([cli, "batch", big] + args, env=base_env(), stdout=sink,
+                                    stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+            _, status, usage = os.wait4(proc.pid, 0)
+        elapsed = (time.perf_counter_ns() - start) / 1e6
+        code = os.waitstatus_to_exitcode(status)
+        if code not in (0, 1):
+            figures.append({"figure": f"memory: welmora batch of 1,000,000 rows to {label} (peak RSS)",
+                            "error": f"exit {code}"})
+            continue
+        add(f"memory: welmora batch of 1,000,000 rows to {label} (peak RSS)", [usage.ru_maxrss / 1024.0], "MiB")
+        add(f"CLI: welmora batch of 1,000,000 rows to {label}, whole process", [elapsed], "ms",
+            cpu=[(usage.ru_utime + usage.ru_stime) * 1e3])
+    for leftover in (big, os.path.join(SCRATCH, "batch-1m.jsonl"), os.path.join(SCRATCH, "batch-1m.csv")):
+        if os.path.exists(leftover):
+            os.remove(leftover)
+
+
 def judge():
     by_name = {f["figure"]: f for f in figures}
     for f in figures:
@@ -422,6 +457,8 @@ def judge():
             elif kind == "ms":
                 cpu = f["cpu"] < limit if f.get("cpu") else None
                 verdicts.append((f"< {limit:g} ms", f["median"] < limit, cpu))
+            elif kind == "mib":
+                verdicts.append((f"< {limit:g} MiB", f["max"] < limit, None))
             elif kind == "ms_max":
                 cpu = f["cpu_max"] < limit if f.get("cpu_max") else None
                 verdicts.append((f"max < {limit:g} ms", f["max"] < limit, cpu))
@@ -508,6 +545,8 @@ def main():
     if only in ("", "process"):
         whole_process_figures()
         spare_figures()
+    if only in ("", "process", "batch"):
+        batch_memory_figures()
     if only in ("", "benchmarks"):
         benchmark_figures()
     judge()

@@ -1,10 +1,12 @@
 #include "batch_command.h"
 
+#include "command_line.h"
 #include "core/base/text_utils.h"
 #include "core/documents/batch_spreadsheet.h"
 #include "document_source.h"
 #include "fit_command.h"
 #include "formats/csv_table.h"
+#include "formats/file_writer.h"
 #include "storage/app_database.h"
 #include "storage/calc_record.h"
 #include "storage/calc_record_store.h"
@@ -20,6 +22,9 @@
 namespace welmora::cli {
 
 namespace {
+
+// How many rows of the list are read and calculated at a time.
+constexpr std::size_t kRowsPerPart = 4096;
 
 struct UsageError
 {
@@ -221,24 +226,84 @@ CommandOutput runBatch(const std::vector<std::string>& args)
                                  *parsed.out};
         }
         const auto inputFile = pathArgument(parsed.input);
-        auto table = readCsvTableFile(inputFile);
-        if (!table)
-            throw UsageError{table.error()};
+        // The list is read, calculated and written a part of kRowsPerPart rows at a time: the rows
+        // printed as JSON Lines and the CSV file's rows leave memory as they are written, so a list of a
+        // million boxes takes the memory of one part. The workbook and --save keep the rows they need
+        // until the end (a workbook is written whole; the records are stored in one transaction).
+        Expected<CsvFileReader> reader = CsvFileReader::open(inputFile);
+        if (!reader)
+            throw UsageError{reader.error()};
+        BatchTable part;
+        if (!reader.value().next(part.header))
+            throw UsageError{reader.value().error().value_or("文件中没有表格内容")};
         if (parsed.gradeFromLibrary)
             options.library = loadLibrary(*parsed.db);
-        const BatchResult result = welmora::runBatch(*table, options);
-        if (result.message)
-            throw UsageError{*result.message};
+
+        const std::string extension = parsed.out ? lowerExtension(pathArgument(*parsed.out)) : "";
+        std::optional<FileWriter> csvFile;
+        if (extension == ".csv") {
+            Expected<FileWriter> opened = FileWriter::open(pathArgument(*parsed.out));
+            if (!opened)
+                throw BatchOutputError{
+                    "无法写入文件 / cannot write file: " + *parsed.out + ": " + opened.error(), kExitMessage};
+            csvFile = std::move(opened).value();
+        }
+        const bool keepRows = extension == ".xlsx" || parsed.save;
+        BatchResult kept;    // the rows the workbook or the save needs
+        std::string printed; // the JSON Lines held back until a save succeeded
+        std::size_t rowCount = 0;
+        std::size_t valid = 0;
+        bool first = true;
+        bool more = true;
+        while (more) {
+            part.rows.clear();
+            std::vector<std::string> record;
+            while (part.rows.size() < kRowsPerPart && (more = reader.value().next(record)))
+                part.rows.push_back(std::move(record));
+            if (const auto& error = reader.value().error())
+                throw UsageError{*error};
+            if (part.rows.empty() && !first)
+                break;
+            BatchResult result = welmora::runBatch(part, options);
+            part.firstRowNumber += part.rows.size();
+            if (result.message)
+                throw UsageError{*result.message};
+            rowCount += result.rows.size();
+            valid += result.validCount();
+            if (csvFile && !csvFile->append(batchCsvContent(batchSheet(result), first)))
+                break; // the reason comes with commit()
+            if (!parsed.out) {
+                std::string lines;
+                for (const BatchRow& row : result.rows)
+                    lines += batchRowJson(result, row).dump() + "\n";
+                // With --save the lines wait for the save: a save that fails prints no result.
+                if (parsed.save)
+                    printed += lines;
+                else
+                    writeText(stdout, lines);
+            }
+            if (first)
+                kept.carriedHeader = result.carriedHeader;
+            if (keepRows) {
+                for (BatchRow& row : result.rows) {
+                    if (extension == ".xlsx" || row.valid())
+                        kept.rows.push_back(std::move(row));
+                }
+            }
+            first = false;
+        }
+        if (csvFile) {
+            if (const auto error = csvFile->commit())
+                throw BatchOutputError{"无法写入文件 / cannot write file: " + *parsed.out + ": " + *error,
+                                       kExitMessage};
+        } else if (parsed.out) {
+            writeBatchFile(pathArgument(*parsed.out), kept);
+        }
+        const BatchResult& result = kept;
 
         CommandOutput output;
-        if (parsed.out) {
-            writeBatchFile(pathArgument(*parsed.out), result);
-        } else {
-            for (const BatchRow& row : result.rows)
-                output.out += batchRowJson(result, row).dump() + "\n";
-        }
-        const std::size_t valid = result.validCount();
-        const std::size_t flagged = result.rows.size() - valid;
+        output.out = std::move(printed);
+        const std::size_t flagged = rowCount - valid;
         if (parsed.save) {
             const std::size_t saved = saveRows(*parsed.db, result, options, utf8FileName(inputFile));
             output.err +=

@@ -2,11 +2,13 @@
 
 #include "core/base/text_utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -138,68 +140,232 @@ char detectCsvSeparator(std::string_view text)
     return ',';
 }
 
+void CsvParser::feed(std::string_view text, const RecordSink& sink)
+{
+    for (const char c : text) {
+        const bool afterCr = std::exchange(m_afterCr, false);
+        if (c == '\n') {
+            if (!afterCr)
+                ++m_line;
+        } else if (c == '\r') {
+            ++m_line;
+            m_afterCr = true;
+        }
+        if (m_quoted) {
+            if (m_quoteSeen) {
+                m_quoteSeen = false;
+                if (c == '"') { // a doubled quote is one quote of the text
+                    m_field += '"';
+                    continue;
+                }
+                m_quoted = false; // the quote closed the field; c is read as outside it
+            } else if (c == '"') {
+                m_quoteSeen = true;
+                continue;
+            } else {
+                m_field += c;
+                continue;
+            }
+        }
+        if (c == '"' && m_field.empty() && !m_fieldQuoted) {
+            m_quoted = true;
+            m_fieldQuoted = true;
+            m_recordOpen = true;
+            m_quoteLine = m_line;
+        } else if (c == m_separator) {
+            m_record.push_back(std::move(m_field));
+            m_field.clear();
+            m_fieldQuoted = false;
+            m_recordOpen = true;
+        } else if (c == '\n' && afterCr) {
+            // The LF of a CR LF: the CR ended the record.
+        } else if (c == '\n' || c == '\r') {
+            m_record.push_back(std::move(m_field));
+            m_field.clear();
+            m_fieldQuoted = false;
+            sink(std::move(m_record));
+            m_record.clear();
+            m_recordOpen = false;
+        } else {
+            m_field += c;
+            m_recordOpen = true;
+        }
+    }
+}
+
+void CsvParser::finish(const RecordSink& sink)
+{
+    if (m_quoteSeen) { // the text ended right after a closing quote
+        m_quoteSeen = false;
+        m_quoted = false;
+    }
+    if (m_recordOpen || !m_field.empty()) {
+        m_record.push_back(std::move(m_field));
+        m_field.clear();
+        sink(std::move(m_record));
+        m_record.clear();
+        m_recordOpen = false;
+    }
+}
+
 std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char separator,
                                                       std::size_t* openQuoteLine)
 {
     std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
-    std::string field;
-    bool quoted = false;      // inside a quoted field
-    bool fieldQuoted = false; // the current field began with a quote
-    bool recordOpen = false;  // something of the current record was read
-    std::size_t line = 1;     // the line of the text at i (LF, CR LF or a lone CR end one)
-    std::size_t quoteLine = 0;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\n' || (c == '\r' && (i + 1 >= n || text[i + 1] != '\n')))
-            ++line;
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < n && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"' && field.empty() && !fieldQuoted) {
-            quoted = true;
-            fieldQuoted = true;
-            recordOpen = true;
-            quoteLine = line;
-        } else if (c == separator) {
-            record.push_back(std::move(field));
-            field.clear();
-            fieldQuoted = false;
-            recordOpen = true;
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
-                ++i;
-                ++line;
-            }
-            record.push_back(std::move(field));
-            field.clear();
-            fieldQuoted = false;
-            records.push_back(std::move(record));
-            record.clear();
-            recordOpen = false;
-        } else {
-            field += c;
-            recordOpen = true;
-        }
-    }
-    if (recordOpen || !field.empty()) {
-        record.push_back(std::move(field));
-        records.push_back(std::move(record));
-    }
+    CsvParser parser(separator);
+    const auto sink = [&records](std::vector<std::string>&& record) { records.push_back(std::move(record)); };
+    parser.feed(text, sink);
+    parser.finish(sink);
     if (openQuoteLine)
-        *openQuoteLine = quoted ? quoteLine : 0;
+        *openQuoteLine = parser.openQuoteLine();
     return records;
+}
+
+namespace {
+
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+std::string unclosedQuoteMessage(std::size_t line)
+{
+    return "第 " + std::to_string(line) + " 行的引号没有结束：从这里到文件末尾的内容未读取，未处理任何行";
+}
+
+std::string tooLongMessage(std::size_t line)
+{
+    return "第 " + std::to_string(line) + " 行超过 " + std::to_string(CsvFileReader::kMaxLineBytes >> 20) +
+           " MB，文件未读取";
+}
+
+// Reads the next piece of the stream that ends after a line feed (LF never occurs inside a character of
+// UTF-8 or GB18030, so each piece decodes on its own), or the rest at the end. False at the end; a
+// message in `error` for a line longer than the limit.
+bool nextPiece(std::istream& in, std::string& carry, std::string& piece, std::size_t line,
+               std::optional<std::string>& error)
+{
+    std::string chunk(kChunkBytes, '\0');
+    while (true) {
+        const std::size_t lf = carry.rfind('\n');
+        if (lf != std::string::npos && (carry.size() >= kChunkBytes || !in)) {
+            piece = carry.substr(0, lf + 1);
+            carry.erase(0, lf + 1);
+            return true;
+        }
+        if (!in) {
+            if (carry.empty())
+                return false;
+            piece = std::move(carry);
+            carry.clear();
+            return true;
+        }
+        if (lf == std::string::npos && carry.size() > CsvFileReader::kMaxLineBytes) {
+            error = tooLongMessage(line);
+            return false;
+        }
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        carry.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+}
+
+} // namespace
+
+Expected<CsvFileReader> CsvFileReader::open(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kMaxFileBytes)
+        return Expected<CsvFileReader>::failure("文件太大：" + fileNameText(file) + "（" +
+                                                std::to_string(size >> 20) + " MB），最多可读取 " +
+                                                std::to_string(kMaxFileBytes >> 20) + " MB");
+    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
+    if (!*stream)
+        return Expected<CsvFileReader>::failure("无法打开文件：" + fileNameText(file));
+    // The first pass: is every piece UTF-8, and does every quote close? The quotes, separators and line
+    // breaks are ASCII bytes that occur inside no GB18030 character either, so the raw bytes parse as
+    // the decoded text does; the records themselves are dropped.
+    std::string head(3, '\0');
+    stream->read(head.data(), 3);
+    head.resize(static_cast<std::size_t>(stream->gcount()));
+    const bool bom = head == kUtf8Bom;
+    std::string carry = bom ? std::string() : head;
+    std::string piece;
+    std::optional<std::string> fault;
+    bool utf8 = true;
+    std::optional<CsvParser> structure;
+    const auto drop = [](std::vector<std::string>&&) {};
+    while (nextPiece(*stream, carry, piece, structure ? structure->line() : 1, fault)) {
+        utf8 = utf8 && isWellFormedUtf8(piece);
+        if (!structure)
+            structure.emplace(detectCsvSeparator(piece));
+        structure->feed(piece, drop);
+    }
+    if (fault)
+        return Expected<CsvFileReader>::failure(*fault);
+    if (structure) {
+        structure->finish(drop);
+        if (const std::size_t open = structure->openQuoteLine())
+            return Expected<CsvFileReader>::failure(unclosedQuoteMessage(open));
+    }
+    if (stream->bad())
+        return Expected<CsvFileReader>::failure("无法读取文件：" + fileNameText(file));
+    if (!utf8 && bom)
+        return Expected<CsvFileReader>::failure("文件标明为 UTF-8 编码，但其中有无效的字节");
+
+    CsvFileReader reader;
+    reader.m_encoding = utf8 ? (bom ? TextEncoding::utf8WithBom : TextEncoding::utf8) : TextEncoding::gb18030;
+    stream->clear();
+    stream->seekg(bom ? 3 : 0);
+    reader.m_stream = stream;
+    // The separator of the first record, from the first piece; the piece is then parsed as any other.
+    if (!reader.fill() && reader.m_error)
+        return Expected<CsvFileReader>::failure(*reader.m_error);
+    return reader;
+}
+
+bool CsvFileReader::fill()
+{
+    if (m_ended || m_error)
+        return false;
+    std::string piece;
+    const std::size_t line = m_parser ? m_parser->line() : 1;
+    const auto sink = [this](std::vector<std::string>&& record) { m_ready.push_back(std::move(record)); };
+    if (!nextPiece(*m_stream, m_carry, piece, line, m_error)) {
+        if (m_error)
+            return false;
+        m_ended = true;
+        if (!m_parser)
+            return false;
+        m_parser->finish(sink);
+        if (const std::size_t open = m_parser->openQuoteLine()) {
+            m_ready.clear();
+            m_error = unclosedQuoteMessage(open);
+        }
+        return !m_ready.empty();
+    }
+    if (m_encoding == TextEncoding::gb18030) {
+        std::optional<std::string> decoded = gb18030ToUtf8(piece);
+        if (!decoded) {
+            m_error = "无法识别文件的编码（应为 UTF-8 或 GB18030）";
+            return false;
+        }
+        piece = std::move(*decoded);
+    }
+    if (!m_parser) {
+        m_separator = detectCsvSeparator(piece);
+        m_parser = std::make_shared<CsvParser>(m_separator);
+    }
+    m_parser->feed(piece, sink);
+    return true;
+}
+
+bool CsvFileReader::next(std::vector<std::string>& record)
+{
+    while (m_ready.empty()) {
+        if (!fill() && m_ready.empty())
+            return false;
+    }
+    record = std::move(m_ready.front());
+    m_ready.pop_front();
+    return true;
 }
 
 Expected<BatchTable> readCsvTable(std::string_view bytes)

@@ -3,7 +3,12 @@
 #include "core/base/expected.h"
 #include "core/sales/batch.h"
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +55,72 @@ char detectCsvSeparator(std::string_view text);
 // line (from 1) where its quote opened, else to 0.
 std::vector<std::vector<std::string>> parseCsvRecords(std::string_view text, char separator,
                                                       std::size_t* openQuoteLine = nullptr);
+
+// The records of a text that arrives in pieces (a file read in chunks): the rules of parseCsvRecords,
+// with a piece allowed to end anywhere, inside a field, a quote or between CR and LF.
+class CsvParser
+{
+public:
+    using RecordSink = std::function<void(std::vector<std::string>&&)>;
+
+    explicit CsvParser(char separator) : m_separator(separator) {}
+
+    // Reads the piece; each record it completes goes to `sink`.
+    void feed(std::string_view text, const RecordSink& sink);
+    // The end of the text: the last record, when one was begun. Then openQuoteLine() tells whether a
+    // quoted field was still open (the line, from 1, where its quote opened) or not (0).
+    void finish(const RecordSink& sink);
+    std::size_t openQuoteLine() const { return m_quoted ? m_quoteLine : 0; }
+    // The line (from 1) the parser has reached.
+    std::size_t line() const { return m_line; }
+
+private:
+    char m_separator;
+    std::vector<std::string> m_record;
+    std::string m_field;
+    bool m_quoted = false;      // inside a quoted field
+    bool m_quoteSeen = false;   // a quote inside a quoted field: the end, or the first of a doubled one
+    bool m_fieldQuoted = false; // the current field began with a quote
+    bool m_recordOpen = false;  // something of the current record was read
+    bool m_afterCr = false;     // the last character was a CR (a following LF belongs to it)
+    std::size_t m_line = 1;
+    std::size_t m_quoteLine = 0;
+};
+
+// A CSV file read record by record in bounded memory: a first pass over the bytes tells UTF-8 (with or
+// without its byte-order mark) from GB18030, the second decodes and parses them a chunk at a time, so
+// a list of a million boxes never sits in memory whole. The separator is that of the first record.
+class CsvFileReader
+{
+public:
+    // The largest file the program reads: 2 GiB (a spreadsheet's CSV of a million rows is some 100 MB).
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{2} << 30;
+    // The longest line between two line breaks outside quotes.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+    // A message naming the file when it cannot be read, is larger than kMaxFileBytes, or is neither
+    // UTF-8 nor GB18030.
+    static Expected<CsvFileReader> open(const std::filesystem::path& file);
+
+    // The next record into `record`; false at the end or on a fault (then error() says it: a line
+    // longer than kMaxLineBytes, bytes that turned bad, a quote that never closed).
+    bool next(std::vector<std::string>& record);
+    const std::optional<std::string>& error() const { return m_error; }
+    TextEncoding encoding() const { return m_encoding; }
+    char separator() const { return m_separator; }
+
+private:
+    bool fill();
+
+    std::shared_ptr<std::istream> m_stream;
+    TextEncoding m_encoding = TextEncoding::utf8;
+    char m_separator = ',';
+    std::shared_ptr<CsvParser> m_parser;
+    std::deque<std::vector<std::string>> m_ready;
+    std::string m_carry; // bytes read after the last LF of the chunk before
+    bool m_ended = false;
+    std::optional<std::string> m_error;
+};
 
 // A whole file's bytes as a batch table: decoded, separator detected, the first record the header.
 // A message for bytes that are neither UTF-8 nor GB18030, for a file without any record, and for a quote

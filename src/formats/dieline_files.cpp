@@ -12,7 +12,9 @@ namespace welmora {
 
 namespace {
 
-// The characters of a UTF-8 text beyond ASCII as DXF's \U+XXXX escapes; DXF before 2007 has no UTF-8.
+// The characters of a UTF-8 text beyond ASCII as DXF's \U+XXXX escapes; DXF before 2007 has no UTF-8
+// (R12 and R2000 are read in the drawing's code page, ANSI_1252 here). AutoCAD, LibreCAD and ezdxf turn
+// the escapes back into the characters; layer names beyond U+FFFF are refused by dielineSettingsError.
 std::string dxfText(std::string_view text)
 {
     std::string out;
@@ -235,7 +237,7 @@ std::string dxf(const Dieline& d, bool r2000)
     const std::string layerTable = table("LAYER", 3);
     for (const DieLayer& layer : {DieLayer{"0", 7}, d.cutLayer, d.creaseLayer}) {
         record("LAYER", layerTable, "AcDbLayerTableRecord");
-        w.pair(2, layer.name);
+        w.pair(2, dxfText(layer.name));
         w.pair(70, 0);
         w.pair(62, layer.colour);
         w.pair(6, r2000 ? "Continuous" : "CONTINUOUS");
@@ -333,7 +335,7 @@ std::string dxf(const Dieline& d, bool r2000)
         w.pair(0, e.arc ? "ARC" : "LINE");
         w.handle(modelRecord);
         w.sub("AcDbEntity");
-        w.pair(8, layer);
+        w.pair(8, dxfText(layer));
         if (e.arc) {
             w.sub("AcDbCircle");
             w.point(10, e.centre.x, e.centre.y);

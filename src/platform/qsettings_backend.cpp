@@ -1,6 +1,7 @@
 #include "qsettings_backend.h"
 
 #include "standard_folders.h"
+#include "storage/settings_keys.h"
 #include "storage/storage_error.h"
 
 #include <QDateTime>
@@ -35,6 +36,35 @@ std::unique_ptr<QSettings> openDefault()
     throw PreferencesError("设置 " + key + " 不是" + kind);
 }
 
+bool isProgramKey(const QString& key)
+{
+    const QByteArray name = key.toUtf8();
+    for (const std::string_view known : settings_keys::kAll) {
+        if (std::string_view(name.constData(), static_cast<std::size_t>(name.size())) == known)
+            return true;
+    }
+    return false;
+}
+
+// The length of a stored value as text (a list: all its entries).
+qsizetype valueLength(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList) {
+        qsizetype length = 0;
+        for (const QString& item : value.toStringList())
+            length += item.size();
+        return length;
+    }
+    return value.typeId() == QMetaType::QString ? value.toString().size() : 0;
+}
+
+void checkLength(const std::string& key, std::size_t length)
+{
+    if (length > static_cast<std::size_t>(QSettingsBackend::kMaxValueLength))
+        throw PreferencesError("设置 " + key + " 的内容过大（超过 " +
+                               std::to_string(QSettingsBackend::kMaxValueLength >> 20) + " MB），未保存");
+}
+
 } // namespace
 
 QSettingsBackend::QSettingsBackend() : m_settings(openDefault())
@@ -54,14 +84,21 @@ void QSettingsBackend::recoverIfDamaged()
 {
     // QSettings reads the file on first use and records a format error for a line it cannot read,
     // keeping every key it could.
-    (void)m_settings->allKeys();
-    if (m_settings->status() != QSettings::FormatError)
+    const QStringList keys = m_settings->allKeys();
+    bool oversized = false;
+    for (const QString& key : keys)
+        oversized = oversized || valueLength(m_settings->value(key)) > kMaxValueLength;
+    if (m_settings->status() != QSettings::FormatError && !oversized)
         return;
     const QString file = m_settings->fileName();
     const auto format = m_settings->format();
+    // What the damaged file holds besides the program's own keys is what the damage made of it.
     QHash<QString, QVariant> sound;
-    for (const QString& key : m_settings->allKeys())
-        sound.insert(key, m_settings->value(key));
+    for (const QString& key : keys) {
+        const QVariant value = m_settings->value(key);
+        if (isProgramKey(key) && valueLength(value) <= kMaxValueLength)
+            sound.insert(key, value);
+    }
     m_settings.reset();
 
     QString copy = file + QStringLiteral(".damaged-") +
@@ -121,11 +158,14 @@ std::optional<std::string> QSettingsBackend::text(const std::string& key) const
     const QVariant value = m_settings->value(qKey(key));
     if (value.typeId() != QMetaType::QString)
         wrongKind(key, "文本");
+    if (value.toString().size() > kMaxValueLength)
+        return std::nullopt;
     return value.toString().toStdString();
 }
 
 void QSettingsBackend::setText(const std::string& key, const std::string& value)
 {
+    checkLength(key, value.size());
     m_settings->setValue(qKey(key), QString::fromStdString(value));
     writeThrough(key);
 }
@@ -181,6 +221,10 @@ std::optional<std::vector<std::string>> QSettingsBackend::textList(const std::st
 
 void QSettingsBackend::setTextList(const std::string& key, const std::vector<std::string>& value)
 {
+    std::size_t length = 0;
+    for (const auto& item : value)
+        length += item.size();
+    checkLength(key, length);
     QStringList list;
     for (const auto& item : value)
         list.append(QString::fromStdString(item));

@@ -16,8 +16,11 @@ namespace welmora {
 // result only. On POSIX the file is readable by the user only (0600, its folder 0700).
 //
 // A settings file that cannot be read whole (a damaged line) is noticed once, when the backend is made:
-// the file is kept aside as "<name>.damaged-<yyyyMMdd-HHmmss>", the keys that could be read are carried
-// into a clean file, and damageNotice() has the text to tell the user, once.
+// the file is kept aside as "<name>.damaged-<yyyyMMdd-HHmmss>", the program's own keys that could be read
+// (settings_keys.h) are carried into a clean file, any other key of the damaged file is left behind, and
+// damageNotice() has the text to tell the user, once. A value longer than kMaxValueBytes is never kept:
+// such a file is treated as damaged, such a value reads as absent and writing one fails, so a runaway
+// value cannot make every start read megabytes before the first frame.
 class QSettingsBackend final : public PreferencesBackend
 {
 public:
@@ -25,6 +28,9 @@ public:
     static constexpr const char* kApplication = "Welmora";
     static constexpr const char* kIniFileName = "settings.ini";
     static constexpr const char* kDamagedNotice = "设置文件已损坏，已恢复默认设置";
+    // The longest value kept, in UTF-16 units (4 Mi: the biggest of the program's own, the history's
+    // counts of 100,000 records, stays below 1 Mi).
+    static constexpr qsizetype kMaxValueLength = qsizetype{4} << 20;
 
     QSettingsBackend();
     // An INI file at the given path.

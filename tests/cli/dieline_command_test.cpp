@@ -102,6 +102,8 @@ TEST_F(DielineCommand, CalculationMessagesExitOneAndUsageErrorsTwoLeavingNothing
          1,
          "数据错误：长不能小于宽"},
         {box({"--out", out.string(), "--slot-mm", "0"}), 1, "开槽宽度必须大于 0 mm"},
+        // A character beyond U+FFFF has no form in a DXF of R12 or R2000.
+        {box({"--out", out.string(), "--cut-layer", "切\xF0\x9F\x98\x80"}), 1, "图层名称不能为空"},
         {box({"--out", out.string(), "--format", "dwg"}), 2, "--format"},
         {box({"--out", out.string(), "--slot-mm", "six"}), 2, "--slot-mm"},
         {box({"--out", out.string(), "--grade", "K=K"}), 2, "未知选项"},

@@ -22,6 +22,7 @@ import xml.etree.ElementTree as ET
 from decimal import ROUND_HALF_UP, Decimal
 
 import ezdxf
+import ezdxf.recover
 from ezdxf import bbox
 
 TOL = 0.0051  # mm: the files carry 4 decimals; the blank must hold to 0.01 mm
@@ -317,10 +318,33 @@ def main():
                         if leftovers:
                             fail(case, f"left behind {leftovers}")
                         checked += 1
+        # Chinese layer names: DXF R12 and R2000 are read in their code page, so the names are written as
+        # "\\U+XXXX" escapes that ezdxf (like AutoCAD and LibreCAD) reads back as the characters.
+        for form, version in (("dxf", "AC1009"), ("dxf2000", "AC1015")):
+            out = os.path.join(folder, f"layers.{form}")
+            result = run(welmora, ["dieline", "--length", "40", "--width", "30", "--height", "20", "--format", form,
+                                   "--cut-layer", "切线:1", "--crease-layer", "压线层", "--out", out])
+            if result.returncode != 0:
+                fail(f"layers {form}", f"exit {result.returncode}: {result.stderr}")
+                continue
+            raw = open(out, "rb").read()
+            if any(b > 0x7F for b in raw):
+                fail(f"layers {form}", "bytes beyond ASCII in a file read in its code page")
+            # ezdxf's recovering reader decodes the escapes as AutoCAD does (its plain reader leaves them).
+            doc, _ = ezdxf.recover.readfile(out)
+            if doc.dxfversion != version:
+                fail(f"layers {form}", f"version {doc.dxfversion}")
+            layers = {layer.dxf.name: layer.dxf.color for layer in doc.layers}
+            if layers.get("切线") != 1 or "压线层" not in layers:
+                fail(f"layers {form}", f"layers {layers}")
+            used = {e.dxf.layer for e in doc.modelspace()}
+            if used != {"切线", "压线层"}:
+                fail(f"layers {form}", f"entities on {used}")
+            checked += 1
     for line in failures:
         print(line)
     print(f"dieline_readback: {checked} files checked, {len(failures)} failures")
-    return 1 if failures or checked != len(SIZES) * len(STYLES) * 2 * len(FORMATS) else 0
+    return 1 if failures or checked != len(SIZES) * len(STYLES) * 2 * len(FORMATS) + 2 else 0
 
 
 def seg_length(seg):

@@ -325,5 +325,45 @@ TEST_F(HostileInput, ANumberIsTakenOnlyWhenItsDocumentIsWritten)
     }
 }
 
+// A list longer than the part the batch reads at a time keeps its row numbers and every row across the
+// parts; a file larger than the program reads is refused at once with the limit, never read.
+TEST_F(HostileInput, LongListsAreReadInPartsAndHugeFilesAreRefused)
+{
+    const int boxes = 9000; // more than two parts of 4096 rows
+    std::string list = "客户,长,宽,高\r\n";
+    for (int i = 0; i < boxes; ++i)
+        list += "客户" + std::to_string(i) + "," + std::to_string(30 + i % 40) + ",20,10\r\n";
+    std::ofstream(folder / "long.csv", std::ios::binary) << list;
+    const auto lines = run({"batch", (folder / "long.csv").string()});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    std::istringstream in(lines.out);
+    std::vector<Json> rows;
+    for (std::string line; std::getline(in, line);)
+        rows.push_back(Json::parse(line));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(boxes));
+    for (const int i : {0, 4095, 4096, 8191, 8192, boxes - 1}) {
+        EXPECT_EQ(rows[i]["row"], i + 2);
+        EXPECT_EQ(rows[i]["customer"], "客户" + std::to_string(i));
+    }
+    const auto csv =
+        run({"batch", (folder / "long.csv").string(), "--out", (folder / "long-out.csv").string()});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const Json table = readCsvInPython(folder / "long-out.csv")["rows"];
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(boxes + 1));
+    EXPECT_EQ(table[boxes][columnOf(table[0], "行号")], std::to_string(boxes + 1));
+    EXPECT_EQ(table[4097][columnOf(table[0], "客户")], "客户4096");
+
+    // A sparse file of 2.5 GB: refused by its size with the limit, at once.
+    {
+        std::ofstream(folder / "huge.csv", std::ios::binary) << "客户,长,宽,高\r\n";
+    }
+    fs::resize_file(folder / "huge.csv", (std::uintmax_t{5} << 29));
+    const auto huge = run({"batch", (folder / "huge.csv").string()});
+    EXPECT_EQ(huge.exitCode, 2) << huge.err;
+    EXPECT_NE(huge.err.find("文件太大：huge.csv（2560 MB），最多可读取 2048 MB"), std::string::npos)
+        << huge.err;
+    EXPECT_EQ(huge.out, "");
+}
+
 } // namespace
 } // namespace welmora

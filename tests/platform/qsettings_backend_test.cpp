@@ -113,9 +113,11 @@ TEST_F(QSettingsBackendTest, AStoreThatCannotBeWrittenReportsTheFailure)
 TEST_F(QSettingsBackendTest, ADamagedFileIsKeptAsideOnceAndTheSoundKeysCarriedOver)
 {
     const QByteArray damaged = "[General]\n"
-                               "formula.saveToRecord=false\n"
+                               "settings.saveToRecord=false\n"
                                "this line was cut off by a crash\n"
-                               "auth.phoneNumber=13800138000\n";
+                               "settings.privacy.agreed.version=2024-03-07\n"
+                               "\xff\xfe=junk the damage made\n"
+                               "junk.key=also\n";
     {
         QFile file(iniFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -130,8 +132,10 @@ TEST_F(QSettingsBackendTest, ADamagedFileIsKeptAsideOnceAndTheSoundKeysCarriedOv
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
         EXPECT_EQ(copy.readAll(), damaged);
 
-        EXPECT_EQ(backend.boolean("formula.saveToRecord"), false);
-        EXPECT_EQ(backend.text("auth.phoneNumber"), "13800138000");
+        EXPECT_EQ(backend.boolean("settings.saveToRecord"), false);
+        EXPECT_EQ(backend.text("settings.privacy.agreed.version"), "2024-03-07");
+        // Keys that are not the program's are what the damage made: they are not carried over.
+        EXPECT_FALSE(backend.contains("junk.key"));
         notice = backend.takeDamageNotice();
         EXPECT_EQ(backend.takeDamageNotice(), std::nullopt);
         // Every write succeeds again.
@@ -145,10 +149,38 @@ TEST_F(QSettingsBackendTest, ADamagedFileIsKeptAsideOnceAndTheSoundKeysCarriedOv
     EXPECT_TRUE(reopened.damagedCopy().isEmpty());
     EXPECT_EQ(reopened.takeDamageNotice(), std::nullopt);
     EXPECT_EQ(reopened.text("login.phoneDraft"), "123");
-    EXPECT_EQ(reopened.text("auth.phoneNumber"), "13800138000");
+    EXPECT_EQ(reopened.text("settings.privacy.agreed.version"), "2024-03-07");
     QFile clean(iniFile());
     ASSERT_TRUE(clean.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(clean.readAll().contains("cut off"));
+    const QByteArray cleaned = clean.readAll();
+    EXPECT_FALSE(cleaned.contains("cut off"));
+    EXPECT_FALSE(cleaned.contains("junk"));
+}
+
+// A value of megabytes (a runaway write, a hand edit) made every start read it before the first frame:
+// the file is treated as damaged once, the value dropped, the other keys kept; such a value is never
+// written.
+TEST_F(QSettingsBackendTest, ValuesOverTheCapAreDroppedAndRefused)
+{
+    {
+        QFile file(iniFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nsettings.saveToRecord=false\nsettings.global=");
+        file.write(QByteArray(5 << 20, 'x'));
+        file.write("\n");
+    }
+    {
+        QSettingsBackend backend(iniFile());
+        EXPECT_FALSE(backend.damagedCopy().isEmpty());
+        EXPECT_FALSE(backend.contains("settings.global"));
+        EXPECT_EQ(backend.boolean("settings.saveToRecord"), false);
+        EXPECT_THROW(backend.setText("settings.global", std::string(5 << 20, 'y')), PreferencesError);
+        EXPECT_NO_THROW(backend.setText("settings.global", std::string(1 << 20, 'y')));
+    }
+    EXPECT_LT(QFileInfo(iniFile()).size(), 2 << 20);
+    QSettingsBackend reopened(iniFile());
+    EXPECT_TRUE(reopened.damagedCopy().isEmpty());
+    EXPECT_EQ(reopened.text("settings.global")->size(), std::size_t{1} << 20);
 }
 
 #ifndef Q_OS_WIN

@@ -408,14 +408,16 @@ std::optional<std::string> validateDielineSettings(const DielineSettings& settin
             return false;
         for (const char ch : layer.name) {
             const auto c = static_cast<unsigned char>(ch);
-            if (c < 0x21 || c == '<' || c == '>' || c == '/' || c == '\\' || c == '"' || c == ':' ||
-                c == ';' || c == '?' || c == '*' || c == '|' || c == '=' || c == '`' || c == ',' || c == '&')
+            // A character beyond U+FFFF (four UTF-8 bytes) has no DXF R12 or R2000 form.
+            if (c < 0x21 || c >= 0xF0 || c == '<' || c == '>' || c == '/' || c == '\\' || c == '"' ||
+                c == ':' || c == ';' || c == '?' || c == '*' || c == '|' || c == '=' || c == '`' ||
+                c == ',' || c == '&')
                 return false;
         }
         return layer.colour >= 1 && layer.colour <= 255;
     };
     if (!validLayer(settings.cutLayer) || !validLayer(settings.creaseLayer))
-        return "图层名称不能为空或含空格和符号 <>/\\\":;?*|=`,&，颜色号须在 1 到 255 之间";
+        return "图层名称不能为空或含空格、符号 <>/\\\":;?*|=`,& 和表情等特殊字符，颜色号须在 1 到 255 之间";
     if (settings.cutLayer.name == settings.creaseLayer.name)
         return "切线和压线的图层名称不能相同";
     const auto validPrice = [](double price) { return std::isfinite(price) && price >= 0 && price <= 1e6; };

@@ -289,7 +289,8 @@ BatchResult runBatch(const BatchTable& table, const BatchOptions& options, const
         }
         if (blankRow(table.rows[i]))
             continue;
-        result.rows.push_back(calculateRow(table.rows[i], i + 2, columns, carriedPositions, options));
+        result.rows.push_back(
+            calculateRow(table.rows[i], table.firstRowNumber + i, columns, carriedPositions, options));
     }
     if (progress)
         progress(total, total);
@@ -428,9 +429,9 @@ BatchSheet batchSheet(const BatchResult& result)
     return sheet;
 }
 
-std::string batchCsvContent(const BatchSheet& sheet)
+std::string batchCsvContent(const BatchSheet& sheet, bool withHeader)
 {
-    std::string out = "\xEF\xBB\xBF";
+    std::string out = withHeader ? "\xEF\xBB\xBF" : "";
     const auto appendRow = [&](const auto& cells, const auto& textOf, const auto& isNumber) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
@@ -439,9 +440,11 @@ std::string batchCsvContent(const BatchSheet& sheet)
         }
         out += "\r\n";
     };
-    appendRow(
-        sheet.header, [](const std::string& h) -> const std::string& { return h; },
-        [](const std::string&) { return false; });
+    if (withHeader) {
+        appendRow(
+            sheet.header, [](const std::string& h) -> const std::string& { return h; },
+            [](const std::string&) { return false; });
+    }
     for (const auto& row : sheet.rows) {
         appendRow(
             row, [](const BatchCell& c) -> const std::string& { return c.text; },

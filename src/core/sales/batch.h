@@ -54,6 +54,9 @@ struct BatchTable
 {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;
+    // The number a spreadsheet shows for rows[0]: 2 under the header; more for a later part of a file
+    // that is read and calculated a part at a time.
+    std::size_t firstRowNumber = 2;
 };
 
 // The board grades a row's 材质 may name, with the flutes they are computed with.
@@ -171,6 +174,7 @@ BatchSheet batchSheet(const BatchResult& result);
 
 // The sheet as CSV text for a spreadsheet: byte-order mark, comma separated, text cells guarded against
 // formulas (csvTextField), number cells as numbers, rows ending in CR LF.
-std::string batchCsvContent(const BatchSheet& sheet);
+// Without the header: the rows alone, for a file that is written a part at a time.
+std::string batchCsvContent(const BatchSheet& sheet, bool withHeader = true);
 
 } // namespace welmora
