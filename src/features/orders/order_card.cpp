@@ -135,8 +135,12 @@ QImage OrderCard::loadThumbnail(const QString& path, int side)
     const QImage image = reader.read();
     if (image.isNull())
         return {};
-    const QImage covered = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return covered.copy((covered.width() - side) / 2, (covered.height() - side) / 2, side, side);
+    // The middle square first, then scaled: scaling the whole picture to cover the square first would make
+    // a very long strip (a few pixels high, millions wide) gigabytes large.
+    const int square = std::min(image.width(), image.height());
+    const QImage middle =
+        image.copy((image.width() - square) / 2, (image.height() - square) / 2, square, square);
+    return middle.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void OrderCard::showThumbnail(const QImage& image)

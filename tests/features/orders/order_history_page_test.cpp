@@ -492,5 +492,38 @@ TEST_F(OrderHistoryTest, InTheShellThePreviewIsPushedOverTheHistoryAndBackPopsIt
     EXPECT_TRUE(shell.popPage());
 }
 
+// A card's thumbnail is the middle square of the photo at the card's size, whatever the photo's shape: a
+// strip a few pixels high and a great many wide is cut before it is scaled, never blown up to cover the
+// square first (that would take gigabytes).
+TEST(OrderCardThumbnail, MiddleSquareOfAnyShape)
+{
+    struct Case
+    {
+        const char* name;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"landscape", {300, 200}},   {"portrait", {90, 400}},     {"small", {20, 20}},
+        {"long strip", {400000, 2}}, {"tall strip", {1, 400000}},
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Red with a green square in the middle, as large as the shorter side.
+        QImage photo(c.size, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        const int square = std::min(c.size.width(), c.size.height());
+        for (int y = (c.size.height() - square) / 2, yEnd = y + square; y < yEnd; ++y)
+            for (int x = (c.size.width() - square) / 2, xEnd = x + square; x < xEnd; ++x)
+                photo.setPixel(x, y, qRgb(0, 255, 0));
+        const QString file = folder.filePath(QString::fromLatin1(c.name) + ".png");
+        ASSERT_TRUE(photo.save(file, "PNG"));
+        const QImage thumbnail = OrderCard::loadThumbnail(file, 96);
+        ASSERT_EQ(thumbnail.size(), QSize(96, 96));
+        for (const QPoint at : {QPoint(0, 0), QPoint(48, 48), QPoint(95, 95), QPoint(0, 95)})
+            EXPECT_EQ(thumbnail.pixel(at), qRgb(0, 255, 0)) << at.x() << "," << at.y();
+    }
+}
+
 } // namespace
 } // namespace welmora
