@@ -111,6 +111,28 @@ Expected<std::string> ChildChannel::fetchArguments(const QString& windowId, int 
     }
 }
 
+std::optional<ChildChannel::HandOver> ChildChannel::readHandOver(const QByteArray& line,
+                                                                 const QByteArray& token)
+{
+    if (!ProcessWindowFacility::lineHasToken(line, token))
+        return std::nullopt;
+    const Json message = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
+    if (!message.is_object())
+        return std::nullopt;
+    const auto windowId = message.find("windowId");
+    const auto argText = message.find("argText");
+    const auto openedAt = message.find("openedAtNs");
+    if (windowId == message.end() || !windowId->is_string() || argText == message.end() ||
+        !argText->is_string())
+        return std::nullopt;
+    HandOver handOver;
+    handOver.windowId = windowId->get<std::string>();
+    handOver.argText = argText->get<std::string>();
+    if (openedAt != message.end() && openedAt->is_number_integer())
+        handOver.openedAtNs = openedAt->get<long long>();
+    return handOver;
+}
+
 bool ChildChannel::offerAsSpare(const QString& spareId)
 {
     if (!isConnected())
@@ -132,22 +154,10 @@ void ChildChannel::onSpareReadyRead()
     while (m_waitingForHandOver && (newline = m_received.indexOf('\n')) >= 0) {
         const QByteArray line = m_received.left(newline);
         m_received.remove(0, newline + 1);
-        if (!ProcessWindowFacility::lineHasToken(line, m_token.toLatin1()))
+        const std::optional<HandOver> read = readHandOver(line, m_token.toLatin1());
+        if (!read)
             continue;
-        const Json message = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
-        if (!message.is_object())
-            continue;
-        const auto windowId = message.find("windowId");
-        const auto argText = message.find("argText");
-        const auto openedAt = message.find("openedAtNs");
-        if (windowId == message.end() || !windowId->is_string() || argText == message.end() ||
-            !argText->is_string())
-            continue;
-        HandOver handOver;
-        handOver.windowId = windowId->get<std::string>();
-        handOver.argText = argText->get<std::string>();
-        if (openedAt != message.end() && openedAt->is_number_integer())
-            handOver.openedAtNs = openedAt->get<long long>();
+        const HandOver handOver = *read;
         // One window per spare: from now on this is an ordinary child.
         m_waitingForHandOver = false;
         m_received.clear();

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QLocalSocket;
 
@@ -34,6 +35,10 @@ public:
     };
 
     static constexpr int kWatchIntervalMs = 500;
+
+    // A line from the main instance read as a hand-over: none when it lacks the token or is of another
+    // shape. The only reader of what the main instance hands a spare.
+    static std::optional<HandOver> readHandOver(const QByteArray& line, const QByteArray& token);
 
     static ChildChannel& instance();
 

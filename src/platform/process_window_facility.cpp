@@ -450,34 +450,43 @@ bool ProcessWindowFacility::lineHasToken(const QByteArray& line, const QByteArra
            line.at(kPrefix.size() + token.size()) == '"';
 }
 
+Expected<ProcessWindowFacility::ChannelLine> ProcessWindowFacility::readLine(const QByteArray& line,
+                                                                             const QByteArray& token)
+{
+    using Result = Expected<ChannelLine>;
+    if (!lineHasToken(line, token))
+        return Result::failure("没有有效令牌");
+    const Json message = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
+    if (!message.is_object())
+        return Result::failure("不是有效的 JSON");
+    ChannelLine read;
+    read.channel = stringMember(message, "channel");
+    read.method = stringMember(message, "method");
+    if (const auto args = message.find("args"); args != message.end())
+        read.args = *args;
+    return read;
+}
+
 void ProcessWindowFacility::handleLine(QLocalSocket* socket, const QByteArray& line)
 {
-    if (!lineHasToken(line, m_token.toLatin1())) {
-        noteDropped("没有有效令牌");
+    const QByteArray token = m_token.toLatin1();
+    // A line with the token, even one that is not JSON, shows the connection is a child's.
+    const bool hasToken = lineHasToken(line, token);
+    if (hasToken)
+        socket->setProperty("authenticated", true);
+    const Expected<ChannelLine> read = readLine(line, token);
+    if (!read) {
+        noteDropped(hasToken ? "不是有效的 JSON" : "没有有效令牌");
         return;
     }
-    socket->setProperty("authenticated", true);
-    const Json message = Json::parse(line.constBegin(), line.constEnd(), nullptr, false);
-    if (!message.is_object()) {
-        noteDropped("不是有效的 JSON");
+    const ChannelLine& message = *read;
+    if (message.channel == kHelloChannel)
         return;
-    }
-    const std::string channel = stringMember(message, "channel");
-    if (channel == kHelloChannel)
-        return;
-    if (channel == kArgumentsChannel) {
-        const auto args = message.find("args");
-        answerArguments(socket, args == message.end() ? Json() : *args);
-        return;
-    }
-    const std::string method = stringMember(message, "method");
-    if (channel == kSpareChannel) {
-        const auto args = message.find("args");
-        handleSpareMessage(socket, method, args == message.end() ? Json() : *args);
-        return;
-    }
-    const auto args = message.find("args");
-    deliver(QString::fromStdString(channel), method, args == message.end() ? Json() : *args);
+    if (message.channel == kArgumentsChannel)
+        return answerArguments(socket, message.args);
+    if (message.channel == kSpareChannel)
+        return handleSpareMessage(socket, message.method, message.args);
+    deliver(QString::fromStdString(message.channel), message.method, message.args);
 }
 
 void ProcessWindowFacility::deliver(const QString& channel, const std::string& method, const Json& args)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/expected.h"
 #include "multi_window_facility.h"
 
 #include <QHash>
@@ -83,6 +84,16 @@ public:
 
     // True when the line begins {"token":"<token>" — checked before the line is parsed.
     static bool lineHasToken(const QByteArray& line, const QByteArray& token);
+
+    // One line from a child, read: its channel, method and args (null when it has none), or why it is
+    // dropped (no valid token, not a JSON object). The only reader of what children send.
+    struct ChannelLine
+    {
+        std::string channel;
+        std::string method;
+        Json args;
+    };
+    static Expected<ChannelLine> readLine(const QByteArray& line, const QByteArray& token);
 
     // Removes the channel socket files "welmora-<pid>-<hex>" in the folder that a main instance killed
     // without its clean-up left behind: only sockets, only the current user's, only those whose process is
