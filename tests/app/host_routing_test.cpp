@@ -1,5 +1,6 @@
 // Starts the real host program with the arguments of each case, off screen.
 #include "cli/process_runner.h"
+#include "support/closed_port.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,7 +87,7 @@ TEST(HostRouting, ProbeWaitsForTheCalculatorThenTimesTheParameterWindow)
                                         "QT_QPA_PLATFORM=offscreen",
                                         "WELMORA_DATA_ROOT=" + root,
                                         "XDG_RUNTIME_DIR=" + root,
-                                        "WELMORA_BACKEND_URL=http://127.0.0.1:9",
+                                        "WELMORA_BACKEND_URL=" + test::closedBackendUrl(),
                                         "WELMORA_STARTUP_PROBE=formulaPage",
                                         "WELMORA_CHILD_PROBE=parameter_settings"};
     const auto options = sanitizerOptions();

@@ -1,6 +1,8 @@
 // The real program under a real X server (Xvfb, started here on a display it picks itself): closing the
 // main window as a window manager's close button does ends the process, and so does a main window
 // destroyed behind the program's back.
+#include "support/closed_port.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -232,7 +234,7 @@ protected:
         std::vector<std::string> env = {
             "PATH=/usr/bin:/bin",        "DISPLAY=" + m_display,
             "QT_QPA_PLATFORM=xcb",       "WELMORA_DATA_ROOT=" + m_root,
-            "XDG_RUNTIME_DIR=" + m_root, "WELMORA_BACKEND_URL=http://127.0.0.1:9"};
+            "XDG_RUNTIME_DIR=" + m_root, "WELMORA_BACKEND_URL=" + welmora::test::closedBackendUrl()};
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);

@@ -89,11 +89,11 @@ TEST_F(ChildProcessTest, MessageWithoutTheTokenIsDropped)
 {
     open(Json{{"action", "forged"}});
     EXPECT_TRUE(QTest::qWaitFor([&] { return facility.droppedMessages() == 1; }, 10000));
-    QTest::qWait(200);
-    EXPECT_EQ(outcome.calls, 0);
     EXPECT_TRUE(service.mainBlocked());
+    // The window's end is the one outcome: had the forged result been taken, it would have come first.
     facility.closeAllWindows();
     ASSERT_TRUE(waitForOutcome(5000));
+    EXPECT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.value.has_value());
 }
 

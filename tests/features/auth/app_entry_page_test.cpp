@@ -179,20 +179,47 @@ TEST_F(AppEntryTest, StoredSessionGoesHomeAndReportsOnce)
     EXPECT_EQ(second->consentDialog(), nullptr);
 }
 
+// Sets a flag at the first paint of a widget.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget& widget, bool& painted) : m_painted(painted) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    bool& m_painted;
+};
+
 TEST_F(AppEntryTest, TheLaunchReportWaitsForTheFirstFrame)
 {
     storeSession(true);
-    // Made and given its home page, but not on screen yet: no frame, so no request.
+    // The server notes whether the page had drawn when the report reached it: a report sent before the
+    // first frame arrives while the page is not even on screen.
+    bool painted = false;
+    std::optional<bool> paintedAtReport;
+    m_server.setResponder([&](const test::ReceivedRequest& request) {
+        if (request.target == "/bag/login/count/update" && !paintedAtReport)
+            paintedAtReport = painted;
+        return std::optional<QByteArray>(
+            test::LoopbackHttpServer::response(200, "application/json", R"({"code":200})"));
+    });
+    // Made and given its home page, but not on screen yet.
     AppEntryPage entry(m_settings, *m_backend, *m_device, [] { return new QLabel(QStringLiteral("home")); });
+    PaintWatch watch(entry, painted);
     entry.resize(420, 760);
     ASSERT_TRUE(waitUntil([&] { return entry.view() == AppEntryPage::View::Home; }));
-    waitUntil([] { return false; }, 300);
-    EXPECT_TRUE(m_server.requests().isEmpty());
     EXPECT_FALSE(m_backend->hasNetwork());
     EXPECT_FALSE(m_latch.reported());
 
     entry.show();
     ASSERT_TRUE(waitUntil([&] { return requestsTo("/bag/login/count/update").size() == 1; }));
+    EXPECT_EQ(paintedAtReport, std::optional<bool>(true));
+    EXPECT_EQ(m_server.requests().size(), 1);
     EXPECT_TRUE(m_latch.reported());
     const auto fields = requestsTo("/bag/login/count/update").front().formFields();
     ASSERT_EQ(fields.size(), 3);

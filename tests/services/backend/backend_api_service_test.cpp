@@ -296,11 +296,12 @@ TEST(BackendApiService, NoCallbackAfterTheCallerIsGone)
     auto api = clientFor(server);
     bool called = false;
     auto* context = new QObject;
+    TraceCapture trace;
     api.login("d", "13800138000", context, [&](const ApiResponseData&) { called = true; });
     delete context;
-    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
-    // Give the answer time to arrive and be dropped.
-    waitUntil([] { return false; }, 200);
+    // The answer is traced as it is taken, just before the callback would run.
+    ASSERT_TRUE(waitUntil([&] { return trace.all().contains("[API 响应]"); }));
+    EXPECT_EQ(server.requests().size(), 1);
     EXPECT_FALSE(called);
 }
 
