@@ -180,7 +180,7 @@ bool versionStepNeeded(int version)
 }
 
 // The tables of this program, including the one a rebuild leaves behind when cut off, the history's
-// search index, the order numbers and the grade library.
+// search index, the order numbers, the grade library and the customers.
 bool isOwnTable(const std::string& name)
 {
     return name == db_schema::kCalcRecords || name == db_schema::kDraftRecords ||
@@ -189,7 +189,8 @@ bool isOwnTable(const std::string& name)
            name.rfind(std::string(CalcRecordSearch::kTable) + "_", 0) == 0 ||
            name == CalcRecordSearch::kTotalsTable || name == OrderNumberStore::kTable ||
            name == GradeLibraryStore::kPaperTable || name == GradeLibraryStore::kFluteTable ||
-           name == GradeLibraryStore::kGradeTable || name == GradeLibraryStore::kLayerTable;
+           name == GradeLibraryStore::kGradeTable || name == GradeLibraryStore::kLayerTable ||
+           name == "customers" || name == "customer_record_links" || name == "customer_products";
 }
 
 // SQLite's quick check of the whole file; a damaged file is refused before anything is written to it.

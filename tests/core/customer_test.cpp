@@ -44,9 +44,9 @@ TEST(PinyinInitials, NamesGiveTheirInitials)
         const char* initials;
     };
     const Case cases[] = {
-        {"华东电器", "hddq"},   {"深圳市宏达包装有限公司", "szshdbzyxgs"},
-        {"ABC 纸业", "abczy"},  {"一丁七万", "ydqw"},
-        {"长沙纸品", "cszp"},   {"（上海）", "sh"},
+        {"华东电器", "hddq"},  {"深圳市宏达包装有限公司", "szshdbzyxgs"},
+        {"ABC 纸业", "abczy"}, {"一丁七万", "ydqw"},
+        {"长沙纸品", "cszp"},  {"（上海）", "sh"},
         {"３Ｍ中国", "3mzg"},
     };
     for (const auto& c : cases)
@@ -73,11 +73,10 @@ TEST(CustomerSearch, ByNameShortNamePhoneAndInitials)
         std::vector<std::size_t> found;
     };
     const Case cases[] = {
-        {"", {0, 1, 2, 3}},     {"hddq", {0}},        {"HDDQ", {0}},      {"dq", {0}},
-        {"电器", {0}},          {"华东 电", {0}},     {"55551234", {0}},  {"5555-1234", {0}},
-        {"13800138", {1}},      {"07318888", {1}},    {"cszy", {1}},      {"zszy", {1}},
-        {"cqbz", {2}},          {"zqbz", {2}},        {"yb", {2}},        {"渝", {2}},
-        {"abc", {3}},           {"ａｂｃ t", {3}},    {"xyz", {}},        {"hddqx", {}},
+        {"", {0, 1, 2, 3}}, {"hddq", {0}},     {"HDDQ", {0}},      {"dq", {0}},       {"电器", {0}},
+        {"华东 电", {0}},   {"55551234", {0}}, {"5555-1234", {0}}, {"13800138", {1}}, {"07318888", {1}},
+        {"cszy", {1}},      {"zszy", {1}},     {"cqbz", {2}},      {"zqbz", {2}},     {"yb", {2}},
+        {"渝", {2}},        {"abc", {3}},      {"ａｂｃ t", {3}},  {"xyz", {}},       {"hddqx", {}},
         {"12", {}}, // two digits are not a phone search
     };
     for (const auto& c : cases)
@@ -188,9 +187,12 @@ TEST(CustomerPrice, RuleTable)
          "客户价：华东电器 · A=A 三层E · 板价 3.50 默认加价 +8% · 3.78 元/㎡"},
         // a markup without a board price gives nothing
         {&pricing, "B=B 三层B", std::nullopt, std::nullopt, std::nullopt, PriceSource::none, ""},
-        {&noDefault, "A=A 三层E", 3.5, std::nullopt, 3.5, PriceSource::boardPrice, "板价：A=A 三层E · 3.50 元/㎡"},
-        {nullptr, "K=A 三层C", 4.0, std::nullopt, 4.0, PriceSource::boardPrice, "板价：K=A 三层C · 4.00 元/㎡"},
-        {&pricing, "K=A 三层C", 4.0, 4.8, 4.8, PriceSource::typed, "手动单价：4.80 元/㎡（客户价 4.50 元/㎡ 未使用）"},
+        {&noDefault, "A=A 三层E", 3.5, std::nullopt, 3.5, PriceSource::boardPrice,
+         "板价：A=A 三层E · 3.50 元/㎡"},
+        {nullptr, "K=A 三层C", 4.0, std::nullopt, 4.0, PriceSource::boardPrice,
+         "板价：K=A 三层C · 4.00 元/㎡"},
+        {&pricing, "K=A 三层C", 4.0, 4.8, 4.8, PriceSource::typed,
+         "手动单价：4.80 元/㎡（客户价 4.50 元/㎡ 未使用）"},
         {nullptr, "K=A 三层C", 4.0, 4.8, 4.8, PriceSource::typed, "手动单价：4.80 元/㎡"},
         {&pricing, "", std::nullopt, std::nullopt, std::nullopt, PriceSource::none, ""},
     };
@@ -230,8 +232,11 @@ TEST(CustomerPrice, MinimumChargeAndPricesBelowBoard)
 // (1.00 + 0.58 + 1.00) ÷ 0.6 = 4.30 元/㎡. The flats at 6000 元/t: (1.20 + 0.58 + 1.20) ÷ 0.6 = 4.9667.
 BoardGrade testGrade(double flatPricePerTon)
 {
-    const auto flat = [&](double g) { return GradeLayer{Paper{"K200", g, flatPricePerTon, std::nullopt}, ""}; };
-    return BoardGrade{"K=A 三层C", {flat(200), GradeLayer{Paper{"A100", 100, 4000.0, std::nullopt}, "C"}, flat(200)}, 0.6};
+    const auto flat = [&](double g) {
+        return GradeLayer{Paper{"K200", g, flatPricePerTon, std::nullopt}, ""};
+    };
+    return BoardGrade{
+        "K=A 三层C", {flat(200), GradeLayer{Paper{"A100", 100, 4000.0, std::nullopt}, "C"}, flat(200)}, 0.6};
 }
 
 TEST(CustomerProduct, RequotedAfterThePapersWentUp)
@@ -261,16 +266,15 @@ TEST(CustomerProduct, RequotedAfterThePapersWentUp)
         double unitPrice;
     };
     const Case cases[] = {
-        {&markup, 5000, 4.73}, // 4.30 × 1.1
-        {&markup, 6000, 5.46}, // 4.9667 × 1.1 = 5.4633
-        {&fixed, 5000, 4.5},
-        {&fixed, 6000, 4.5},   // a fixed price does not follow
-        {nullptr, 6000, 4.97}, // no customer: the board price
+        {&markup, 5000, 4.73},                      // 4.30 × 1.1
+        {&markup, 6000, 5.46},                      // 4.9667 × 1.1 = 5.4633
+        {&fixed, 5000, 4.5},   {&fixed, 6000, 4.5}, // a fixed price does not follow
+        {nullptr, 6000, 4.97},                      // no customer: the board price
     };
     double firstTotal = 0;
     for (const auto& c : cases) {
-        const Requote requote =
-            requoteProduct(product, {"华东电器", c.pricing, testGrade(c.flatPrice), FluteTable::defaults(), 3.0});
+        const Requote requote = requoteProduct(
+            product, {"华东电器", c.pricing, testGrade(c.flatPrice), FluteTable::defaults(), 3.0});
         ASSERT_TRUE(requote.report.outcome.accepted()) << c.flatPrice;
         EXPECT_EQ(requote.price.pricePerM2, c.unitPrice) << c.flatPrice;
         EXPECT_EQ(requote.report.outcome.unitPrice, c.unitPrice);
@@ -282,7 +286,8 @@ TEST(CustomerProduct, RequotedAfterThePapersWentUp)
     }
     // Without a grade the last unit price stands.
     product.gradeName.clear();
-    const Requote kept = requoteProduct(product, {"华东电器", &markup, std::nullopt, FluteTable::defaults(), 3.2});
+    const Requote kept =
+        requoteProduct(product, {"华东电器", &markup, std::nullopt, FluteTable::defaults(), 3.2});
     EXPECT_EQ(kept.price.pricePerM2, 3.2);
     EXPECT_EQ(kept.price.sourceText, "沿用上次单价：3.20 元/㎡");
 }

@@ -130,11 +130,14 @@ std::optional<std::string> validateCustomer(const Customer& customer)
 {
     if (cleanCustomerName(customer.name).empty())
         return "客户名称不能为空";
-    if (!std::isfinite(customer.taxRatePercent) || customer.taxRatePercent < 0 || customer.taxRatePercent > 100)
+    if (!std::isfinite(customer.taxRatePercent) || customer.taxRatePercent < 0 ||
+        customer.taxRatePercent > 100)
         return "税率应在 0% 到 100% 之间";
-    if (customer.terms.kind == PaymentTerms::Kind::monthly && (customer.terms.days < 1 || customer.terms.days > 365))
+    if (customer.terms.kind == PaymentTerms::Kind::monthly &&
+        (customer.terms.days < 1 || customer.terms.days > 365))
         return "月结天数应在 1 到 365 天之间";
-    if (customer.pricing.minimumCharge && (*customer.pricing.minimumCharge < 0 || !std::isfinite(*customer.pricing.minimumCharge)))
+    if (customer.pricing.minimumCharge &&
+        (*customer.pricing.minimumCharge < 0 || !std::isfinite(*customer.pricing.minimumCharge)))
         return "最低收费不能为负数";
     return std::nullopt;
 }

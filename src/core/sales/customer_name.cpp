@@ -24,7 +24,11 @@ std::u32string utf32FromUtf8(std::string_view text)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const auto b0 = static_cast<unsigned char>(text[pos]);
-        std::size_t len = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t len = b0 < 0x80             ? 1
+                          : (b0 & 0xE0) == 0xC0 ? 2
+                          : (b0 & 0xF0) == 0xE0 ? 3
+                          : (b0 & 0xF8) == 0xF0 ? 4
+                                                : 0;
         if (len == 0 || pos + len > text.size()) {
             out.push_back(0xFFFD);
             ++pos;

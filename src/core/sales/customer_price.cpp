@@ -38,8 +38,9 @@ std::string yuan(double value)
 
 std::string markupText(const PriceRule& rule)
 {
-    return rule.kind == PriceRule::Kind::markupPercent ? (rule.value < 0 ? "" : "+") + shortNumber(rule.value) + "%"
-                                                       : signedText(rule.value, 2) + " 元/㎡";
+    return rule.kind == PriceRule::Kind::markupPercent
+               ? (rule.value < 0 ? "" : "+") + shortNumber(rule.value) + "%"
+               : signedText(rule.value, 2) + " 元/㎡";
 }
 
 double applyRule(const PriceRule& rule, double board)
@@ -158,12 +159,14 @@ std::optional<UnitPrice> customerPrice(const UnitPriceQuery& query)
     if (line) {
         if (line->rule.kind == PriceRule::Kind::fixed) {
             const double price = roundCents(line->rule.value);
-            return UnitPrice{price, PriceSource::customerGrade, head + query.gradeName + " · " + yuan(price), {}};
+            return UnitPrice{
+                price, PriceSource::customerGrade, head + query.gradeName + " · " + yuan(price), {}};
         }
         if (!query.boardPricePerM2)
             return std::nullopt;
         const double price = roundCents(applyRule(line->rule, *query.boardPricePerM2));
-        return UnitPrice{price, PriceSource::customerGrade,
+        return UnitPrice{price,
+                         PriceSource::customerGrade,
                          head + query.gradeName + " · 板价 " + formatFixed(*query.boardPricePerM2, 2) + " " +
                              markupText(line->rule) + " · " + yuan(price),
                          {}};
@@ -171,9 +174,10 @@ std::optional<UnitPrice> customerPrice(const UnitPriceQuery& query)
     if (!query.pricing->defaultMarkup || !query.boardPricePerM2 || query.gradeName.empty())
         return std::nullopt;
     const double price = roundCents(applyRule(*query.pricing->defaultMarkup, *query.boardPricePerM2));
-    return UnitPrice{price, PriceSource::customerDefault,
-                     head + query.gradeName + " · 板价 " + formatFixed(*query.boardPricePerM2, 2) + " 默认加价 " +
-                         markupText(*query.pricing->defaultMarkup) + " · " + yuan(price),
+    return UnitPrice{price,
+                     PriceSource::customerDefault,
+                     head + query.gradeName + " · 板价 " + formatFixed(*query.boardPricePerM2, 2) +
+                         " 默认加价 " + markupText(*query.pricing->defaultMarkup) + " · " + yuan(price),
                      {}};
 }
 
@@ -192,7 +196,8 @@ UnitPrice resolveUnitPrice(const UnitPriceQuery& query)
         return *customer;
     if (query.boardPricePerM2 && !query.gradeName.empty()) {
         const double price = roundCents(*query.boardPricePerM2);
-        return UnitPrice{price, PriceSource::boardPrice, "板价：" + query.gradeName + " · " + yuan(price), {}};
+        return UnitPrice{
+            price, PriceSource::boardPrice, "板价：" + query.gradeName + " · " + yuan(price), {}};
     }
     return {};
 }
@@ -229,7 +234,8 @@ Json customerPricingJson(const CustomerPricing& pricing)
         lines.push_back(Json{{"grade", line.grade}, {"rule", priceRuleInput(line.rule)}});
     Json json = Json::object();
     json["grades"] = lines;
-    json["defaultMarkup"] = pricing.defaultMarkup ? Json(priceRuleInput(*pricing.defaultMarkup)) : Json(nullptr);
+    json["defaultMarkup"] =
+        pricing.defaultMarkup ? Json(priceRuleInput(*pricing.defaultMarkup)) : Json(nullptr);
     json["minimumCharge"] = pricing.minimumCharge ? Json(*pricing.minimumCharge) : Json(nullptr);
     return json;
 }

@@ -61,17 +61,17 @@ std::string priceRuleInput(const PriceRule& rule);
 // Where a unit price came from.
 enum class PriceSource
 {
-    typed,         // typed by the user (wins over the customer's price)
-    customerGrade, // the customer's line for the grade
+    typed,           // typed by the user (wins over the customer's price)
+    customerGrade,   // the customer's line for the grade
     customerDefault, // the customer's default markup over the board price
-    boardPrice,    // the grade's board price (no customer price applies)
-    none,          // nothing to fill
+    boardPrice,      // the grade's board price (no customer price applies)
+    none,            // nothing to fill
 };
 std::string_view priceSourceKey(PriceSource source); // "typed", "customerGrade", …
 
 struct UnitPriceQuery
 {
-    std::string customerName; // as printed
+    std::string customerName;                 // as printed
     const CustomerPricing* pricing = nullptr; // none without a customer
     std::string gradeName;                    // "" without a grade
     std::optional<double> boardPricePerM2;    // the grade's board price today

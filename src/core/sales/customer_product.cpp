@@ -19,8 +19,8 @@ std::string CustomerProduct::label() const
     return n.empty() ? c : c + " " + n;
 }
 
-CustomerProduct productFromRecord(const RecordValues& record, const std::string& name, const std::string& code,
-                                  const std::string& printNotes)
+CustomerProduct productFromRecord(const RecordValues& record, const std::string& name,
+                                  const std::string& code, const std::string& printNotes)
 {
     CustomerProduct product;
     product.name = trim(name);
@@ -65,7 +65,8 @@ void readProductBox(const Json& json, CustomerProduct& p)
     if (!json.is_object())
         return;
     const auto number = [&](const char* key, double& target) {
-        if (const auto it = json.find(key); it != json.end() && it->is_number() && std::isfinite(it->get<double>()))
+        if (const auto it = json.find(key);
+            it != json.end() && it->is_number() && std::isfinite(it->get<double>()))
             target = it->get<double>();
     };
     const auto text = [&](const char* key, std::string& target) {

@@ -46,8 +46,8 @@ struct CustomerProduct
 };
 
 // The product a record makes (its box, its grade's name).
-CustomerProduct productFromRecord(const RecordValues& record, const std::string& name, const std::string& code,
-                                  const std::string& printNotes);
+CustomerProduct productFromRecord(const RecordValues& record, const std::string& name,
+                                  const std::string& code, const std::string& printNotes);
 
 // The stored box: {"tab", "boxType", "continuousCrease", "lengthCm", "widthCm", "heightCm", "earCm",
 // "edgeCm", "quantity", "material", "grade"}; read loosely.

@@ -9,8 +9,8 @@ namespace {
 
 struct Query
 {
-    std::string text;   // customerSearchText
-    std::string digits; // the digits, when the query is digits (with dashes or spaces) only
+    std::string text;     // customerSearchText
+    std::string digits;   // the digits, when the query is digits (with dashes or spaces) only
     bool letters = false; // letters and digits only: may be initials
 };
 

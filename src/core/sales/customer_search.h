@@ -17,7 +17,7 @@ class CustomerSearchIndex
 public:
     struct Entry
     {
-        std::string name;  // customerSearchText of the name
+        std::string name; // customerSearchText of the name
         std::string shortName;
         std::string phoneDigits; // every phone's digits, "|"-separated
         std::vector<std::string> nameInitials;
@@ -32,7 +32,8 @@ public:
 
     // Positions (into the list given) of the customers that match, in list order; all for an empty
     // query. At most `limit` positions.
-    std::vector<std::size_t> search(std::string_view query, std::size_t limit = static_cast<std::size_t>(-1)) const;
+    std::vector<std::size_t> search(std::string_view query,
+                                    std::size_t limit = static_cast<std::size_t>(-1)) const;
     static bool matches(const Entry& entry, std::string_view query);
 
 private:

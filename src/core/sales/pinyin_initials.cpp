@@ -12,10 +12,9 @@ namespace {
 // Characters whose second reading is common in company, place and family names; the table holds the
 // first initial ICU gives.
 constexpr std::array<std::pair<char32_t, const char*>, 21> kHeteronyms{{
-    {U'长', "cz"}, {U'重', "cz"}, {U'行', "xh"}, {U'乐', "ly"}, {U'厦', "sx"}, {U'单', "dsc"},
-    {U'曾', "cz"}, {U'会', "hk"}, {U'藏', "cz"}, {U'朝', "zc"}, {U'调', "td"}, {U'传', "cz"},
-    {U'省', "sx"}, {U'石', "sd"}, {U'解', "jx"}, {U'查', "cz"}, {U'区', "qo"}, {U'仇', "cq"},
-    {U'尉', "wy"}, {U'翟', "zd"}, {U'盛', "sc"},
+    {U'长', "cz"}, {U'重', "cz"}, {U'行', "xh"}, {U'乐', "ly"}, {U'厦', "sx"}, {U'单', "dsc"}, {U'曾', "cz"},
+    {U'会', "hk"}, {U'藏', "cz"}, {U'朝', "zc"}, {U'调', "td"}, {U'传', "cz"}, {U'省', "sx"},  {U'石', "sd"},
+    {U'解', "jx"}, {U'查', "cz"}, {U'区', "qo"}, {U'仇', "cq"}, {U'尉', "wy"}, {U'翟', "zd"},  {U'盛', "sc"},
 }};
 
 } // namespace

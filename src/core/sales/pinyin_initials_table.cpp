@@ -214,7 +214,6 @@ const char* const kInitials =
     "jxcjjyclycjpcpzjzjmmylcjlnqljjjlxxjmlszljqlycmmhcfmmfpqqmfxlqmcffqmmmmhmznfhhjgtthhkhslnchhyqdxtmmqd"
     "cydyxyqmyqylddcyyydazdcymzydlzfffmmycqcwzzmabtbyctdmndzggdftypcgqyttssffwbdtzqssystwjjhjytsxxylbyqhw"
     "whxezxwznnqzjzjjqjccchyyxbzxccyjtllcqxknjycyycynzzqyyoewyczdcjycchyjlbtzkycqwlpgpyllgkdldlgkgqbgychj"
-    "xy_____________________________s_________gtm____gd_____________________atn______dzla__m_____"
-    ;
+    "xy_____________________________s_________gtm____gd_____________________atn______dzla__m_____";
 
 } // namespace welmora::pinyin_table
