@@ -9,11 +9,17 @@
 #include "core/box/limit_check.h"
 #include "core/box/paper_box_type.h"
 #include "core/box/parameter_form_value.h"
+#include "core/sales/customer_price.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
+#include "document_source.h"
 #include "fit_command.h"
 #include "grade_options.h"
+#include "storage/app_database.h"
+#include "storage/customer_store.h"
+#include "storage/storage_error.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -204,6 +210,10 @@ limits are in the display unit):
   --length-limit A    展开长度限制，默认 250，空表示不限 / length limit, default 250, empty = none
   --width-limit B     裁切宽度限制，默认 250，空表示不限 / width limit, default 250, empty = none
   --customer 名称     客户名称，原样（去掉首尾空白）写在结果最前 / the customer, printed first as given
+  --customer-id ID    客户档案中的客户（需 --db）：名称和编号写在最前；与 --grade 一起时单价取该客户的客户价，
+                      最后的 priceSource 说明单价的来源（typed 手动、customerGrade 材质客户价、customerDefault
+                      默认加价、boardPrice 板价）/ a customer of the database: with --grade the unit price is the
+                      customer's price, and "priceSource" says where it came from
 
 数字可用全角数字（６０）；数量可带千位分隔符（1,500）。
 Numbers may use full-width digits; the quantity may group thousands with commas.
@@ -221,6 +231,35 @@ calculation is refused or no width fits.
 )";
 }
 
+namespace {
+
+// The customer of "--customer-id" (with "--db"), none without the option.
+std::optional<Customer> calcCustomer(const std::map<std::string, std::string>& values)
+{
+    const auto id = values.find("--customer-id");
+    if (id == values.end())
+        return std::nullopt;
+    if (values.contains("--customer"))
+        throw UsageError{
+            "--customer 和 --customer-id 只能用一个 / give --customer or --customer-id, not both"};
+    const auto db = values.find("--db");
+    if (db == values.end())
+        throw UsageError{"--customer-id 需要用 --db PATH 指定数据库文件 / --customer-id needs --db PATH"};
+    const auto file = pathArgument(db->second);
+    try {
+        requireDatabaseFile(file);
+    } catch (const DocumentFailure& e) {
+        throw GradeFailure{e.message};
+    }
+    AppDatabase database(file);
+    const auto customer = CustomerStore(database).find(trim(id->second));
+    if (!customer || customer->deleted)
+        throw GradeFailure{"没有编号为 " + trim(id->second) + " 的客户 / no customer with that id"};
+    return customer;
+}
+
+} // namespace
+
 CommandOutput runCalc(const std::vector<std::string>& args)
 {
     for (const auto& a : args) {
@@ -228,12 +267,28 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             return {kExitOk, calcHelp(), ""};
     }
     try {
-        const auto values = parseCalcOptions(args, {"--customer"}, true);
+        const auto values = parseCalcOptions(args, {"--customer", "--customer-id"}, true);
+        const std::optional<Customer> customer = calcCustomer(values);
+        // With a customer, --db is the customer's database, also without a grade.
+        auto gradeValues = values;
+        if (customer && !values.contains("--grade"))
+            gradeValues.erase("--db");
         std::optional<GradeOptions> grade;
-        // A grade with prices gives the price per m² unless one is typed; the grade is read after the
-        // sizes, before the price.
+        std::optional<UnitPrice> customerPrice;
+        // A grade with prices gives the price per m² unless one is typed (a customer's price for the
+        // grade before the board price); the grade is read after the sizes, before the price.
         const CalcRequest request = calcRequestFromOptions(values, [&] {
-            grade = readGradeOptions(values);
+            grade = readGradeOptions(gradeValues);
+            if (customer) {
+                std::optional<double> typed;
+                if (const auto price = values.find("--price"); price != values.end())
+                    typed = readCalcNumber(CalcField::unitPrice, price->second);
+                customerPrice = resolveUnitPrice(
+                    {customer->name, &customer->pricing, grade->grade ? grade->grade->name : "",
+                     grade->figures ? grade->figures->boardPricePerM2 : std::nullopt, typed});
+                if (customerPrice->pricePerM2 && customerPrice->source != PriceSource::typed)
+                    return formatFixed(*customerPrice->pricePerM2, 2);
+            }
             return gradePriceText(*grade).value_or("1");
         });
         const DeckleSettings plant = readDeckleOptions(values);
@@ -242,12 +297,31 @@ CommandOutput runCalc(const std::vector<std::string>& args)
             throw GradeUsageError{*report.grade.stackMessage};
         Json out = calcReportJson(report);
         // The customer goes first, as in a row of `welmora batch`; without --customer there is none.
-        if (const auto customer = values.find("--customer"); customer != values.end()) {
+        const auto customerText = values.find("--customer");
+        if (customerText != values.end() || customer) {
             Json named = Json::object();
-            named["customer"] = trim(customer->second);
+            named["customer"] = customer ? customer->name : trim(customerText->second);
+            if (customer)
+                named["customerId"] = customer->id;
             for (const auto& [key, value] : out.items())
                 named[key] = value;
             out = std::move(named);
+        }
+        // Where the unit price came from, after everything else.
+        if (customer && customerPrice) {
+            Json source = Json::object();
+            source["source"] = priceSourceKey(customerPrice->source);
+            source["text"] = customerPrice->sourceText;
+            source["unitPrice"] = report.outcome.unitPrice;
+            if (customerPrice->customerPricePerM2)
+                source["customerPrice"] = *customerPrice->customerPricePerM2;
+            if (customer->pricing.minimumCharge && report.outcome.accepted()) {
+                const OrderCharge charge =
+                    applyMinimumCharge(report.outcome.metrics.total, customer->pricing);
+                source["minimumCharge"] = *customer->pricing.minimumCharge;
+                source["charged"] = charge.total;
+            }
+            out["priceSource"] = source;
         }
         return {report.outcome.accepted() ? kExitOk : kExitMessage, out.dump(2) + "\n", ""};
     } catch (const UsageError& e) {
@@ -258,6 +332,10 @@ CommandOutput runCalc(const std::vector<std::string>& args)
         return {kExitMessage, "", "welmora calc: " + e.message + "\n"};
     } catch (const DeckleUsageError& e) {
         return {kExitUsage, "", "welmora calc: " + e.message + "\n"};
+    } catch (const StorageError& e) {
+        return {kExitMessage, "", "welmora calc: " + std::string(e.what()) + "\n"};
+    } catch (const SQLite::Exception& e) {
+        return {kExitMessage, "", "welmora calc: " + std::string(e.what()) + "\n"};
     }
 }
 

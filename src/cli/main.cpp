@@ -3,6 +3,7 @@
 #include "calc_command.h"
 #include "command_line.h"
 #include "core/base/text_utils.h"
+#include "customer_command.h"
 #include "db_command.h"
 #include "dieline_command.h"
 #include "fit_command.h"
@@ -30,6 +31,8 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
   welmora order --db PATH --ids ID1,ID2 [选项]  生成纸板订购单 / make the order sheet of saved records
   welmora export --db PATH --ids ID1,ID2 [--csv OUT.csv] [--xlsx OUT.xlsx]  导出记录表格或 Excel / write the records' CSV table or workbook
   welmora quote --db PATH --ids ID1,ID2 --pdf OUT.pdf [选项]  生成客户报价单 / make the customer quotation
+  welmora customer add|list|show|set|merge|import|export [选项]  客户档案和客户价 / customers and their prices
+  welmora product add|list|requote [选项]  客户的常用箱 / a customer's repeat boxes
   welmora --help           显示本帮助 / show this help
 
 “welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
@@ -67,6 +70,10 @@ std::optional<welmora::cli::CommandOutput> runCommand(const std::string& command
         return runBatch(rest);
     if (command == "db")
         return runDb(rest);
+    if (command == "customer")
+        return runCustomer(rest);
+    if (command == "product")
+        return runProduct(rest);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "document_source.h"
 #include "sheet_renderer.h"
 #include "storage/app_database.h"
+#include "storage/customer_store.h"
 #include "storage/quotation_store.h"
 #include "storage/storage_error.h"
 
@@ -42,6 +43,7 @@ the quotation history and prints the quotation as JSON.
   --db PATH         数据库文件 / the database file (必需 / required)
   --ids LIST        记录编号，逗号分隔，按此顺序列出 / record ids, comma separated (必需 / required)
   --customer 名称   客户名称；不填时取记录中的客户 / the customer; by default the records' customer
+  --customer-id ID 客户档案中的客户，印其名称 / a customer of the database, printed by its name
   --pdf OUT.pdf     写出 A4 PDF / the PDF to write (必需 / required)
   --png OUT.png     同时写出报价单图片 / also write the picture for chat
   --text            在 JSON 中加上 text：可直接粘贴到聊天中的纯文字 / add "text", the plain text for chat
@@ -70,7 +72,11 @@ CommandOutput runQuote(const std::vector<std::string>& args)
                 rest.push_back(a);
             }
         }
-        const auto options = parseDocumentOptions(rest, {"--db", "--ids", "--customer", "--pdf", "--png"});
+        const auto options =
+            parseDocumentOptions(rest, {"--db", "--ids", "--customer", "--customer-id", "--pdf", "--png"});
+        if (options.count("--customer") && options.count("--customer-id"))
+            throw DocumentUsageError{
+                "--customer 和 --customer-id 只能用一个 / give --customer or --customer-id, not both"};
         const fs::path file = pathArgument(requiredOption(options, "--db"));
         const auto idsOption = options.find("--ids");
         if (idsOption == options.end())
@@ -101,6 +107,13 @@ CommandOutput runQuote(const std::vector<std::string>& args)
         inputs.company = store.companyProfile();
         const auto customer = options.find("--customer");
         inputs.customer = customer != options.end() ? trim(customer->second) : commonCustomer(records);
+        if (const auto id = options.find("--customer-id"); id != options.end()) {
+            const auto named = CustomerStore(database).find(trim(id->second));
+            if (!named || named->deleted)
+                throw DocumentFailure{"没有编号为 " + trim(id->second) +
+                                      " 的客户 / no customer with that id"};
+            inputs.customer = named->name;
+        }
         Expected<Quotation> built = buildQuotation(records, inputs);
         if (!built)
             throw DocumentFailure{built.error()};

@@ -259,13 +259,20 @@ SQLite::Database& CustomerStore::db() const
 std::int64_t CustomerStore::linkUnlinkedRecords() const
 {
     auto& db = m_database.db();
-    return runStatement("从记录建立客户", [&] {
+    static constexpr const char* kUnlinked = "SELECT id, customer, payload_json FROM calc_records WHERE "
+                                             "customer IS NOT NULL AND TRIM(customer) <> '' "
+                                             "AND id IS NOT NULL AND id NOT IN (SELECT record_id FROM "
+                                             "customer_record_links) ORDER BY created_at, rowid";
+    return runStatement("从记录建立客户", [&]() -> std::int64_t {
+        // Most opens find nothing to link: they only read, so they never wait for another process's lock.
+        if (tableExists(db, "customer_record_links")) {
+            SQLite::Statement probe(db, std::string(kUnlinked) + " LIMIT 1");
+            if (!probe.executeStep())
+                return 0;
+        }
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         createTables(db);
-        SQLite::Statement q(
-            db, "SELECT id, customer, payload_json FROM calc_records WHERE customer IS NOT NULL AND "
-                "id IS NOT NULL AND id NOT IN (SELECT record_id FROM customer_record_links) "
-                "ORDER BY created_at, rowid");
+        SQLite::Statement q(db, kUnlinked);
         std::unordered_map<std::string, std::string> byKey; // made or found in this run
         std::int64_t linked = 0;
         const std::int64_t time = now();

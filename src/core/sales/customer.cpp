@@ -117,7 +117,8 @@ Json customerJson(const Customer& customer)
     json["id"] = customer.id;
     json["name"] = customer.name;
     json["shortName"] = customer.shortName;
-    for (const auto& [key, value] : customerDetailsJson(customer).items())
+    const Json details = customerDetailsJson(customer);
+    for (const auto& [key, value] : details.items())
         json[key] = value;
     json["pricing"] = customerPricingJson(customer.pricing);
     json["createdAt"] = customer.createdAt;

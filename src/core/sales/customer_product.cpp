@@ -97,7 +97,8 @@ Json customerProductJson(const CustomerProduct& p)
     json["code"] = p.code;
     json["printNotes"] = p.printNotes;
     json["sourceRecordId"] = p.sourceRecordId;
-    for (const auto& [key, value] : productBoxJson(p).items())
+    const Json details = productBoxJson(p);
+    for (const auto& [key, value] : details.items())
         json[key] = value;
     json["createdAt"] = p.createdAt;
     json["changedAt"] = p.changedAt;
