@@ -3,6 +3,7 @@
 #include "features/auth/app_entry_page.h"
 #include "features/auth/login_page.h"
 #include "features/auth/privacy_consent_dialog.h"
+#include "features/customers/customer_pages.h"
 #include "features/formula/formula_page.h"
 #include "features/history/history_page.h"
 #include "features/history/order_sheet_flow.h"
@@ -50,6 +51,7 @@ QWidget* createMainPage(SettingsStore& settings)
                         records.push_back(row.record());
                     return openQuotationWindow(page, records, rows.front().displayUnit());
                 });
+                page->setCustomersOpener([page] { openCustomersWindow(page, 1.0); });
                 attachOrderHistory(*page, shell);
                 return page;
             });

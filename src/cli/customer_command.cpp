@@ -13,6 +13,7 @@
 #include "storage/calc_record_store.h"
 #include "storage/customer_store.h"
 #include "storage/grade_library_store.h"
+#include "storage/product_requote.h"
 #include "storage/storage_error.h"
 
 #include <SQLiteCpp/Exception.h>
@@ -499,40 +500,17 @@ CommandOutput runCustomerCommand(const std::string& sub, const std::vector<std::
     throw UsageError{"未知的客户命令 / unknown customer command: " + sub};
 }
 
-Json requoteJson(AppDatabase& database, const CustomerStore& store, const Customer& customer,
-                 const CustomerProduct& product, const ProductListing& last)
+Json requoteJson(AppDatabase& database, const CustomerStore& store, const std::string& productId)
 {
-    const GradeLibraryStore library(database);
-    RequoteInputs inputs;
-    inputs.customerName = customer.name;
-    inputs.pricing = &customer.pricing;
-    if (!product.gradeName.empty())
-        inputs.grade = library.findGrade(product.gradeName);
-    inputs.flutes = library.fluteTable();
-    inputs.lastUnitPrice = last.lastUnitPrice.value_or(0);
-    Requote requote = requoteProduct(product, inputs);
-    if (!requote.report.outcome.accepted())
-        throw Failure{requote.report.outcome.message.value_or(
-            requote.report.outcome.limitMessage.value_or("无法计算"))};
-    const std::int64_t now = nowMillis();
     static std::mt19937 engine{std::random_device{}()};
-    RecordValues values = buildSavedRecord(requote.inputs, requote.report.outcome, now, engine());
-    // The record names its customer and product.
-    Json payload = Json::parse(values.payloadJson.value_or(""), nullptr, false);
-    payload["customerId"] = customer.id;
-    payload["productId"] = product.id;
-    values.payloadJson = payload.dump();
-    CalcRecord record;
-    static_cast<RecordValues&>(record) = values;
-    CalcRecordStore(database).insert(record);
-    store.linkRecord(record.id, customer.id, product.id);
-    const OrderCharge charge = applyMinimumCharge(record.total, customer.pricing);
-
+    const ProductRequote requote = requoteAndSave(database, store, productId, nowMillis(), engine());
+    const ProductListing& last = requote.last;
+    const CalcRecord& record = requote.record;
     Json out = Json::object();
-    out["productId"] = product.id;
-    out["product"] = product.label();
-    out["customerId"] = customer.id;
-    out["customer"] = customer.name;
+    out["productId"] = last.product.id;
+    out["product"] = last.product.label();
+    out["customerId"] = last.product.customerId;
+    out["customer"] = record.customer.value_or("");
     out["recordId"] = record.id;
     Json old = Json::object();
     old["recordId"] = last.lastRecordId;
@@ -544,8 +522,8 @@ Json requoteJson(AppDatabase& database, const CustomerStore& store, const Custom
     fresh["unitPrice"] = record.unitPrice;
     fresh["area"] = record.area;
     fresh["total"] = record.total;
-    fresh["charged"] = charge.total;
-    fresh["minimumChargeApplied"] = charge.minimumApplied;
+    fresh["charged"] = requote.charge.total;
+    fresh["minimumChargeApplied"] = requote.charge.minimumApplied;
     out["new"] = fresh;
     out["priceSource"] =
         Json{{"source", priceSourceKey(requote.price.source)}, {"text", requote.price.sourceText}};
@@ -593,16 +571,9 @@ CommandOutput runProductCommand(const std::string& sub, const std::vector<std::s
         const std::string id = trim(onlyPositional(a, "常用箱编号 / product id"));
         const auto database = openDatabase(a);
         const CustomerStore store(*database);
-        const auto product = store.findProduct(id);
-        if (!product)
+        if (!store.findProduct(id))
             throw Failure{"没有编号为 " + id + " 的常用箱 / no product with that id"};
-        const Customer customer = requireCustomer(store, product->customerId);
-        ProductListing last;
-        for (const auto& l : store.products(customer.id)) {
-            if (l.product.id == id)
-                last = l;
-        }
-        const Json requoted = requoteJson(*database, store, customer, *product, last);
+        const Json requoted = requoteJson(*database, store, id);
         return {kExitOk, requoted.dump(2) + "\n", ""};
     }
     throw UsageError{"未知的常用箱命令 / unknown product command: " + sub};

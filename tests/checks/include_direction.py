@@ -61,6 +61,7 @@ FEATURE_INTERFACES = {
     "tools": {"more_page.h"},
     # The quotation's pages for "更多功能" and its window for the history's ticked records.
     "quotes": {"quote_pages.h"},
+    "customers": {"customer_pages.h"},
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -31,8 +31,8 @@ FormulaTabBar::FormulaTabBar(QWidget* parent) : QWidget(parent)
 
 QStringList FormulaTabBar::moreTools()
 {
-    return {QStringLiteral("印刷文字校对"), QStringLiteral("尺寸换算"), QStringLiteral("材质库"),
-            QStringLiteral("公司信息"), QStringLiteral("报价单记录")};
+    return {QStringLiteral("印刷文字校对"), QStringLiteral("尺寸换算"),   QStringLiteral("材质库"),
+            QStringLiteral("公司信息"),     QStringLiteral("报价单记录"), QStringLiteral("客户档案")};
 }
 
 void FormulaTabBar::setCurrent(int tab)

@@ -193,9 +193,17 @@ void HistoryPage::buildActionPanel()
     documents->addWidget(m_quotationButton, 1);
     column->addLayout(documents);
     m_importButton = new QPushButton(QStringLiteral("批量导入"), m_actionPanel);
+    m_customersButton = new QPushButton(QStringLiteral("客户档案"), m_actionPanel);
+    m_customersButton->setCursor(Qt::PointingHandCursor);
+    m_customersButton->hide();
     auto* records = new QHBoxLayout;
     records->addWidget(m_orderHistoryButton, 1);
     records->addWidget(m_importButton, 1);
+    records->addWidget(m_customersButton, 1);
+    connect(m_customersButton, &QPushButton::clicked, this, [this] {
+        if (m_openCustomers)
+            m_openCustomers();
+    });
     column->addLayout(records);
 
     auto* totalsRow = new QHBoxLayout;
@@ -224,6 +232,12 @@ void HistoryPage::buildActionPanel()
     connect(m_exportButton, &QPushButton::clicked, this, &HistoryPage::exportSelected);
     connect(m_importButton, &QPushButton::clicked, this, [this] { importBatch(); });
     connect(m_excelButton, &QPushButton::clicked, this, &HistoryPage::exportSelectedAsExcel);
+}
+
+void HistoryPage::setCustomersOpener(std::function<void()> opener)
+{
+    m_openCustomers = std::move(opener);
+    m_customersButton->setVisible(static_cast<bool>(m_openCustomers));
 }
 
 void HistoryPage::buildSearchPanel()
@@ -410,6 +424,7 @@ void HistoryPage::applyScale(double s)
             .arg(px(38 * s))
             .arg(css(palette::kWhite), css(palette::kIndigo), css(palette::kIndigoContainer)));
     m_importButton->setStyleSheet(m_orderHistoryButton->styleSheet());
+    m_customersButton->setStyleSheet(m_orderHistoryButton->styleSheet());
     m_exportButton->setStyleSheet(
         QStringLiteral("QPushButton { background: %5; color: %6; border: none; border-radius: %1px;"
                        " font-size: %2px; padding: %3px %4px; }"

@@ -68,6 +68,8 @@ public:
     // the opener returns when the window closes, with the message when no quotation could be made.
     using QuotationOpener = std::function<std::optional<UserMessage>(const std::vector<RecordItem>& rows)>;
     void setQuotationOpener(QuotationOpener opener) { m_openQuotation = std::move(opener); }
+    // "客户档案": the customer screen, opened by the program (the history family does not link it).
+    void setCustomersOpener(std::function<void()> opener);
     void generateQuotation();
     // "拼版": the plan of two ticked records of one grade on one width, or the message why not.
     CombinedPlanDialog* combineSelected();
@@ -167,6 +169,8 @@ private:
     QPushButton* m_orderSheetButton = nullptr;
     QPushButton* m_quotationButton = nullptr;
     QuotationOpener m_openQuotation;
+    std::function<void()> m_openCustomers;
+    QPushButton* m_customersButton = nullptr;
     QPushButton* m_orderHistoryButton = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_importButton = nullptr;

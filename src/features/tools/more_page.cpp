@@ -1,5 +1,6 @@
 #include "more_page.h"
 
+#include "features/customers/customer_pages.h"
 #include "features/quotes/quote_pages.h"
 #include "grade_library_feature.h"
 #include "print_text_proofread_feature.h"
@@ -31,6 +32,8 @@ MorePage::MorePage(double s, const QString& moreTool, AppDatabase* database, QWi
         m_tool = new SizeConvertFeature(s, this);
     } else if (tool == kCompanyProfileTool) {
         m_tool = createCompanyProfilePage(s, this);
+    } else if (tool == kCustomersTool) {
+        m_tool = createCustomersPage(s, this);
     } else if (tool == kQuotationHistoryTool) {
         m_tool = createQuotationHistoryPage(s, this);
     } else if (tool == kGradeLibrary && database) {
