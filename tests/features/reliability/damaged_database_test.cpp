@@ -3,14 +3,48 @@
 #include "reliability_support.h"
 
 #include <QProcessEnvironment>
+#include <cerrno>
+#include <cstring>
 #include <functional>
-#include <iostream>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace welmora::reliability {
 namespace {
 
-constexpr int kNobody = 65534;
+// The folder made read-only for as long as this lives: for root, whom file modes do not stop, a
+// read-only bind mount of the folder onto itself (the file system then refuses every write, as on a
+// write-protected medium); for anyone else the file's mode is enough.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            m_error = std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            m_error = std::strerror(errno);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    // Empty when the folder is read-only.
+    const std::string& error() const { return m_error; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+    std::string m_error;
+};
 
 struct DamageCase
 {
@@ -62,23 +96,19 @@ TEST(DamagedDatabaseTest, PagesSayWhatIsWrongAndTheFileKeepsEveryByte)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        // The child may run as another user: it must reach the folder but not write into it.
-        ::chmod(dir.path().toLocal8Bit().constData(), 0755);
         QTemporaryDir dataRoot;
-        ::chmod(dataRoot.path().toLocal8Bit().constData(), 0777);
         const auto file = pathOf(dir, "quendra.db");
         c.damage(file);
         const std::string before = readBytes(file);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("WELMORA_DATA_ROOT", dataRoot.path());
-        const int user = c.readOnly && ::geteuid() == 0 ? kNobody : -1;
-        const ChildRun run = runChild({"pages", QString::fromStdString(file.string())}, env, user);
-        if (user >= 0 && (!run.started || run.exitCode == 99 || run.exitCode == 127)) {
-            // The build folder is out of reach of the unprivileged user on this machine.
-            std::cerr << "read-only case skipped: the helper cannot run as user " << user << "\n";
-            continue;
+        std::optional<ReadOnlyFolder> readOnlyFolder;
+        if (c.readOnly) {
+            readOnlyFolder.emplace(dir.path().toStdString());
+            ASSERT_EQ(readOnlyFolder->error(), "") << "the folder could not be made read-only";
         }
+        const ChildRun run = runChild({"pages", QString::fromStdString(file.string())}, env, -1);
         ASSERT_EQ(run.status, QProcess::NormalExit) << run.errors.toStdString();
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         ASSERT_EQ(run.lines.size(), 2) << run.lines.join('|').toStdString();
@@ -98,6 +128,7 @@ TEST(DamagedDatabaseTest, PagesSayWhatIsWrongAndTheFileKeepsEveryByte)
         }
 
         EXPECT_TRUE(readBytes(file) == before) << "the file was changed";
+        readOnlyFolder.reset();
     }
 }
 
