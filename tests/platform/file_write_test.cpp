@@ -1,9 +1,12 @@
 #include "platform/file_write.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace welmora {
 namespace {
@@ -25,13 +28,20 @@ TEST(WriteWholeFile, ReplacesTheContentOrSaysWhyNot)
     ASSERT_TRUE(missing.has_value());
     EXPECT_FALSE(missing->isEmpty());
 
-    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
-        // Every write to /dev/full fails with "No space left on device" once it reaches the device.
-        const std::optional<QString> full =
-            writeWholeFile(QStringLiteral("/dev/full"), QByteArray(70000, 'x'));
-        ASSERT_TRUE(full.has_value());
-        EXPECT_FALSE(full->isEmpty());
-    }
+    // A full disk: a file system of 16 KiB (root, as CI runs, mounts one; anyone else writes to /dev/full,
+    // where every write fails with "No space left on device" once it reaches the device).
+    const QString fullFolder = dir.filePath(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(fullFolder));
+    const bool mounted = ::geteuid() == 0 &&
+                         ::mount("tmpfs", fullFolder.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") == 0;
+    ASSERT_TRUE(mounted || (::geteuid() != 0 && QFileInfo::exists(QStringLiteral("/dev/full"))))
+        << "no full disk to write to";
+    const QString target = mounted ? fullFolder + QStringLiteral("/订单.csv") : QStringLiteral("/dev/full");
+    const std::optional<QString> full = writeWholeFile(target, QByteArray(70000, 'x'));
+    if (mounted)
+        ::umount2(fullFolder.toLocal8Bit().constData(), MNT_DETACH);
+    ASSERT_TRUE(full.has_value());
+    EXPECT_FALSE(full->isEmpty());
 }
 
 } // namespace
