@@ -1,18 +1,26 @@
-// Opening the history on a database that has collected 100,000 calculations: the page reads 300 rows
-// and sums today, this month and all time over the whole table. Built once under WELMORA_DATA_ROOT
-// (or the system's temporary folder) and removed at the end.
+// Opening the history on a database that has collected 100,000 or 1,000,000 calculations: the page reads
+// 300 rows and today's, this month's and the all-time totals (the kept sums). The goal is under 50 ms at
+// both sizes. Each database is built once under WELMORA_DATA_ROOT (or the system's temporary folder), its
+// search index and kept totals as for a file of an earlier release (counter index_build_s, not part of
+// the figure), and removed at the end; the page opens on a warm cache. WELMORA_BENCH_HISTORY_MAX caps
+// the sizes.
 #include "features/history/history_page.h"
 #include "storage/app_database.h"
+#include "storage/calc_record_search.h"
 #include "storage/calc_record_store.h"
 #include "storage/memory_preferences_backend.h"
 #include "storage/settings_store.h"
 
 #include <QApplication>
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
 #include <unistd.h>
 
@@ -20,24 +28,24 @@ namespace {
 
 using namespace welmora;
 
-constexpr int kRecordCount = 100000;
 constexpr std::int64_t kDayMs = 86400000;
 constexpr std::int64_t kNow = 1709773500000; // 2024-03-07 09:05 at UTC+8
 constexpr std::int64_t kSpanMs = 730 * kDayMs;
 const UtcOffset kOffset = fixedUtcOffset(8 * 3600);
 
-std::filesystem::path benchFolder()
+std::filesystem::path benchFolder(int count)
 {
     const char* root = std::getenv("WELMORA_DATA_ROOT");
     const std::filesystem::path base =
         root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
-    return base / ("welmora-history-bench-" + std::to_string(::getpid()));
+    return base / ("welmora-history-bench-" + std::to_string(::getpid()) + "-" + std::to_string(count));
 }
 
 struct BenchDatabase
 {
-    BenchDatabase() : folder(benchFolder()), database(folder / AppDatabase::kFileName)
+    explicit BenchDatabase(int count) : folder(benchFolder(count)), database(folder / AppDatabase::kFileName)
     {
+        database.db().exec("PRAGMA synchronous = OFF");
         const CalcRecordStore store(database);
         const TotalsRanges ranges = totalsRanges(kNow, kOffset);
         std::mt19937_64 random(7);
@@ -46,7 +54,7 @@ struct BenchDatabase
         std::uniform_int_distribution<std::int64_t> today(ranges.today, kNow);
         std::uniform_real_distribution<double> size(10, 120);
         SQLite::Transaction batch(database.db());
-        for (int i = 0; i < kRecordCount; ++i) {
+        for (int i = 0; i < count; ++i) {
             CalcRecord r;
             r.createdAt = i % 50 == 0 ? today(random) : when(random);
             r.id = std::to_string(r.createdAt) + "-" + std::to_string(random() & 0xffffffffu);
@@ -73,6 +81,9 @@ struct BenchDatabase
                 month += r.total;
         }
         batch.commit();
+        const auto start = std::chrono::steady_clock::now();
+        CalcRecordSearch(database).ensure();
+        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     ~BenchDatabase()
     {
@@ -85,12 +96,18 @@ struct BenchDatabase
     double day = 0;
     double month = 0;
     double all = 0;
+    double buildSeconds = 0;
 };
 
-BenchDatabase& benchDatabase()
+BenchDatabase& benchDatabase(int count)
 {
-    static BenchDatabase db;
-    return db;
+    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
+    auto it = databases.find(count);
+    if (it == databases.end()) {
+        databases.clear(); // one database on disk at a time
+        it = databases.emplace(count, std::make_unique<BenchDatabase>(count)).first;
+    }
+    return *it->second;
 }
 
 bool near(double a, double b)
@@ -99,9 +116,9 @@ bool near(double a, double b)
 }
 
 // From nothing to a page with its rows, totals and column widths, as the home shell shows it.
-void BM_OpenHistoryPage100k(benchmark::State& state)
+void openHistoryPage(benchmark::State& state, int count)
 {
-    BenchDatabase& db = benchDatabase();
+    BenchDatabase& db = benchDatabase(count);
     MemoryPreferencesBackend backend;
     SettingsStore settings(backend);
     for (auto _ : state) {
@@ -120,13 +137,13 @@ void BM_OpenHistoryPage100k(benchmark::State& state)
     state.counters["day"] = db.day;
     state.counters["month"] = db.month;
     state.counters["all"] = db.all;
+    state.counters["index_build_s"] = db.buildSeconds;
 }
-BENCHMARK(BM_OpenHistoryPage100k)->Unit(benchmark::kMillisecond);
 
 // The reload alone: what a tab switch back to the records or a delete costs.
-void BM_ReloadHistory100k(benchmark::State& state)
+void reloadHistory(benchmark::State& state, int count)
 {
-    BenchDatabase& db = benchDatabase();
+    BenchDatabase& db = benchDatabase(count);
     MemoryPreferencesBackend backend;
     SettingsStore settings(backend);
     HistoryModel model(
@@ -138,7 +155,6 @@ void BM_ReloadHistory100k(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ReloadHistory100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -147,6 +163,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const char* cap = std::getenv("WELMORA_BENCH_HISTORY_MAX");
+    const int max = cap && *cap ? std::atoi(cap) : 1000000;
+    for (int count : {100000, 1000000}) {
+        if (count > max)
+            continue;
+        const std::string size = count >= 1000000 ? "1M" : "100k";
+        benchmark::RegisterBenchmark(("BM_OpenHistoryPage" + size).c_str(), [count](benchmark::State& state) {
+            openHistoryPage(state, count);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ReloadHistory" + size).c_str(), [count](benchmark::State& state) {
+            reloadHistory(state, count);
+        })->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

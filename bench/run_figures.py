@@ -47,7 +47,8 @@ GOALS = [
     (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms", 2.0, None),
     (r"^formula_bench/BM_Keystroke(Narrow|Wide)$", "ms_max", 8.0, None),
     (r"^drawing_bench/paintPanel/", "ms", 1.0, None),
-    (r"^history_bench/BM_OpenHistoryPage100k$", "ms", 50.0, None),
+    (r"^history_bench/BM_OpenHistoryPage(100k|1M)$", "ms", 50.0, None),
+    (r"^history_search_bench/BM_Search\w+(10k|100k|1M)$", "ms", 50.0, None),
     (r"^export_bench/BM_CsvText300$", "ms", 10.0, None),
     # The figure is the sheet of 100 rows at pixel ratio 2, rendered and stored; the others of the
     # program (ratio 1, rendering alone) do less of the same work and keep the same limit.
