@@ -5,12 +5,14 @@
 #include "platform/process_window_facility.h"
 #include "reliability_support.h"
 #include "services/modal_window_service.h"
+#include "storage/calc_record_search.h"
 #include "storage/order_record_image_store.h"
 #include "storage/order_record_store.h"
 
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <cmath>
 #include <csignal>
 #include <set>
 
@@ -59,6 +61,18 @@ TEST(KilledProcessTest, MainProcessKilledDuringABurstOfSavesKeepsEveryReportedRe
             EXPECT_TRUE(notes.count(note.toStdString())) << "lost: " << note.toStdString();
         // At most the save that was under way when the kill came is there without its report.
         EXPECT_LE(notes.size(), static_cast<std::size_t>(reported.size()) + 1);
+        // The search index and the kept totals are what the records say, without a rebuild.
+        const CalcRecordSearch search(database);
+        EXPECT_TRUE(search.isBuilt());
+        CalcRecordQuery query;
+        query.terms = {"burst-"};
+        EXPECT_EQ(search.findPage(query, 0, 10).total, static_cast<std::int64_t>(notes.size()));
+        double fen = 0;
+        for (const CalcRecord& record : CalcRecordStore(database).list(1000000))
+            fen += std::round(record.total * 100);
+        const auto kept = search.keptTotal(std::nullopt, std::nullopt);
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(kept->amount, fen / 100);
     }
 }
 

@@ -1,6 +1,7 @@
 // The processes the fault tests start, kill or run as another user. Each prints what the program
 // reported, one line each, flushed at once, so that a killed process leaves an exact account:
-//   burst <db> <count>       calculates and saves <count> records through the calculator's workspace;
+//   burst <db> <count>       builds the history's index, then calculates and saves <count> records through
+//                            the calculator's workspace;
 //                            "saved <note>" after each save the program reported as done
 //   pages <db>               shows the calculator page, presses "计算", then starts the history page;
 //                            "formula: <toast>" and "history: <toast>"
@@ -16,6 +17,7 @@
 #include "features/history/history_page.h"
 #include "platform/child_channel.h"
 #include "storage/app_database.h"
+#include "storage/calc_record_search.h"
 #include "storage/memory_preferences_backend.h"
 #include "storage/order_record_image_store.h"
 #include "storage/settings_store.h"
@@ -42,6 +44,8 @@ int burst(const std::string& file, int count)
     MemoryPreferencesBackend preferences;
     SettingsStore settings(preferences);
     AppDatabase database(file);
+    // The history's index and kept totals are in place, so that the kill lands inside their triggers too.
+    CalcRecordSearch(database).ensure();
     FormulaWorkspace workspace(settings, database);
     workspace.loadInitialSettings();
     workspace.setSaveToRecord(true);
