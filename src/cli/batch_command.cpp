@@ -252,6 +252,7 @@ CommandOutput runBatch(const std::vector<std::string>& args)
         BatchResult kept;    // the rows the workbook or the save needs
         std::string printed; // the JSON Lines held back until a save succeeded
         std::size_t rowCount = 0;
+        std::size_t decimalCommas = 0; // number cells of a semicolon file read with a decimal comma
         std::size_t valid = 0;
         bool first = true;
         bool more = true;
@@ -262,6 +263,8 @@ CommandOutput runBatch(const std::vector<std::string>& args)
                 part.rows.push_back(std::move(record));
             if (const auto& error = reader.value().error())
                 throw UsageError{*error};
+            if (reader.value().separator() == ';')
+                decimalCommas += readDecimalCommas(part);
             if (part.rows.empty() && !first)
                 break;
             BatchResult result = welmora::runBatch(part, options);
@@ -303,6 +306,10 @@ CommandOutput runBatch(const std::vector<std::string>& args)
 
         CommandOutput output;
         output.out = std::move(printed);
+        if (decimalCommas > 0)
+            output.err += "分号分隔的文件：" + std::to_string(decimalCommas) +
+                          " 个数字的逗号按小数点读取（如 1,5 读作 1.5）/ " + std::to_string(decimalCommas) +
+                          " numbers read with a decimal comma\n";
         const std::size_t flagged = rowCount - valid;
         if (parsed.save) {
             const std::size_t saved = saveRows(*parsed.db, result, options, utf8FileName(inputFile));

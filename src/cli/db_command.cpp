@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace welmora::cli {
 
@@ -50,14 +51,95 @@ void checkIsDatabaseFile(const fs::path& file)
     if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
         std::memcmp(head.data(), kHeader, head.size()) != 0)
         throw DbFailure{"不是 SQLite 数据库文件 / not a SQLite database: " + utf8(file)};
-    // A damaged file with a valid header shows up here, while nothing has been written yet.
+}
+
+// The connection the command reads with: the file itself read-only, or its copy (ReadableCopy).
+SQLite::Database openForReading(const fs::path& readable, bool isCopy)
+{
+    return SQLite::Database(readable, isCopy ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY,
+                            AppDatabase::kBusyTimeoutMs);
+}
+
+// A damaged file with a valid header shows up here, while nothing has been written yet.
+void probeDatabase(const fs::path& file, const fs::path& readable, bool isCopy)
+{
     try {
-        SQLite::Database probe(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);
+        SQLite::Database probe = openForReading(readable, isCopy);
         probe.execAndGet("SELECT count(*) FROM sqlite_master");
     } catch (const SQLite::Exception& e) {
         throw DbFailure{"无法读取数据库 / cannot read database " + utf8(file) + ": " + e.what()};
     }
 }
+
+// Where a read-only connection would have to write beside the file, the file is read from a copy in a
+// temporary folder: a journal that a crash left ("-journal", which a read-only connection cannot roll
+// back, so the file could not be read at all) or a file in WAL mode (a read-only connection leaves its
+// "-wal" and "-shm" behind). The copy is opened read-write, so SQLite recovers it as it would the file;
+// the file and what lies beside it are never touched.
+class ReadableCopy
+{
+public:
+    explicit ReadableCopy(const fs::path& file)
+    {
+        std::error_code error;
+        const auto beside = [&](const char* suffix) {
+            fs::path path = file;
+            path += suffix;
+            return path;
+        };
+        m_hotJournal =
+            fs::is_regular_file(beside("-journal"), error) && fs::file_size(beside("-journal"), error) > 0;
+        const bool wal = walMode(file) || fs::exists(beside("-wal"), error);
+        if (!m_hotJournal && !wal)
+            return;
+        fs::path folder =
+            fs::temp_directory_path(error) / ("welmora-inspect-" + std::to_string(std::random_device{}()));
+        if (error || !fs::create_directory(folder, error))
+            throw DbFailure{"无法建立临时文件夹以读取数据库 / cannot make a temporary folder: " +
+                            utf8(folder)};
+        m_folder = folder;
+        m_copy = folder / "copy.db";
+        fs::copy_file(file, m_copy, error);
+        for (const char* suffix : {"-journal", "-wal"}) {
+            if (!error && fs::exists(beside(suffix)))
+                fs::copy_file(beside(suffix), fs::path(m_copy.string() + suffix), error);
+        }
+        if (error)
+            throw DbFailure{"无法复制数据库以读取 / cannot copy the database: " + utf8(file) + ": " +
+                            error.message()};
+    }
+    ~ReadableCopy()
+    {
+        std::error_code ignored;
+        if (!m_folder.empty())
+            fs::remove_all(m_folder, ignored);
+    }
+    ReadableCopy(const ReadableCopy&) = delete;
+    ReadableCopy& operator=(const ReadableCopy&) = delete;
+
+    bool active() const { return !m_copy.empty(); }
+    bool hotJournal() const { return m_hotJournal; }
+    const fs::path& path() const { return m_copy; }
+
+private:
+    // Bytes 18 and 19 of the header are 2 in a file in WAL mode.
+    static bool walMode(const fs::path& file)
+    {
+        std::array<char, 20> head{};
+        std::ifstream in(file, std::ios::binary);
+        in.read(head.data(), head.size());
+        return in.gcount() == static_cast<std::streamsize>(head.size()) && head[18] == 2 && head[19] == 2;
+    }
+
+    fs::path m_folder;
+    fs::path m_copy;
+    bool m_hotJournal = false;
+};
+
+const char* const kHotJournalNote =
+    "数据库有一次未完成的写入（程序中断时留下了日志文件），列出的是回滚这次写入之后的内容；原文件未改动，"
+    "程序或 db upgrade 下次打开它时会同样回滚 / an interrupted write left a journal: shown as after its "
+    "rollback, the file itself untouched";
 
 Json describe(SQLite::Database& db)
 {
@@ -146,9 +228,12 @@ CommandOutput runDb(const std::vector<std::string>& args)
     const fs::path file(std::u8string(args[1].begin(), args[1].end()));
     try {
         checkIsDatabaseFile(file);
+        const ReadableCopy copy(file);
+        const fs::path readable = copy.active() ? copy.path() : file;
+        probeDatabase(file, readable, copy.active());
         if (action == "inspect") {
-            // Read-only: inspecting never migrates, repairs or otherwise writes into the file.
-            SQLite::Database db(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);
+            // Inspecting never migrates, repairs or otherwise writes into the file (or beside it).
+            SQLite::Database db = openForReading(readable, copy.active());
             std::string description = describeText(db);
             // A damaged file is described as far as it reads, and said to be damaged: every command that
             // writes refuses it.
@@ -156,10 +241,11 @@ CommandOutput runDb(const std::vector<std::string>& args)
                 return {kExitMessage, std::move(description),
                         "welmora db inspect: " + std::string(SchemaMigrator::kDamagedMessage) + "：" +
                             oneLine(*damage) + "\n"};
-            return {kExitOk, std::move(description), ""};
+            return {kExitOk, std::move(description),
+                    copy.hotJournal() ? "welmora db inspect: " + std::string(kHotJournalNote) + "\n" : ""};
         }
         {
-            SQLite::Database probe(file, SQLite::OPEN_READONLY, AppDatabase::kBusyTimeoutMs);
+            SQLite::Database probe = openForReading(readable, copy.active());
             if (const auto reason = SchemaMigrator::foreignReason(probe, true))
                 throw DbFailure{*reason + "，未做任何改动 / refused, file left untouched: " + utf8(file)};
         }

@@ -384,6 +384,7 @@ Expected<BatchTable> readCsvTable(std::string_view bytes)
     if (records.empty())
         return Expected<BatchTable>::failure("文件中没有表格内容");
     BatchTable table;
+    table.separator = detectCsvSeparator(text);
     table.header = std::move(records.front());
     table.rows.assign(std::make_move_iterator(records.begin() + 1), std::make_move_iterator(records.end()));
     return table;

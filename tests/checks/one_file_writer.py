@@ -35,6 +35,8 @@ ALLOWED = {
     "src/storage/order_record_image_store.cpp": "finishing the writer's own interrupted rename",
     # A damaged settings file is set aside under a new name in the program's own folder, not written.
     "src/platform/qsettings_backend.cpp": "setting a damaged settings file aside",
+    # `db inspect` reads a private copy of a database (and its journal) in a temporary folder it removes.
+    "src/cli/db_command.cpp": "inspect's copy of a database in a temporary folder",
     # The libxlsxwriter workbook is created in the file the writer made beside the target.
     "src/formats/xlsx_table.cpp": "libxlsxwriter writes into the writer's file (releasePath)",
 }

@@ -365,5 +365,18 @@ TEST_F(HostileInput, LongListsAreReadInPartsAndHugeFilesAreRefused)
     EXPECT_EQ(huge.out, "");
 }
 
+// A semicolon file with decimal commas is calculated with decimal points, and the output says so.
+TEST_F(HostileInput, ASemicolonFileWithDecimalCommasIsReadAsDecimals)
+{
+    std::ofstream(folder / "eu.csv", std::ios::binary) << "客户;长;宽;高;数量\r\n甲;60,5;40;30;1,500\r\n";
+    const auto result = run({"batch", (folder / "eu.csv").string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Json row = Json::parse(result.out);
+    EXPECT_EQ(row["message"], nullptr);
+    // (60.5 + 40) × 2 + 4 = 205 cm: the length was read as 60.5; 1,500 stays fifteen hundred.
+    EXPECT_EQ(row["expandSize"], 205.0);
+    EXPECT_NE(result.err.find("1 个数字的逗号按小数点读取"), std::string::npos) << result.err;
+}
+
 } // namespace
 } // namespace welmora

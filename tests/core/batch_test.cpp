@@ -247,5 +247,30 @@ TEST(Batch, ProgressIsToldAndCanStopTheRun)
     EXPECT_EQ(whole.validCount(), 1000u);
 }
 
+// A semicolon file from a system where the comma is the decimal sign: the number columns' "1,5" is 1.5,
+// "1,500" stays 1500, and the text columns keep their commas.
+TEST(Batch, DecimalCommasOfASemicolonFileAreReadInTheNumberColumns)
+{
+    const struct
+    {
+        const char* in;
+        const char* out;
+    } cells[] = {
+        {"60,5", "60.5"},   {" 12,75 ", "12.75"}, {"1,2345", "1.2345"}, {"1,500", "1,500"},
+        {"1,5,0", "1,5,0"}, {",5", ",5"},         {"a,5", "a,5"},       {"60", "60"},
+    };
+    for (const auto& c : cells) {
+        BatchTable t = table({"长", "备注"}, {{c.in, c.in}});
+        const std::size_t changed = readDecimalCommas(t);
+        EXPECT_EQ(t.rows[0][0], c.out) << c.in;
+        EXPECT_EQ(t.rows[0][1], c.in) << c.in; // 备注 is carried as it is
+        EXPECT_EQ(changed, std::string(c.in) == c.out ? 0u : 1u) << c.in;
+    }
+    BatchTable t =
+        table({"长", "宽", "高", "数量", "单价", "客户"}, {{"60,5", "40,25", "30", "2,5", "3,75", "1,5"}});
+    EXPECT_EQ(readDecimalCommas(t), 4u);
+    EXPECT_EQ(t.rows[0], (std::vector<std::string>{"60.5", "40.25", "30", "2.5", "3.75", "1,5"}));
+}
+
 } // namespace
 } // namespace welmora

@@ -3,8 +3,11 @@
 #include "core/base/json.h"
 #include "storage_test_support.h"
 
+#include <SQLiteCpp/Database.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace welmora {
 namespace {
@@ -188,6 +191,53 @@ TEST(DbCommandTest, ForeignNewerAndDamagedDatabasesAreNeverWritten)
     const Json out = Json::parse(foreign.out);
     EXPECT_EQ(out["userVersion"], 0);
     EXPECT_EQ(rowCounts(out), (Json{{"songs", 1}}));
+}
+
+// What a crash or a WAL-mode file leaves beside a database: `inspect` reads a copy, so a journal that a
+// read-only connection cannot roll back no longer stops it (it says what it showed), and a WAL-mode file
+// gets no "-wal" or "-shm" beside it; the file and its journal keep every byte.
+TEST(DbCommandTest, InspectReadsAFileWithAHotJournalOrInWalModeAndLeavesNothingBeside)
+{
+    TempDir dir;
+    const auto file = dir.file("crashed.db");
+    testing::runSql(file,
+                    "CREATE TABLE calc_records (id TEXT, x BLOB); INSERT INTO calc_records VALUES ('a', "
+                    "randomblob(100));");
+    // A writer killed in the middle of a transaction whose pages already reached the file.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SQLite::Database db(file, SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA cache_size = 1");
+        db.exec("BEGIN");
+        for (int i = 0; i < 2000; ++i)
+            db.exec("INSERT INTO calc_records VALUES ('b', randomblob(1000))");
+        _exit(0); // no commit, no rollback: the journal stays hot
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const auto journal = std::filesystem::path(file.string() + "-journal");
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    const std::string fileBefore = testing::readBytes(file);
+    const std::string journalBefore = testing::readBytes(journal);
+
+    const auto inspected = runDb({"inspect", file.string()});
+    ASSERT_EQ(inspected.exitCode, 0) << inspected.err;
+    EXPECT_EQ(rowCounts(Json::parse(inspected.out)), (Json{{"calc_records", 1}})); // as after the rollback
+    EXPECT_NE(inspected.err.find("未完成的写入"), std::string::npos) << inspected.err;
+    EXPECT_TRUE(testing::readBytes(file) == fileBefore);
+    EXPECT_TRUE(testing::readBytes(journal) == journalBefore);
+
+    const auto wal = dir.file("wal.db");
+    testing::runSql(wal, "PRAGMA journal_mode = WAL; CREATE TABLE calc_records (id TEXT); INSERT INTO "
+                         "calc_records VALUES ('a');");
+    ASSERT_FALSE(std::filesystem::exists(wal.string() + "-wal"));
+    const auto walInspected = runDb({"inspect", wal.string()});
+    ASSERT_EQ(walInspected.exitCode, 0) << walInspected.err;
+    EXPECT_EQ(walInspected.err, "");
+    EXPECT_EQ(rowCounts(Json::parse(walInspected.out)), (Json{{"calc_records", 1}}));
+    for (const char* suffix : {"-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(wal.string() + suffix)) << suffix;
 }
 
 TEST(DbCommandTest, UsageErrorsAndHelp)

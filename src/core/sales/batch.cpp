@@ -8,6 +8,7 @@
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -451,6 +452,40 @@ std::string batchCsvContent(const BatchSheet& sheet, bool withHeader)
             [](const BatchCell& c) { return c.number.has_value(); });
     }
     return out;
+}
+
+std::size_t readDecimalCommas(BatchTable& table)
+{
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < table.header.size(); ++i) {
+        const std::optional<BatchColumn> column = batchColumnForHeader(table.header[i]);
+        if (column && (*column == BatchColumn::length || *column == BatchColumn::width ||
+                       *column == BatchColumn::height || *column == BatchColumn::quantity ||
+                       *column == BatchColumn::price))
+            positions.push_back(i);
+    }
+    const auto digits = [](std::string_view text) {
+        return !text.empty() &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::size_t changed = 0;
+    for (std::vector<std::string>& row : table.rows) {
+        for (const std::size_t position : positions) {
+            if (position >= row.size())
+                continue;
+            const std::string_view text = trimView(row[position]);
+            const std::size_t comma = text.find(',');
+            if (comma == std::string_view::npos)
+                continue;
+            const std::string_view whole = text.substr(0, comma);
+            const std::string_view fraction = text.substr(comma + 1);
+            if (!digits(whole) || !digits(fraction) || fraction.size() == 3)
+                continue;
+            row[position] = std::string(whole) + "." + std::string(fraction);
+            ++changed;
+        }
+    }
+    return changed;
 }
 
 } // namespace welmora

@@ -57,6 +57,8 @@ struct BatchTable
     // The number a spreadsheet shows for rows[0]: 2 under the header; more for a later part of a file
     // that is read and calculated a part at a time.
     std::size_t firstRowNumber = 2;
+    // The separator the file used (',' for a table that did not come from a CSV file).
+    char separator = ',';
 };
 
 // The board grades a row's 材质 may name, with the flutes they are computed with.
@@ -130,6 +132,12 @@ using BatchProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // so a cell that is not a number gives its message ("请输入数字：长").
 BatchResult runBatch(const BatchTable& table, const BatchOptions& options,
                      const BatchProgress& progress = {});
+
+// A list saved where the comma is the decimal sign (its separator is then a semicolon): the cells of 长,
+// 宽, 高, 数量 and 单价 that hold digits, one comma and one, two or four or more digits ("1,5", "12,75")
+// are read with a decimal point ("1.5"). Three digits after the comma ("1,500") stay a thousands
+// separator, as in a comma file. Returns how many cells were read so, for the user to be told.
+std::size_t readDecimalCommas(BatchTable& table);
 
 // What a valid row stores, as "计算" stores a calculation of the 纸板公式 tab: the row's customer and
 // material, the note "批量导入：<file name>", the grade it was quoted with and the plant's widths.

@@ -84,12 +84,14 @@ void BatchImportModel::open(const QString& path)
     m_reading.setFuture(
         QtConcurrent::run([file = filePath(path), options = m_pendingOptions](QPromise<Loaded>& promise) {
             Loaded loaded;
-            const auto table = readCsvTableFile(file);
+            auto table = readCsvTableFile(file);
             if (!table) {
                 loaded.message = table.error();
                 promise.addResult(std::move(loaded));
                 return;
             }
+            if (table->separator == ';')
+                loaded.decimalCommas = readDecimalCommas(table.value());
             promise.setProgressRange(0, static_cast<int>(table->rows.size()));
             loaded.result = runBatch(*table, options, [&](std::size_t done, std::size_t) {
                 promise.setProgressValue(static_cast<int>(done));
@@ -196,10 +198,13 @@ QString BatchImportModel::summary() const
     const BatchResult& result = m_loaded->result;
     const std::size_t valid = result.validCount();
     const std::size_t flagged = result.rows.size() - valid;
-    return QStringLiteral("共 %1 行：%2 行可保存，%3 行有提示")
-        .arg(result.rows.size())
-        .arg(valid)
-        .arg(flagged);
+    QString text =
+        QStringLiteral("共 %1 行：%2 行可保存，%3 行有提示").arg(result.rows.size()).arg(valid).arg(flagged);
+    // A semicolon file from a system where the comma is the decimal sign.
+    if (m_loaded->decimalCommas > 0)
+        text +=
+            QStringLiteral("；%1 个数字的逗号按小数点读取（如 1,5 读作 1.5）").arg(m_loaded->decimalCommas);
+    return text;
 }
 
 void BatchImportModel::setState(State state)

@@ -70,6 +70,7 @@ private:
     struct Loaded
     {
         std::optional<std::string> message; // the file could not be read or has no usable table
+        std::size_t decimalCommas = 0;      // number cells read with a decimal comma (readDecimalCommas)
         BatchResult result;
         BatchSheet sheet;
     };

@@ -126,7 +126,9 @@ bool HistoryModel::searching() const
 
 bool HistoryModel::readRows(std::int64_t offset, std::int64_t limit, bool append)
 {
-    return guarded([&] {
+    // A list that could not be read keeps the rows it showed and says why in its notice, instead of a
+    // count of the rows it could not read ("共 0 条记录" after a lock error on the first reading).
+    const bool read = guarded([&] {
         std::vector<RecordValues> records;
         std::vector<UnreadableRow> unreadable;
         std::int64_t rowsRead = 0;
@@ -201,9 +203,15 @@ bool HistoryModel::readRows(std::int64_t offset, std::int64_t limit, bool append
             m_rowsRead = rowsRead;
         }
         m_totalRows = total;
+        m_readError.clear();
         refreshVisible();
         emit rowsChanged();
     });
+    if (!read) {
+        m_readError = QStringLiteral("记录读取失败，请稍后重试");
+        emit rowsChanged();
+    }
+    return read;
 }
 
 bool HistoryModel::loadMore()
@@ -226,6 +234,8 @@ void HistoryModel::setSearch(const QString& text, const DateRange& range)
 
 QString HistoryModel::listNotice() const
 {
+    if (!m_readError.isEmpty())
+        return m_readError;
     if (m_showDrafts)
         return {};
     if (searching()) {

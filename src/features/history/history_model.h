@@ -182,6 +182,8 @@ private:
     DateRange m_dateRange;
     std::int64_t m_rowsRead = 0;
     std::int64_t m_totalRows = 0;
+    // Why the last reading of the list failed (a lock another program held, …); empty once one succeeds.
+    QString m_readError;
     std::vector<UnreadableRow> m_unreadable;
     // Ticked rows with their values, also those the current search does not list, so that the export,
     // the order sheet and the delete reach every ticked row.

@@ -39,6 +39,19 @@ const std::string kList = "\xEF\xBB\xBF客户,长,宽,高,材质,备注\r\n"
                           "乙,30,40,30,,\r\n"
                           "丙,50,30,20,牛卡,\r\n";
 
+// A semicolon file with decimal commas: the rows are calculated with 60.5 and the preview says how the
+// commas were read.
+TEST_F(BatchImportTest, DecimalCommasOfASemicolonFileAreReadAndSaid)
+{
+    BatchImportModel model(*database, defaultDeckleSettings(), nullptr, clock());
+    model.open(writeList("欧洲.csv", "客户;长;宽;高\r\n甲;60,5;40;30\r\n乙;50;30,5;20\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.state() == BatchImportModel::State::ready; }, kWaitMs));
+    EXPECT_EQ(model.summary(),
+              "共 2 行：2 行可保存，0 行有提示；2 个数字的逗号按小数点读取（如 1,5 读作 1.5）");
+    ASSERT_EQ(model.result().rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(model.result().rows[0].report->outcome.input.length, 60.5);
+}
+
 TEST_F(BatchImportTest, PreviewShowsResultsAndMessagesAndSavingStoresTheValidRows)
 {
     BatchImportModel model(*database, defaultDeckleSettings(), nullptr, clock());

@@ -417,5 +417,30 @@ TEST_F(HistoryModelTest, DatabaseFailuresKeepTheRowsAndSayWhy)
     EXPECT_DOUBLE_EQ(model->totals().all, 3);
 }
 
+// A list read while another program holds the file's lock says so in its notice and keeps the rows it
+// showed, instead of "共 0 条记录"; the next reading that gets through lists them again.
+TEST_F(HistoryModelTest, AListThatCannotBeReadSaysSoAndKeepsItsRows)
+{
+    insert(makeRecord("a", kMarch7 + 1, 10, "A"));
+    insert(makeRecord("b", kMarch7, 20, "B"));
+    database->db().exec("PRAGMA busy_timeout = 50");
+    SQLite::Database other(database->filePath().string(), SQLite::OPEN_READWRITE);
+    other.exec("PRAGMA busy_timeout = 0");
+
+    HistoryModel model(settings, *database, clock(), offset());
+    other.exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(model.start());
+    EXPECT_EQ(model.listNotice(), "记录读取失败，请稍后重试");
+    other.exec("ROLLBACK");
+    EXPECT_TRUE(model.reload());
+    EXPECT_EQ(model.listNotice(), "共 2 条记录");
+
+    other.exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(model.reload());
+    other.exec("ROLLBACK");
+    EXPECT_EQ(model.listNotice(), "记录读取失败，请稍后重试");
+    EXPECT_EQ(ids(model.items()), (std::vector<std::string>{"a", "b"}));
+}
+
 } // namespace
 } // namespace welmora::testing
