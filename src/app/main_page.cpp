@@ -15,6 +15,8 @@
 #include "storage/app_database.h"
 
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 namespace welmora {
 
@@ -35,15 +37,27 @@ QWidget* createMainPage(SettingsStore& settings)
     auto* backend = new BackendApiService;
     auto* device = new DeviceBridgeService(settings);
     auto homeFactory = [&settings]() -> QWidget* {
+        // "再次计算" on the history: the record the next calculator page opens with.
+        auto recall = std::make_shared<std::optional<RecordValues>>();
         return new HomeShell(
             settings,
-            [&settings](HomeShell& shell) -> QWidget* {
-                return new FormulaPage(settings, AppDatabase::instance(),
-                                       [&shell] { shell.setShowHistory(true); });
+            [&settings, recall](HomeShell& shell) -> QWidget* {
+                auto* page = new FormulaPage(settings, AppDatabase::instance(),
+                                             [&shell] { shell.setShowHistory(true); });
+                if (*recall) {
+                    page->recallRecord(**recall);
+                    recall->reset();
+                }
+                return page;
             },
-            [&settings](HomeShell& shell) -> QWidget* {
+            [&settings, recall](HomeShell& shell) -> QWidget* {
                 auto* page = new HistoryPage(settings, AppDatabase::instance(),
                                              [&shell] { shell.setShowHistory(false); });
+                QObject::connect(page, &HistoryPage::recalculateRequested, &shell,
+                                 [&shell, recall](const RecordValues& record) {
+                                     *recall = record;
+                                     shell.setShowHistory(false);
+                                 });
                 OrderSheetFlow::attach(*page, settings);
                 page->setQuotationOpener([page](const std::vector<RecordItem>& rows) {
                     std::vector<RecordValues> records;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace welmora {
@@ -320,7 +321,9 @@ TEST_F(OrderCommandTest, ExportWritesTheCsvTableAsAWorkbook)
     const Json& cells = back["cells"];
     ASSERT_EQ(cells.size(), 4u); // header, two records, totals
     const std::vector<std::string> header = {
-        "日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价(元/㎡)", "纸箱单价(元/㎡)", "总价(元)"};
+        "日期",     "客户", "纸箱尺寸", "材质",     "数量", "纸板单价(元/㎡)", "纸箱单价(元/㎡)",
+        "总价(元)", "箱型", "展开尺寸", "面积(㎡)", "备注"};
+    const std::set<std::size_t> numberColumns = {4, 5, 6, 7, 10};
     ASSERT_EQ(cells[0].size(), header.size());
     for (std::size_t c = 0; c < header.size(); ++c) {
         EXPECT_EQ(cells[0][c]["value"], header[c]);
@@ -332,7 +335,7 @@ TEST_F(OrderCommandTest, ExportWritesTheCsvTableAsAWorkbook)
             SCOPED_TRACE(std::to_string(row) + "," + header[c]);
             const std::string& field = table[row][c];
             const Json& cell = cells[row][c];
-            if (c >= 4 && !field.empty()) {
+            if (numberColumns.count(c) && !field.empty()) {
                 EXPECT_EQ(cell["type"], "n");
                 EXPECT_EQ(cell["value"].get<double>(), std::stod(field));
                 const std::size_t point = field.find('.');

@@ -70,9 +70,10 @@ TEST(RecordItem, CustomerAndNote)
         const char* signatureCustomer;
     } cases[] = {
         {"  王记 ", " 加急\u3000", "王记", "加急", "王记"},
-        {std::nullopt, std::nullopt, "普通/平包箱型1", "", "null"},
-        {"", "", "普通/平包箱型1", "", "null"},
-        {"\u3000 ", "  ", "普通/平包箱型1", "", "null"},
+        // No customer typed: the row has none, never the style's title in its place.
+        {std::nullopt, std::nullopt, "", "", "null"},
+        {"", "", "", "", "null"},
+        {"\u3000 ", "  ", "", "", "null"},
     };
     for (const auto& c : cases) {
         RecordValues r = record("a", 0, 30, 20, 10, c.customer);
@@ -83,6 +84,38 @@ TEST(RecordItem, CustomerAndNote)
         EXPECT_EQ(recordSignature(r), std::string("纸板公式|普通/平包箱型1|") + c.signatureCustomer +
                                           "|30.0|20.0|10.0|K=K|100|2.5000|12.00");
     }
+}
+
+TEST(RecordItem, StyleAndBlankByTheirUserFacingTexts)
+{
+    const struct
+    {
+        const char* boxType;
+        bool crease;
+        const char* unit;
+        const char* style;
+        const char* blank;
+    } cases[] = {
+        {"普通/平包箱型1", false, "cm", "普通 不连做", "102.8*31.4cm"},
+        {"普通/平包箱型2", true, "cm", "普通 连做", "102.8*31.4cm"},
+        {"全包箱型", true, "m", "全包 连做", "1.028*0.314m"},
+        {"半包箱型", false, "inch", "半包 不连做", "40.47*12.36inch"},
+        {"有底无盖", true, "cm", "有底无盖 连做", "102.8*31.4cm"},
+        {"其他", false, "cm", "其他", "102.8*31.4cm"},
+        {"天地盖", false, "cm", "天地盖", "102.8*31.4cm"},
+    };
+    for (const auto& c : cases) {
+        RecordValues r = record("a", 0, 30, 20, 10);
+        r.boxType = c.boxType;
+        r.continuousCrease = c.crease;
+        r.expandSize = 102.8;
+        r.cutSize = 31.4;
+        const RecordItem item(r, c.unit);
+        EXPECT_EQ(item.style(), c.style) << c.boxType;
+        EXPECT_EQ(item.blankSize(), c.blank) << c.boxType;
+    }
+    // A record that keeps no blank shows none rather than "0.0*0.0cm".
+    EXPECT_EQ(RecordItem(record("a", 0, 30, 20, 10), "cm").blankSize(), "");
 }
 
 TEST(RecordItem, SignatureRoundsAndIgnoresNoteAndUnit)
@@ -125,24 +158,13 @@ TEST(HistoryFilters, VisibleRowsAndOptions)
         std::vector<std::string> sizes;
         std::vector<std::string> materials;
     } cases[] = {
-        {{},
-         {0, 1, 2, 3, 4},
-         {"A", "B", "普通/平包箱型1"},
-         {"30.0*20.0*10.0cm", "40.0*30.0*20.0cm"},
-         {"A=A", "K=K"}},
-        {{.customer = "A"},
-         {0, 2, 4},
-         {"A", "B", "普通/平包箱型1"},
-         {"30.0*20.0*10.0cm", "40.0*30.0*20.0cm"},
-         {"A=A", "K=K"}},
+        // Record 3 has no customer: it offers no customer to filter by, and no style title stands in.
+        {{}, {0, 1, 2, 3, 4}, {"A", "B"}, {"30.0*20.0*10.0cm", "40.0*30.0*20.0cm"}, {"A=A", "K=K"}},
+        {{.customer = "A"}, {0, 2, 4}, {"A", "B"}, {"30.0*20.0*10.0cm", "40.0*30.0*20.0cm"}, {"A=A", "K=K"}},
         {{.customer = "A", .material = "K=K"}, {0, 4}, {"A", "B"}, {"30.0*20.0*10.0cm"}, {"A=A", "K=K"}},
-        {{.size = "40.0*30.0*20.0cm"},
-         {2, 3},
-         {"A", "普通/平包箱型1"},
-         {"30.0*20.0*10.0cm", "40.0*30.0*20.0cm"},
-         {"A=A"}},
-        {{.customer = "普通/平包箱型1"}, {3}, {"A", "B", "普通/平包箱型1"}, {"40.0*30.0*20.0cm"}, {}},
-        {{.customer = "nobody"}, {}, {"A", "B", "普通/平包箱型1"}, {}, {}},
+        {{.size = "40.0*30.0*20.0cm"}, {2, 3}, {"A"}, {"30.0*20.0*10.0cm", "40.0*30.0*20.0cm"}, {"A=A"}},
+        {{.customer = "普通/平包箱型1"}, {}, {"A", "B"}, {}, {}},
+        {{.customer = "nobody"}, {}, {"A", "B"}, {}, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(visibleRecords(rows, c.filters), c.visible);
@@ -239,9 +261,11 @@ TEST(CsvExport, TextCellsThatASpreadsheetWouldEvaluateGetAnApostrophe)
     RecordValues hostile = record("1", 1709773500000, 30, 20, 10, "=1+2", "@K=K");
     hostile.total = -5;
     hostile.quantity = -3;
+    hostile.note = "-先付款";
     const std::string text = recordsCsvText({RecordItem(hostile, "cm")}, fixedUtcOffset(kChina));
     EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "2024-03-07 09:05,'=1+2,30.0*20.0*10.0cm,'@K=K,-3,2.500,,-5.00");
+              "2024-03-07 09:05,'=1+2,30.0*20.0*10.0cm,'@K=K,-3,2.500,,-5.00,普通 "
+              "不连做,,0.0000,'-先付款");
 }
 
 std::string readFile(const std::filesystem::path& path)
@@ -255,11 +279,19 @@ TEST(CsvExport, GoldenTable)
     const std::int64_t morning = 1709773500000; // 2024-03-07 09:05 at UTC+8
     RecordValues board = record("1", morning, 30, 20, 10, "王记,东门", "K=K");
     board.note = "第一行\n第二行";
+    board.continuousCrease = true;
+    board.expandSize = 102.8; // 40.47 inch
+    board.cutSize = 31.4;     // 12.36 inch
+    board.area = 3.22792;
     RecordValues carton = record("2", morning - 86400000LL * 40, 25.4, 50.8, 76.2, std::nullopt, "5\"瓦楞");
     carton.topTab = "纸箱公式";
     carton.unitPrice = 0.0125;
     carton.quantity = 99.5;
     carton.total = 1234.565;
+    carton.boxType = "全包箱型";
+    carton.expandSize = 254;
+    carton.cutSize = 127;
+    carton.area = 12.5;
     const std::vector<RecordItem> rows{RecordItem(board, "inch"), RecordItem(carton, "inch")};
 
     const std::string content = recordsCsvFileContent(rows, fixedUtcOffset(kChina));
@@ -283,7 +315,11 @@ TEST(CsvExport, TotalsRoundTheShownDecimalHalfUp)
         RecordValues r = record("1", 1709773500000, 30, 20, 10);
         r.total = c.total;
         const std::string content = recordsCsvFileContent({RecordItem(r, "cm")}, fixedUtcOffset(kChina));
-        EXPECT_EQ(content.substr(content.rfind(',') + 1), c.shown) << c.total;
+        // 总价 is the eighth field of the record's line.
+        std::string field = content.substr(content.find('\n') + 1);
+        for (int i = 0; i < 7; ++i)
+            field = field.substr(field.find(',') + 1);
+        EXPECT_EQ(field.substr(0, field.find(',')), c.shown) << c.total;
         const SpreadsheetTable sheet = recordsSpreadsheet({RecordItem(r, "cm")}, fixedUtcOffset(kChina));
         EXPECT_EQ(sheet.rows.at(0).at(7).text, c.shown);
     }

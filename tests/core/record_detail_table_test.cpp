@@ -52,7 +52,7 @@ TEST_P(RecordDetailCreases, FollowTheStoredStyleAndCrease)
 {
     const CreaseCase& c = GetParam();
     const PreviewDetailTable table = buildRecordDetailTable(c.record, c.unit, LocalDateTime{2024, 3, 7});
-    ASSERT_EQ(table.rows.size(), 7u);
+    ASSERT_EQ(table.rows.size(), 8u);
     EXPECT_EQ(table.rows[1].value, c.typeText);
     EXPECT_EQ(table.rows[2].value, c.boxSize);
     EXPECT_EQ(table.rows[4].value, c.horizontal);
@@ -93,18 +93,32 @@ TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
     RecordValues r = record("半包箱型", 30, 20, 10, 0.5, false);
     r.expandSize = 102.5;
     r.cutSize = 40.5;
+    // Stored figures are shown as stored: the area to two decimals, the price to three, the total to the fen.
+    r.area = 2.07563;
+    r.unitPrice = 3.16;
+    r.total = 655.8912;
     const PreviewDetailTable full = buildRecordDetailTable(r, "cm", LocalDateTime{2024, 3, 7});
     const std::vector<PreviewDetailRow> expected = {
         {"客户名称", "张三", "数量", "500"},
         {"纸箱类型", "平包箱型-半包-不连做", "材质", "K=K"},
         {"纸箱规格", "30*20*10cm", "日期", "2024年3月7号"},
-        {"纸板规格", "102.5*40.5cm", "", ""},
+        {"纸板规格", "102.5*40.5cm", "面积", "2.08 ㎡"},
         // The stored expanded length wins: 102.5 − 4 − 50 leaves 24.25 to each panel.
         {"横向压线", "4-54.3-44.2", "", ""},
         {"纵向压线", "10.3-10-20.2", "", ""},
         {"备注", "加急", "", ""},
+        {"单价", "3.160 元/㎡", "总价", "655.89 元"},
     };
     EXPECT_EQ(full.rows, expected);
+
+    // Priced by the plant's width, the area is the charged one and says so; a net-area price keeps "面积".
+    RecordValues charged = r;
+    charged.payloadJson = R"({"deckleFit":{"deckleMm":2200,"outs":3,"priceMode":"按门幅计价"}})";
+    EXPECT_EQ(buildRecordDetailTable(charged, "cm", {}).rows[3].secondKey, "计价面积");
+    charged.payloadJson = R"({"deckleFit":{"deckleMm":2200,"outs":3,"priceMode":"按净面积"}})";
+    EXPECT_EQ(buildRecordDetailTable(charged, "cm", {}).rows[3].secondKey, "面积");
+    charged.payloadJson = "not json";
+    EXPECT_EQ(buildRecordDetailTable(charged, "cm", {}).rows[3].secondKey, "面积");
 
     struct DashCase
     {

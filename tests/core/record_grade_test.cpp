@@ -213,8 +213,8 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
 
     const PreviewDetailTable table =
         buildRecordDetailTable(record, "cm", LocalDateTime{2025, 12, 14, 19, 30, 0});
-    ASSERT_EQ(table.rows.size(), 7u + 5u);
-    const std::vector<PreviewDetailRow> added(table.rows.begin() + 7, table.rows.end());
+    ASSERT_EQ(table.rows.size(), 8u + 5u);
+    const std::vector<PreviewDetailRow> added(table.rows.begin() + 8, table.rows.end());
     const std::vector<PreviewDetailRow> expected = {
         {"纸板材质", "K=A 三层C", "材质构成", "K250/高强瓦楞120(C)/K250"},
         {"纸板克重", "514 g/㎡", "纸板价", "3.16 元/㎡"},
@@ -224,12 +224,12 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
     };
     EXPECT_EQ(added, expected);
 
-    // A record without grade keeps its seven rows.
+    // A record without grade keeps its eight rows.
     SavedRecordInputs plain = inputs;
     plain.gradeQuote = {};
     EXPECT_EQ(
         buildRecordDetailTable(savedRecord(plain), "cm", LocalDateTime{2025, 12, 14, 19, 30, 0}).rows.size(),
-        7u);
+        8u);
 
     const std::string csv = recordsCsvText({RecordItem(record, "cm"), RecordItem(savedRecord(plain), "cm")},
                                            fixedUtcOffset(8 * 3600));
@@ -244,12 +244,16 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
               "日期,客户,纸箱尺寸,材质,数量,纸板单价,纸箱单价,总价,纸板材质,材质构成,纸板克重(g/㎡),"
-              "纸板价(元/㎡),单箱重量(kg),订单重量(kg),抗压强度BCT(N),堆码要求(N),安全系数");
-    EXPECT_EQ(lines[1],
-              "2025-12-14 19:30,普通/平包箱型2,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,K=A 三层C,"
-              "K250/高强瓦楞120(C)/K250,514.0,3.1569,0.7382,73.82,2625,1186,3.65");
-    EXPECT_EQ(lines[2],
-              "2025-12-14 19:30,普通/平包箱型2,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,,,,,,,,,");
+              "纸板价(元/"
+              "㎡),单箱重量(kg),订单重量(kg),抗压强度BCT(N),堆码要求(N),安全系数,箱型,展开尺寸,面积,备注");
+    EXPECT_EQ(
+        lines[1],
+        "2025-12-14 19:30,,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,K=A 三层C,"
+        "K250/高强瓦楞120(C)/K250,514.0,3.1569,0.7382,73.82,2625,1186,3.65,普通 连做,204.0*70.4cm,143.6160,");
+    EXPECT_EQ(
+        lines[2],
+        "2025-12-14 19:30,,60.0*40.0*30.0cm,K=A 三层C,100,3.160,,453.83,,,,,,,,,,普通 连做,204.0*70.4cm,"
+        "143.6160,");
 
     const struct
     {
@@ -287,19 +291,20 @@ TEST(RecordGrade, SpreadsheetTableIsTheCsvTable)
             fields.push_back(field);
     }
     ASSERT_EQ(csv.size(), 3u);
-    ASSERT_EQ(csv[0].size(), 17u);
+    ASSERT_EQ(csv[0].size(), 21u);
 
     std::vector<std::string> header = csv[0];
     header[5] = "纸板单价(元/㎡)";
     header[6] = "纸箱单价(元/㎡)";
     header[7] = "总价(元)";
+    header[19] = "面积(㎡)";
     EXPECT_EQ(sheet.header, header);
-    EXPECT_EQ(sheet.totalColumns, (std::vector<std::size_t>{4, 7, 13}));
-    const std::set<std::size_t> numberColumns = {4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(sheet.totalColumns, (std::vector<std::size_t>{4, 7, 13, 19}));
+    const std::set<std::size_t> numberColumns = {4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 19};
     ASSERT_EQ(sheet.rows.size(), 2u);
     for (std::size_t r = 0; r < 2; ++r) {
-        ASSERT_EQ(sheet.rows[r].size(), 17u);
-        for (std::size_t c = 0; c < 17; ++c) {
+        ASSERT_EQ(sheet.rows[r].size(), 21u);
+        for (std::size_t c = 0; c < 21; ++c) {
             SCOPED_TRACE(std::to_string(r) + " " + header[c]);
             const SpreadsheetCell& cell = sheet.rows[r][c];
             const std::string& field = csv[r + 1][c];
@@ -312,6 +317,7 @@ TEST(RecordGrade, SpreadsheetTableIsTheCsvTable)
     }
     EXPECT_EQ(sheet.rows[0][13].text, "73.82");
     EXPECT_EQ(sheet.rows[1][2].text, "0.600*0.400*0.300m");
+    EXPECT_EQ(sheet.rows[1][18].text, "2.040*0.704m");
 }
 
 TEST(RecordGrade, SafetyLevelAgainstK)

@@ -176,8 +176,8 @@ TEST_F(GradeLibraryStoreTest, ASavedRecordKeepsItsGradeWhenAPaperPriceChanges)
     EXPECT_EQ(kept.grade->layers.front().paper, (Paper{"K250", 250, 5200, std::nullopt}));
     EXPECT_EQ(kept.flutes, (std::vector<Flute>{{"C", 1.45, 3.8}}));
     const auto rows = buildRecordDetailTable(*stored, "cm", LocalDateTime{2025, 12, 14, 19, 30, 0}).rows;
-    ASSERT_GE(rows.size(), 9u);
-    EXPECT_EQ(rows[8].secondValue, trimTrailingZeros(formatFixed(std::stod(oldPrice), 2)) + " 元/㎡");
+    ASSERT_GE(rows.size(), 10u);
+    EXPECT_EQ(rows[9].secondValue, trimTrailingZeros(formatFixed(std::stod(oldPrice), 2)) + " 元/㎡");
     // As another program reads the file.
     EXPECT_EQ(sqlite3Cli(file(),
                          "SELECT json_extract(payload_json, '$.grade.layers[0].pricePerTon'), "

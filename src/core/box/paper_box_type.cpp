@@ -33,6 +33,14 @@ std::string title(PaperBoxType type)
     return kTitles[static_cast<std::size_t>(position(type))];
 }
 
+std::string styleName(PaperBoxType type)
+{
+    static constexpr std::array<const char*, kPaperBoxTypeCount> kNames = {
+        "普通", "普通", "全包", "半包", "有底无盖", "其他", "天地盖",
+    };
+    return kNames[static_cast<std::size_t>(position(type))];
+}
+
 const std::array<std::string, 7>& styleWords()
 {
     static const std::array<std::string, 7> words = {"普通",     "全包",   "半包", "有地无盖",

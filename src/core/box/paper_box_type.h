@@ -25,7 +25,12 @@ inline constexpr int kPaperBoxTypeCount = 7;
 
 int position(PaperBoxType type);
 PaperBoxType paperBoxTypeAt(int position); // positions outside 0 … 6 give type1
+// The stored title of a style ("普通/平包箱型2"): the box_type column of records, never shown to a user.
 std::string title(PaperBoxType type);
+// The one name a user reads for a style, in window titles, lists, tables and file names: the style word
+// of the parameter window ("普通", "全包", "半包", "有底无盖", "其他", "天地盖"); both plain styles are
+// "普通", told apart by 连做/不连做 where that matters.
+std::string styleName(PaperBoxType type);
 
 // The style words offered by the parameter window, in order.
 const std::array<std::string, 7>& styleWords();

@@ -87,6 +87,11 @@ RecordTable recordTable(const std::vector<RecordItem>& rows, const UtcOffset& of
         for (const std::string& title : gradeCsvHeader())
             table.columns.push_back({title, "", title == "订单重量(kg)"});
     }
+    // Added after every earlier column, so that a reader of the earlier layout finds its columns where
+    // they were.
+    for (const Column& column : {Column{"箱型", "", false}, Column{"展开尺寸", "", false},
+                                 Column{"面积", "㎡", true}, Column{"备注", "", false}})
+        table.columns.push_back(column);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RecordItem& row = rows[i];
         const RecordValues& r = row.record();
@@ -104,6 +109,10 @@ RecordTable recordTable(const std::vector<RecordItem>& rows, const UtcOffset& of
             for (GradeCsvCell& cell : gradeCsvCells(quotes[i]))
                 cells.push_back({std::move(cell.text), cell.isNumber, cell.number});
         }
+        cells.push_back(textCell(row.style()));
+        cells.push_back(textCell(row.blankSize()));
+        cells.push_back(number(r.area, 4));
+        cells.push_back(textCell(row.note()));
         table.rows.push_back(std::move(cells));
     }
     return table;

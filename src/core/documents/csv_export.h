@@ -25,14 +25,15 @@ std::string csvTextField(std::string_view text);
 
 // The table of ticked records: the header row 日期, 客户, 纸箱尺寸, 材质, 数量, 纸板单价, 纸箱单价, 总价,
 // then, when any of the records was saved with a board grade or a stack, the grade columns of
-// gradeCsvHeader (core/records/record_grade.h); then one row per record in the given order. Rows end with a
-// line feed, except the last. The date, customer, size and material are text cells (csvTextField); the four
-// others are number cells.
+// gradeCsvHeader (core/records/record_grade.h); then 箱型 (the style's name with 连做/不连做), 展开尺寸 (the
+// blank in the rows' unit), 面积 (m², four decimals) and 备注; then one row per record in the given order.
+// Rows end with a line feed, except the last. The date, customer, size and material are text cells
+// (csvTextField); the four others are number cells.
 std::string recordsCsvText(const std::vector<RecordItem>& rows, const UtcOffset& offset);
 
 // The same table for a spreadsheet file: the same columns and rows, the prices' and the total's headers
-// with their units ("纸板单价(元/㎡)", "总价(元)"), number cells holding the numbers their texts show, and
-// 数量, 总价 and 订单重量 summed by the totals row.
+// with their units ("纸板单价(元/㎡)", "总价(元)", "面积(㎡)"), number cells holding the numbers their texts
+// show, and 数量, 总价, 订单重量 and 面积 summed by the totals row.
 SpreadsheetTable recordsSpreadsheet(const std::vector<RecordItem>& rows, const UtcOffset& offset);
 
 // What the file holds: the byte-order mark, then the text, all UTF-8.

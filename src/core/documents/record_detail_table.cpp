@@ -1,7 +1,9 @@
 #include "core/documents/record_detail_table.h"
 
+#include "core/base/json.h"
 #include "core/base/text_utils.h"
 #include "core/box/crease_rule.h"
+#include "core/corrugator/deckle_fit.h"
 #include "core/records/record_grade.h"
 #include "core/records/saved_record.h"
 #include "core/units/decimal.h"
@@ -17,6 +19,22 @@ std::string orDash(const std::optional<std::string>& text)
 {
     const std::string trimmed = text ? trim(*text) : std::string();
     return trimmed.empty() ? std::string("-") : trimmed;
+}
+
+// Whether the record was priced by the charged width of the plant's deckle ("按门幅计价").
+bool pricedByDeckle(const RecordValues& record)
+{
+    if (!record.payloadJson)
+        return false;
+    const Json payload = Json::parse(*record.payloadJson, nullptr, false);
+    if (payload.is_discarded() || !payload.is_object())
+        return false;
+    const auto fit = payload.find("deckleFit");
+    if (fit == payload.end() || !fit->is_object())
+        return false;
+    const auto mode = fit->find("priceMode");
+    return mode != fit->end() && mode->is_string() &&
+           mode->get<std::string>() == chargeModeLabel(DeckleChargeMode::deckle);
 }
 
 } // namespace
@@ -64,10 +82,12 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
         {"纸箱类型", recordBoxTypeText(word, record.continuousCrease), "材质",
          material.empty() ? "-" : material},
         {"纸箱规格", previewSizeText(unit, {L, W, H}), "日期", previewDateText(date)},
-        {"纸板规格", previewSizeText(unit, {record.expandSize / per, record.cutSize / per}), "", ""},
+        {"纸板规格", previewSizeText(unit, {record.expandSize / per, record.cutSize / per}),
+         pricedByDeckle(record) ? "计价面积" : "面积", formatFixed(record.area, 2) + " ㎡"},
         {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},
         {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
         {"备注", orDash(record.note), "", ""},
+        {"单价", formatFixed(record.unitPrice, 3) + " 元/㎡", "总价", formatFixed(record.total, 2) + " 元"},
     };
     if (recordCountsOneHalf(record))
         table.rows.push_back({"说明", kOneHalfRecordNote, "", ""});

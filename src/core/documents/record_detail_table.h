@@ -21,7 +21,9 @@ std::string recordStyleWord(std::string_view boxType);
 // "平包箱型-" + ("普通压线" for "普通", else the word) + "-" + ("连做" or "不连做").
 std::string recordBoxTypeText(std::string_view styleWord, bool continuousCrease);
 
-// `unit` is the history's display unit; `date` the record's local creation date.
+// `unit` is the history's display unit; `date` the record's local creation date. Beside the blank stands
+// its area ("计价面积" when the record was priced by the plant's width), and after the note the price per
+// m² and the total the record was saved with.
 PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::string_view unit,
                                           const LocalDateTime& date);
 

@@ -1,6 +1,8 @@
 #include "core/records/record_item.h"
 
 #include "core/base/text_utils.h"
+#include "core/box/crease_rule.h"
+#include "core/box/paper_box_type.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 
@@ -35,10 +37,22 @@ RecordItem::RecordItem(RecordValues record, std::string_view displayUnit, bool s
     : m_record(std::move(record)), m_unit(normalizeDisplayUnit(displayUnit)), m_selected(selected)
 {
     m_customer = trimmedOrEmpty(m_record.customer);
-    if (m_customer.empty())
-        m_customer = m_record.boxType;
+    const PaperBoxType style = recordBoxStyle(m_record.boxType, m_record.continuousCrease);
+    m_style = styleName(style);
+    if (style != PaperBoxType::type6 && style != PaperBoxType::type7)
+        m_style += madeInHalves(style, m_record.continuousCrease) ? " 不连做" : " 连做";
     m_size = unitText(m_record, m_unit, false) + unitLabel(m_unit);
     m_note = trimmedOrEmpty(m_record.note);
+}
+
+std::string RecordItem::blankSize() const
+{
+    if (!(m_record.expandSize > 0) || !(m_record.cutSize > 0))
+        return {};
+    const double k = cmPerUnit(m_unit);
+    const int decimals = unitDecimals(m_unit);
+    return formatFixed(m_record.expandSize / k, decimals) + "*" +
+           formatFixed(m_record.cutSize / k, decimals) + unitLabel(m_unit);
 }
 
 std::string RecordItem::cartonSize() const

@@ -22,8 +22,13 @@ public:
     bool selected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
-    // The customer trimmed, or the box style's title when the customer is blank.
+    // The customer trimmed; "" when none was typed (a record never stands under its style as customer).
     const std::string& customer() const { return m_customer; }
+    // The style by its user-facing name, with 连做/不连做 where the style has both: "普通 连做", "天地盖".
+    const std::string& style() const { return m_style; }
+    // The blank "展开长*裁切宽" in the row's unit with its decimals and the unit label: "205.6*71.2cm";
+    // "" for a record that keeps no blank.
+    std::string blankSize() const;
     // "30.0*20.0*10.0cm": each length with the unit's decimals, then the unit label.
     const std::string& size() const { return m_size; }
     // The note trimmed, or "".
@@ -38,6 +43,7 @@ private:
     std::string m_unit;
     bool m_selected = false;
     std::string m_customer;
+    std::string m_style;
     std::string m_size;
     std::string m_note;
 };

@@ -57,6 +57,7 @@ QString q(const std::string& text)
 
 FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     : QWidget(parent), m_title(new QLabel(this)), m_styleLine(new QLabel(this)),
+      m_customer(new NumberField(QStringLiteral("客户"), QString(), this)),
       m_calculate(new QPushButton(QStringLiteral("计算"), this)),
       m_parameters(new QPushButton(QStringLiteral("参数设置"), this)),
       m_cartonSave(new QCheckBox(QStringLiteral("保存到历史记录"), this)),
@@ -70,6 +71,11 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     column->addWidget(m_styleLine);
     m_styleLine->setTextFormat(Qt::RichText);
     m_styleLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The customer first: a record is filed under it, and a salesperson knows it before the sizes.
+    column->addWidget(m_customer);
+    m_customer->setNumeric(false);
+    m_customer->setHint(QStringLiteral("可不填"));
+    connect(m_customer, &NumberField::textEdited, this, &FormulaInputColumn::customerEdited);
 
     for (int i = 0; i < kFormulaInputCount; ++i) {
         auto* field =
@@ -93,8 +99,8 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
                 enforceMax(which, kMaxHeightInput);
             emit inputEdited(which, this->field(which)->text());
         });
-        if (i > 0)
-            setTabOrder(m_fields[static_cast<std::size_t>(i - 1)]->lineEdit(), field->lineEdit());
+        setTabOrder(i > 0 ? m_fields[static_cast<std::size_t>(i - 1)]->lineEdit() : m_customer->lineEdit(),
+                    field->lineEdit());
     }
     setTabOrder(field(FormulaInput::unitPrice)->lineEdit(), m_gradePicker);
     setTabOrder(m_gradePicker, field(FormulaInput::material)->lineEdit());
@@ -146,6 +152,7 @@ FormulaInputColumn::FormulaInputColumn(QWidget* parent)
     }
     for (NumberField* f : m_fields)
         connect(f->lineEdit(), &QLineEdit::returnPressed, m_calculate, &QPushButton::click);
+    connect(m_customer->lineEdit(), &QLineEdit::returnPressed, m_calculate, &QPushButton::click);
 
     connect(m_calculate, &QPushButton::clicked, this, &FormulaInputColumn::calculateClicked);
     connect(m_parameters, &QPushButton::clicked, this, &FormulaInputColumn::parametersClicked);
@@ -213,6 +220,7 @@ void FormulaInputColumn::setScale(double s)
     column->setSpacing(px(10 * s));
     for (NumberField* f : m_fields)
         f->setScale(s);
+    m_customer->setScale(s);
     QFont titleFont = font();
     titleFont.setPixelSize(textPx(sizes::kPageTitleText, s));
     titleFont.setBold(true);
@@ -265,6 +273,8 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
     }
     for (int i = 0; i < kFormulaInputCount; ++i)
         m_fields[static_cast<std::size_t>(i)]->setText(q(ws.input(static_cast<FormulaInput>(i))));
+    if (m_customer->text() != q(ws.userName()))
+        m_customer->setText(q(ws.userName()));
     for (QCheckBox* box : {m_boardSave, m_cartonSave}) {
         if (box->isChecked() != ws.saveToRecord())
             box->setChecked(ws.saveToRecord());
@@ -284,7 +294,9 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
         resultsShown && formatResultNumber(m.expandSize, 1) != "—" && formatResultNumber(m.cutSize, 1) != "—";
     // Priced by the charged width (门幅计价), the area, total and formula are the charged ones.
     const DeckleQuote quote = ws.deckleQuote(live);
-    setText(m_results[0], QStringLiteral("面积：%1 平方米").arg(shown(quote.area, 2)));
+    setText(m_results[0],
+            (quote.charged() ? QStringLiteral("计价面积：%1 平方米") : QStringLiteral("面积：%1 平方米"))
+                .arg(shown(quote.area, 2)));
     setText(m_results[1], QStringLiteral("总价：%1 元")
                               .arg(resultsShown ? q(formatResultMoney(quote.total)) : QStringLiteral("—")));
     setText(m_results[2],

@@ -16,10 +16,10 @@ class FormulaGradePicker;
 class FormulaGradeSection;
 class NumberField;
 
-// The left column of a working tab: header, the seven inputs (the 材质 picker beside the price), the two
-// buttons, the save switch, the validation message and the live results with the grade's weight and the
-// strength block. refresh() touches only the texts that differ, so a keystroke repaints the result lines
-// and nothing else.
+// The left column of a working tab: header, the customer, the seven inputs (the 材质 picker beside the
+// price), the two buttons, the save switch, the validation message and the live results with the grade's
+// weight and the strength block. refresh() touches only the texts that differ, so a keystroke repaints the
+// result lines and nothing else.
 class FormulaInputColumn : public QWidget
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ public:
     void setScale(double s);
 
     NumberField* field(FormulaInput which) const { return m_fields[static_cast<std::size_t>(which)]; }
+    // "客户": the customer the record is saved for (the same one the parameter window edits).
+    NumberField* customerField() const { return m_customer; }
     QPushButton* calculateButton() const { return m_calculate; }
     QPushButton* parametersButton() const { return m_parameters; }
     QCheckBox* boardSaveBox() const { return m_boardSave; }
@@ -50,6 +52,7 @@ public:
 signals:
     // A user edit, after the length limits have been applied.
     void inputEdited(FormulaInput which, const QString& text);
+    void customerEdited(const QString& text);
     void calculateClicked();
     void parametersClicked();
     void saveToggled(bool on);
@@ -69,6 +72,7 @@ private:
     QLabel* m_title;
     QLabel* m_styleLine;
     QString m_styleWord;
+    NumberField* m_customer;
     std::array<NumberField*, kFormulaInputCount> m_fields{};
     QPushButton* m_calculate;
     QPushButton* m_parameters;

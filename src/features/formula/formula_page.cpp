@@ -10,15 +10,18 @@
 #include "formula_tab_bar.h"
 #include "formula_workspace.h"
 #include "preview_popup.h"
+#include "widgets/number_field.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
 #include "widgets/upload_section.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -78,6 +81,8 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
             [ws](const QString& tool) { ws->chooseMoreTool(tool.toStdString()); });
     connect(m_inputColumn, &FormulaInputColumn::inputEdited, ws,
             [ws](FormulaInput which, const QString& text) { ws->setInput(which, text.toStdString()); });
+    connect(m_inputColumn, &FormulaInputColumn::customerEdited, ws,
+            [ws](const QString& text) { ws->setCustomer(text.toStdString()); });
     connect(m_inputColumn, &FormulaInputColumn::calculateClicked, ws, &FormulaWorkspace::onCalculatePressed);
     connect(m_inputColumn, &FormulaInputColumn::parametersClicked, ws,
             &FormulaWorkspace::openParameterDialog);
@@ -116,6 +121,18 @@ PreviewPopup* FormulaPage::openPreview()
     m_previewPopup = openPreviewPopup(this, previewPopupData(*m_workspace, m_scale));
     connect(m_previewPopup, &PreviewPopup::toastRequested, this, &FormulaPage::showToast);
     return m_previewPopup;
+}
+
+void FormulaPage::recallRecord(const RecordValues& record)
+{
+    m_workspace->recallRecord(record);
+    refresh();
+    // After the page is shown (the shell shows it when the factory returns).
+    QLineEdit* quantity = m_inputColumn->field(FormulaInput::quantity)->lineEdit();
+    QTimer::singleShot(0, quantity, [quantity] {
+        quantity->setFocus(Qt::OtherFocusReason);
+        quantity->selectAll();
+    });
 }
 
 DeckleSettingsDialog* FormulaPage::openDeckleSettings()

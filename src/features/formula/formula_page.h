@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/user_message.h"
+#include "core/records/record_values.h"
 #include "preview_popup.h"
 
 #include <QPointer>
@@ -54,6 +55,9 @@ public:
     // "预览": the popup over the window; it deletes itself when closed.
     PreviewPopup* openPreview();
     PreviewPopup* previewPopup() const { return m_previewPopup; }
+    // "再次计算": the record's inputs in the calculator (FormulaWorkspace::recallRecord), the quantity field
+    // focused with its text selected, ready for the new quantity.
+    void recallRecord(const RecordValues& record);
     // "门幅设置": the plant's settings over the page; it deletes itself when closed.
     DeckleSettingsDialog* openDeckleSettings();
 

@@ -3,6 +3,7 @@
 #include "core/base/text_utils.h"
 #include "core/base/user_message.h"
 #include "core/box/calculation.h"
+#include "core/records/record_recall.h"
 #include "core/records/saved_record.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
@@ -134,6 +135,19 @@ void FormulaWorkspace::setInput(FormulaInput which, const std::string& text)
     onDraftChanged();
 }
 
+void FormulaWorkspace::setCustomer(const std::string& text)
+{
+    if (text == m_userName || m_currentTab == kMoreTab)
+        return;
+    {
+        Update update(*this);
+        m_userName = text;
+    }
+    ParameterFormValue value = parameterDialogValue();
+    writeJson(parametersKey(m_currentTab), value.valueToJson(m_clock()));
+    (m_currentTab == kCartonTab ? m_cartonParameters : m_paperParameters) = std::move(value);
+}
+
 void FormulaWorkspace::setUploadedFiles(std::vector<UploadedFile> files)
 {
     Update update(*this);
@@ -239,6 +253,32 @@ void FormulaWorkspace::loadInitialSettings()
     } else if (m_currentTab != kMoreTab && value) {
         setParameters(*value, false);
     }
+}
+
+void FormulaWorkspace::recallRecord(const RecordValues& record)
+{
+    const RecalledCalculation recalled = welmora::recallRecord(record, m_displayUnit);
+    onTopTabChanged(recalled.tab);
+    {
+        Update update(*this);
+        applyDraft(recalled.draft);
+        m_styleWord = recalled.styleWord;
+        m_spareParam = recalled.spare;
+        m_userName = recalled.customer;
+        m_style = typeFromBoxType(m_styleWord, m_continuousCrease);
+        if (recalled.gradeName) {
+            reloadGradeLibrary(false);
+            m_grade.pick(*recalled.gradeName);
+        } else {
+            m_grade.pick("");
+        }
+    }
+    clearAttachments();
+    ParameterFormValue value = parameterDialogValue();
+    writeJson(parametersKey(m_currentTab), value.valueToJson(m_clock()));
+    (m_currentTab == kCartonTab ? m_cartonParameters : m_paperParameters) = std::move(value);
+    persistCurrentDraft();
+    toast("已载入记录，可修改数量后再次计算");
 }
 
 FormulaDraft FormulaWorkspace::readCurrentDraft() const

@@ -93,11 +93,19 @@ public:
 
     // A user edit of one of the seven inputs (onDraftChanged follows).
     void setInput(FormulaInput which, const std::string& text);
+    // "客户" on the form: the customer the next record is saved for, kept with the tab's parameters where
+    // the parameter window keeps it.
+    void setCustomer(const std::string& text);
     // Attachments are restored and managed by the attachment section; the calculation reads them.
     void setUploadedFiles(std::vector<UploadedFile> files);
 
     // Start-up: restores the save switch, the display unit, both tabs' parameters and drafts.
     void loadInitialSettings();
+
+    // "再次计算": the record's tab with every input as it was saved (core/records/record_recall.h), the
+    // grade it was priced with picked again without changing the saved price, kept as the tab's draft and
+    // parameters; the quantity field is then focused by the page.
+    void recallRecord(const RecordValues& record);
 
     FormulaDraft readCurrentDraft() const;
     void applyDraft(const FormulaDraft& draft);

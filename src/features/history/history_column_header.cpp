@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <cmath>
+#include <iterator>
 
 namespace welmora {
 
@@ -21,8 +22,10 @@ constexpr FilterColumn kColumns[] = {FilterColumn::Customer, FilterColumn::Size,
 } // namespace
 
 HistoryColumnHeader::HistoryColumnHeader(HistoryModel& model, QWidget* parent)
-    : QWidget(parent), m_model(model), m_note(new QLabel(QStringLiteral("备注"), this)),
-      m_selectAll(new QLabel(QStringLiteral("全选"), this))
+    : QWidget(parent), m_model(model), m_labels{new QLabel(QStringLiteral("金额/数量"), this),
+                                                new QLabel(QStringLiteral("日期"), this),
+                                                new QLabel(QStringLiteral("备注"), this),
+                                                new QLabel(QStringLiteral("全选"), this)}
 {
     const QString titles[] = {QStringLiteral("客户"), QStringLiteral("尺寸"), QStringLiteral("材质")};
     for (int i = 0; i < 3; ++i) {
@@ -36,7 +39,7 @@ HistoryColumnHeader::HistoryColumnHeader(HistoryModel& model, QWidget* parent)
         connect(button, &QToolButton::clicked, this, [this, column] { openMenu(column); });
         m_buttons[i] = button;
     }
-    for (auto* label : {m_note, m_selectAll})
+    for (auto* label : m_labels)
         label->setAlignment(Qt::AlignCenter);
     connect(&m_model, &HistoryModel::rowsChanged, this, &HistoryColumnHeader::refreshMarks);
     setScale(1.0);
@@ -54,8 +57,8 @@ void HistoryColumnHeader::setScale(double s)
     const QString text = boldTextStyle(textPx(sizes::kControlText, s), palette::kColumnTitle);
     for (auto* button : m_buttons)
         button->setIconSize(QSize(px(16 * s), px(16 * s)));
-    m_note->setStyleSheet(text);
-    m_selectAll->setStyleSheet(text);
+    for (auto* label : m_labels)
+        label->setStyleSheet(text);
     refreshMarks();
     layoutCells();
 }
@@ -85,10 +88,12 @@ void HistoryColumnHeader::refreshMarks()
 
 void HistoryColumnHeader::layoutCells()
 {
-    QWidget* cells[] = {m_buttons[0], m_buttons[1], m_buttons[2], m_note, m_selectAll};
+    QWidget* cells[] = {m_buttons[0], m_buttons[1], m_buttons[2], m_labels[0],
+                        m_labels[1],  m_labels[2],  m_labels[3]};
+    constexpr int kCells = static_cast<int>(std::size(cells));
     int x = 0;
-    for (int i = 0; i < 5; ++i) {
-        const int w = i < m_widths.size() ? m_widths[i] : width() / 5;
+    for (int i = 0; i < kCells; ++i) {
+        const int w = i < m_widths.size() ? m_widths[i] : width() / kCells;
         const int cellWidth = std::max(0, std::min(w, width() - x));
         const QSize hint = cells[i]->sizeHint();
         const int shown = std::min(hint.width(), cellWidth);

@@ -13,8 +13,8 @@ namespace welmora {
 
 class HistoryModel;
 
-// The column titles over the history list: "客户", "尺寸", "材质" with their filter menus, "备注", and
-// "全选" over the tick column. The widths follow the list's columns.
+// The column titles over the history list: "客户", "尺寸", "材质" with their filter menus, "金额/数量",
+// "日期", "备注", and "全选" over the tick column. The widths follow the list's columns.
 class HistoryColumnHeader : public QWidget
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     explicit HistoryColumnHeader(HistoryModel& model, QWidget* parent = nullptr);
 
     void setScale(double s);
-    // The five column widths of the list, left to right.
+    // The seven column widths of the list, left to right.
     void setColumnWidths(const QVector<int>& widths);
 
     QToolButton* filterButton(FilterColumn column) const;
@@ -42,8 +42,8 @@ private:
 
     HistoryModel& m_model;
     QToolButton* m_buttons[3];
-    QLabel* m_note;
-    QLabel* m_selectAll;
+    // The titles without a menu: 金额/数量, 日期, 备注 and 全选.
+    QLabel* m_labels[4];
     QVector<int> m_widths;
     double m_scale = 1.0;
 };

@@ -72,6 +72,8 @@ public:
     std::vector<RecordItem> selectedItems() const;
     const std::set<std::string>& selectedIds() const { return m_selectedIds; }
     const std::string& displayUnit() const { return m_displayUnit; }
+    // The offset the list's dates are shown in.
+    const UtcOffset& utcOffset() const { return m_offset; }
     // "拼版": the two ticked records of one grade on one corrugator width, with the plant's settings, beside
     // their separate fits; or why not (core/corrugator/deckle_combine.h).
     Expected<CombinedReport> combineSelected() const;

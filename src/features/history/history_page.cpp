@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace welmora {
 
@@ -36,8 +37,11 @@ namespace {
 
 constexpr char16_t kEditIcon = 0xe3c9;
 constexpr char16_t kDeleteIcon = 0xe872;
-constexpr char16_t kClearIcon = 0xe16c; // delete_sweep
-constexpr int kColumnRatio[] = {11, 12, 10, 10, 6};
+constexpr char16_t kClearIcon = 0xe16c;       // delete_sweep
+constexpr char16_t kRecalculateIcon = 0xe042; // replay
+// Customer, size over blank, material over style, total over quantity, date over time, note, tick.
+constexpr int kColumnRatio[] = {10, 13, 10, 9, 8, 9, 5};
+constexpr int kNarrowListWidth = 560;
 
 // A strip with a white background and a hairline on one edge: the tab bar and the footer.
 class Strip : public QWidget
@@ -367,7 +371,9 @@ void HistoryPage::buildFooter()
     m_deleteButton->setText(QStringLiteral("删除"));
     m_clearButton = new QToolButton(m_footer);
     m_clearButton->setText(QStringLiteral("清空"));
-    for (QToolButton* b : {m_calculateButton, m_deleteButton, m_clearButton}) {
+    m_recalculateButton = new QToolButton(m_footer);
+    m_recalculateButton->setText(QStringLiteral("再次计算"));
+    for (QToolButton* b : {m_calculateButton, m_recalculateButton, m_deleteButton, m_clearButton}) {
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
@@ -382,6 +388,7 @@ void HistoryPage::buildFooter()
         if (m_onShowCalculator)
             m_onShowCalculator();
     });
+    connect(m_recalculateButton, &QToolButton::clicked, this, &HistoryPage::recalculateSelected);
     connect(m_deleteButton, &QToolButton::clicked, this, &HistoryPage::deleteSelected);
     connect(m_clearButton, &QToolButton::clicked, this, &HistoryPage::clearDrafts);
     connect(m_selectAll, &QCheckBox::clicked, this,
@@ -397,7 +404,7 @@ void HistoryPage::applyScale(double s)
 
     m_tabBar->setFixedHeight(px(46 * s));
     m_header->setScale(s);
-    m_table->verticalHeader()->setDefaultSectionSize(px(46 * s));
+    m_table->verticalHeader()->setDefaultSectionSize(px(50 * s));
     QFont tableFont = m_table->font();
     tableFont.setPixelSize(font);
     m_table->setFont(tableFont);
@@ -472,7 +479,8 @@ void HistoryPage::applyScale(double s)
     m_calculateButton->setIcon(MaterialIcons::icon(kEditIcon, palette::kMutedWarm, iconSize));
     m_deleteButton->setIcon(MaterialIcons::icon(kDeleteIcon, palette::kMutedWarm, iconSize));
     m_clearButton->setIcon(MaterialIcons::icon(kClearIcon, palette::kMutedWarm, iconSize));
-    for (QToolButton* b : {m_calculateButton, m_deleteButton, m_clearButton}) {
+    m_recalculateButton->setIcon(MaterialIcons::icon(kRecalculateIcon, palette::kMutedWarm, iconSize));
+    for (QToolButton* b : {m_calculateButton, m_recalculateButton, m_deleteButton, m_clearButton}) {
         b->setIconSize(QSize(iconSize, iconSize));
         b->setFixedSize(px(60 * s), px(56 * s));
         b->setStyleSheet(flatToolButtonStyle(palette::kMutedWarm, textPx(sizes::kSmallText, s)));
@@ -490,14 +498,27 @@ void HistoryPage::applyScale(double s)
 void HistoryPage::layoutColumns()
 {
     const int available = m_table->viewport()->width();
-    const int parts = 11 + 12 + 10 + 10 + 6;
+    constexpr int kColumns = static_cast<int>(std::size(kColumnRatio));
+    // A narrow list leaves out the date and the note (the preview shows both), so that the sizes keep room.
+    const bool narrow = available < kNarrowListWidth;
+    const auto shown = [narrow](int column) {
+        return !narrow ||
+               (column != HistoryTableModel::DateColumn && column != HistoryTableModel::NoteColumn);
+    };
+    int parts = 0;
+    for (int i = 0; i < kColumns; ++i)
+        parts += shown(i) ? kColumnRatio[i] : 0;
     QVector<int> widths;
     int used = 0;
-    for (int i = 0; i < 5; ++i) {
-        const int w = i < 4 ? available * kColumnRatio[i] / parts : available - used;
+    for (int i = 0; i < kColumns; ++i) {
+        const int w = !shown(i)          ? 0
+                      : i < kColumns - 1 ? available * kColumnRatio[i] / parts
+                                         : available - used;
         widths.append(w);
         used += w;
-        m_table->setColumnWidth(i, w);
+        m_table->setColumnHidden(i, !shown(i));
+        if (shown(i))
+            m_table->setColumnWidth(i, w);
     }
     m_header->setColumnWidths(widths);
 }
@@ -643,6 +664,16 @@ CombinedPlanDialog* HistoryPage::combineSelected()
             });
     dialog->open();
     return dialog;
+}
+
+void HistoryPage::recalculateSelected()
+{
+    const std::vector<RecordItem> rows = m_model->selectedItems();
+    if (rows.size() != 1) {
+        showMessage({Severity::Info, rows.empty() ? "请先勾选要再次计算的记录" : "请只勾选一条记录再次计算"});
+        return;
+    }
+    emit recalculateRequested(rows.front().record());
 }
 
 void HistoryPage::clearDrafts()

@@ -81,6 +81,8 @@ public:
     void clearDrafts();
     // "删除": asks (how many rows, how many of them hidden), deletes, then offers "撤销" for a few seconds.
     void deleteSelected();
+    // "再次计算": the one ticked record (or draft) back in the calculator, or says to tick exactly one.
+    void recalculateSelected();
     // The "删除" beside "N 条记录无法读取": asks, then deletes those rows, with the same undo.
     void deleteUnreadable();
     // Applies the search box and the date range now (typing applies them after a short pause).
@@ -107,6 +109,7 @@ public:
     QToolButton* calculateButton() const { return m_calculateButton; }
     QToolButton* deleteButton() const { return m_deleteButton; }
     QToolButton* clearButton() const { return m_clearButton; }
+    QToolButton* recalculateButton() const { return m_recalculateButton; }
     QCheckBox* selectAllBox() const { return m_selectAll; }
     QWidget* searchPanel() const { return m_searchPanel; }
     QLineEdit* searchField() const { return m_searchField; }
@@ -129,6 +132,9 @@ signals:
                                      const welmora::CombinedPlan& plan);
     // "查看记录": the order history over the current page.
     void orderHistoryRequested();
+    // "再次计算" (the footer's, with one row ticked, or the record preview's): the record back in the
+    // calculator with every input as saved.
+    void recalculateRequested(const welmora::RecordValues& record);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -184,6 +190,7 @@ private:
     QToolButton* m_calculateButton = nullptr;
     QToolButton* m_deleteButton = nullptr;
     QToolButton* m_clearButton = nullptr;
+    QToolButton* m_recalculateButton = nullptr;
     QCheckBox* m_selectAll = nullptr;
     Toast* m_toast = nullptr;
     QWidget* m_searchPanel = nullptr;

@@ -1,5 +1,7 @@
 #include "history_table_model.h"
 
+#include "core/base/local_time.h"
+#include "core/units/decimal.h"
 #include "history_model.h"
 #include "widgets/ui_style.h"
 
@@ -40,21 +42,45 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const RecordItem& item = m_model.visibleItem(index.row());
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    // "2024-03-07 09:05": the day over the time.
+    const QString date = q(formatDateMinute(item.record().createdAt, m_model.utcOffset()));
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         switch (index.column()) {
         case CustomerColumn:
-            return QString::fromStdString(item.customer());
+            return item.customer().empty() ? QStringLiteral("-") : q(item.customer());
         case SizeColumn:
-            return QString::fromStdString(item.size());
+            return q(item.size());
         case MaterialColumn:
-            return QString::fromStdString(item.record().material);
+            return q(item.record().material);
+        case AmountColumn:
+            return q(formatFixed(item.record().total, 2)) + QStringLiteral("元");
+        case DateColumn:
+            return date.section(QLatin1Char(' '), 0, 0);
         case NoteColumn:
-            return QString::fromStdString(item.note());
+            return q(item.note());
         default:
             return {};
         }
+    case SecondLineRole:
+        switch (index.column()) {
+        case SizeColumn:
+            return q(item.blankSize());
+        case MaterialColumn:
+            return q(item.style());
+        case AmountColumn:
+            return q(formatFixed(item.record().quantity, 0)) + QStringLiteral("个");
+        case DateColumn:
+            return date.section(QLatin1Char(' '), 1);
+        default:
+            return {};
+        }
+    case Qt::ToolTipRole: {
+        const QString first = data(index, Qt::DisplayRole).toString();
+        const QString second = data(index, SecondLineRole).toString();
+        return second.isEmpty() ? first : first + QLatin1Char('\n') + second;
+    }
     case Qt::CheckStateRole:
         if (index.column() == TickColumn)
             return item.selected() ? Qt::Checked : Qt::Unchecked;
@@ -125,6 +151,32 @@ void drawWrappedText(QPainter* painter, const QStyleOptionViewItem& option, cons
     painter->restore();
 }
 
+// The cell's text on one line over its second line in the smaller grey type, each cut with an ellipsis.
+void drawTwoLines(QPainter* painter, const QStyleOptionViewItem& option, const QString& text,
+                  const QString& second)
+{
+    const QRect area = option.rect.adjusted(4, 2, -4, -2);
+    QFont small = option.font;
+    small.setBold(false);
+    small.setPixelSize(
+        std::max(9, qRound(option.font.pixelSize() * sizes::kSmallText / sizes::kControlText)));
+    const QFontMetrics top(option.font);
+    const QFontMetrics bottom(small);
+    const int gap = std::max(1, top.height() / 8);
+    int y = area.top() + (area.height() - top.height() - gap - bottom.height()) / 2;
+    painter->save();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(QRect(area.left(), y, area.width(), top.height()), Qt::AlignCenter,
+                      top.elidedText(text, Qt::ElideRight, area.width()));
+    y += top.height() + gap;
+    painter->setFont(small);
+    painter->setPen(palette::kMutedWarm);
+    painter->drawText(QRect(area.left(), y, area.width(), bottom.height()), Qt::AlignCenter,
+                      bottom.elidedText(second, Qt::ElideRight, area.width()));
+    painter->restore();
+}
+
 } // namespace
 
 void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -137,8 +189,12 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString text = opt.text;
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-    // The note keeps to one line; the other columns may take a second one before they are cut.
-    if (!text.isEmpty())
+    const QString second = index.data(HistoryTableModel::SecondLineRole).toString();
+    // A cell with a second line keeps its text to the first; the note keeps to one line; the other
+    // columns may take a second one before they are cut.
+    if (!second.isEmpty())
+        drawTwoLines(painter, opt, text, second);
+    else if (!text.isEmpty())
         drawWrappedText(painter, opt, text, index.column() == HistoryTableModel::NoteColumn ? 1 : 2);
 
     painter->save();

@@ -7,8 +7,10 @@ namespace welmora {
 
 class HistoryModel;
 
-// The visible rows of the history as a table for one QTableView: customer, size (bold), material, note
-// (one line) and the tick box, all centred. It reads the HistoryModel and never changes it.
+// The visible rows of the history as a table for one QTableView, all centred: customer, size (bold) over
+// the blank, material over the style, the total over the quantity, the date over the time, the note (one
+// line) and the tick box. Records of one box told apart at a glance. It reads the HistoryModel and never
+// changes it.
 class HistoryTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,10 +21,14 @@ public:
         CustomerColumn,
         SizeColumn,
         MaterialColumn,
+        AmountColumn,
+        DateColumn,
         NoteColumn,
         TickColumn,
         ColumnCount,
     };
+    // The smaller grey line under a cell's text: the blank, the style, the quantity, the time.
+    static constexpr int SecondLineRole = Qt::UserRole + 1;
 
     explicit HistoryTableModel(HistoryModel& model, QObject* parent = nullptr);
 

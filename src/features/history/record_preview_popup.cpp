@@ -40,6 +40,12 @@ RecordPreviewPopup::RecordPreviewPopup(QWidget* window, RecordPreviewData data)
 {
     m_dielineButton = addActionButton(QStringLiteral("导出刀线图"));
     connect(m_dielineButton, &QPushButton::clicked, this, &RecordPreviewPopup::exportDieline);
+    m_recalculateButton = addActionButton(QStringLiteral("再次计算"));
+    connect(m_recalculateButton, &QPushButton::clicked, this, [this] {
+        const RecordValues record = m_data.record;
+        closePopup();
+        emit recalculateRequested(record);
+    });
 }
 
 void RecordPreviewPopup::exportDieline()
@@ -93,6 +99,8 @@ void connectRecordPreview(HistoryPage& page, AppDatabase& database, UtcOffset of
             QObject::connect(
                 popup, &PreviewSheet::toastRequested, pagePointer,
                 [pagePointer](const UserMessage& message) { pagePointer->toast()->showMessage(message); });
+            QObject::connect(popup, &RecordPreviewPopup::recalculateRequested, pagePointer,
+                             &HistoryPage::recalculateRequested);
         });
 }
 

@@ -155,8 +155,8 @@ TEST_F(DeckleFitPageTest, SettingsFormAndPriceByChargedWidth)
     EXPECT_EQ(stored["priceMode"], "按门幅计价");
     EXPECT_EQ(line(), QStringLiteral("门幅 160cm × 2开，修边 19.2cm（12.0%），按门幅计价"));
     FormulaInputColumn* column = page->inputColumn();
-    // 80 cm charged × 204 cm ÷ 10000 × 100 = 163.2 m², at 1 元/m².
-    EXPECT_EQ(column->resultLine(0)->text(), QStringLiteral("面积：163.20 平方米"));
+    // 80 cm charged × 204 cm ÷ 10000 × 100 = 163.2 m², at 1 元/m²: the area priced, and named so.
+    EXPECT_EQ(column->resultLine(0)->text(), QStringLiteral("计价面积：163.20 平方米"));
     EXPECT_EQ(column->resultLine(1)->text(), QStringLiteral("总价：163.20 元"));
     EXPECT_EQ(column->formulaLabel()->text(),
               QStringLiteral("公式：门幅 160 ÷ 2开 × 展开 204 ÷ 10000 × 数量（按门幅计价）"));

@@ -59,6 +59,27 @@ protected:
     int historyCalls = 0;
 };
 
+// The customer typed on the form is the one the record is saved for, and the form shows the one the
+// parameter window set.
+TEST_F(FormulaPageTest, TheCustomerFieldIsTheRecordsCustomer)
+{
+    makePage();
+    QLineEdit* customer = page->inputColumn()->customerField()->lineEdit();
+    customer->setFocus();
+    // As an input method commits a word: one key event that carries the text.
+    QTest::sendKeyEvent(QTest::Press, customer, Qt::Key_unknown, QStringLiteral("王记食品"), Qt::NoModifier);
+    EXPECT_EQ(page->workspace().userName(), "王记食品");
+    QTest::keyClick(customer, Qt::Key_Return); // Enter presses "计算"
+    const auto records = CalcRecordStore(database).list(10);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].customer, "王记食品");
+
+    Json answer = page->workspace().parameterDialogValue().toJson();
+    answer["userName"] = "华东电器";
+    page->workspace().applyParameterAnswer(answer);
+    EXPECT_EQ(customer->text(), QStringLiteral("华东电器"));
+}
+
 TEST_F(FormulaPageTest, TypingAboveTheMaximumIsCutBack)
 {
     makePage();
@@ -209,6 +230,9 @@ TEST_F(FormulaPageTest, TabFollowsThePageAndEveryStopShowsItsFocus)
                            "welmora::FormulaGradePicker", "材质（q）", "备注", "计算", "参数设置", "保存历史",
                            "抗压校核（堆码）", "预览", "放大", "缩小", "居中", "下载", "上传图片或文件"}))
         << board.join(" → ").toStdString();
+
+    // "客户" comes first, before the sizes.
+    EXPECT_EQ(tabWalk(page->inputColumn()->customerField()->lineEdit(), 2), (QStringList{"客户", "长（X）"}));
 
     // The carton tab: its own save box in the same place of the order.
     QTest::mouseClick(page->tabBar()->tabButton(1), Qt::LeftButton);

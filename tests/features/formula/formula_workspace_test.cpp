@@ -6,6 +6,7 @@
 #include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <fstream>
+#include <map>
 
 namespace welmora::test {
 namespace {
@@ -426,6 +427,99 @@ TEST_F(WorkspaceTest, SavedRecordHoldsTheExactColumnsAndPayload)
             R"("netAreaM2":1.43616,"runLengthM":69.36,"priceMode":"按净面积","quotedArea":143.616,"quotedTotal":143.616},)"
             R"("blanksPerBox":1})");
     EXPECT_TRUE(DraftRecordStore(database).list().empty());
+}
+
+// "客户" on the form: what the record is filed under, kept with the tab's parameters; a record saved
+// before any customer was typed has none.
+TEST_F(WorkspaceTest, TheCustomerOfTheFormIsTheRecordsAndStaysWithTheTab)
+{
+    FormulaWorkspace& ws = loaded();
+    std::uint32_t random = 0;
+    ws.setRandomSource([&random] { return ++random; });
+    ws.onCalculatePressed();
+    ws.setCustomer(" 华东电器 ");
+    EXPECT_EQ(stored(keys::kPaperLast).value("userName", ""), " 华东电器 ");
+    ws.setInput(Input::quantity, "200");
+    ws.onCalculatePressed();
+    const auto records = CalcRecordStore(database).list(10);
+    ASSERT_EQ(records.size(), 2u);
+    std::map<std::string, std::optional<std::string>> customers;
+    for (const CalcRecord& r : records)
+        customers[r.id] = r.customer;
+    EXPECT_EQ(customers["1700000000000-1"], std::nullopt);
+    EXPECT_EQ(customers["1700000000000-2"], "华东电器");
+
+    // The next page starts with it.
+    FormulaWorkspace& again = makeWorkspace();
+    again.loadInitialSettings();
+    EXPECT_EQ(again.userName(), " 华东电器 ");
+}
+
+// "再次计算": a record opened back into the calculator has every input as saved; with a new quantity it
+// saves the same box at the new quantity.
+TEST_F(WorkspaceTest, ARecalledRecordIsTheSameCalculationReadyForANewQuantity)
+{
+    FormulaWorkspace& ws = loaded();
+    ws.onTopTabChanged(kCartonTab);
+    Json answer = ws.parameterDialogValue().toJson();
+    answer["boxType"] = "半包";
+    answer["continuousCrease"] = false;
+    answer["spareParam"] = "0.5";
+    answer["ear"] = "3.5";
+    answer["waste"] = "0.3";
+    ws.applyParameterAnswer(answer);
+    for (auto [which, text] :
+         {std::pair{Input::length, "52.5"}, std::pair{Input::width, "31"}, std::pair{Input::height, "28"},
+          std::pair{Input::quantity, "750"}, std::pair{Input::unitPrice, "2.85"},
+          std::pair{Input::material, "K=A"}, std::pair{Input::note, "加急"}})
+        ws.setInput(which, text);
+    ws.setCustomer("华东电器");
+    ws.onCalculatePressed();
+    const auto first = CalcRecordStore(database).list(10);
+    ASSERT_EQ(first.size(), 1u);
+    const CalcRecord& original = first[0];
+
+    // Another day on the board tab with other inputs, then the record again.
+    FormulaWorkspace& later = makeWorkspace();
+    later.loadInitialSettings();
+    later.onTopTabChanged(kBoardTab);
+    later.setInput(Input::length, "10");
+    later.setRandomSource([] { return 7u; });
+    later.recallRecord(original);
+    EXPECT_EQ(later.currentTab(), kCartonTab);
+    EXPECT_EQ(later.styleWord(), "半包");
+    EXPECT_FALSE(later.continuousCrease());
+    EXPECT_EQ(later.style(), PaperBoxType::type4);
+    EXPECT_EQ(later.spareParam(), "0.5");
+    EXPECT_EQ(later.ear(), 3.5);
+    EXPECT_EQ(later.edge(), 0.3);
+    EXPECT_EQ(later.userName(), "华东电器");
+    const std::pair<Input, const char*> inputs[] = {
+        {Input::length, "52.5"},    {Input::width, "31"},     {Input::height, "28"}, {Input::quantity, "750"},
+        {Input::unitPrice, "2.85"}, {Input::material, "K=A"}, {Input::note, "加急"}};
+    for (const auto& [which, text] : inputs)
+        EXPECT_EQ(later.input(which), text);
+    EXPECT_EQ(toasts.back().text, QStringLiteral("已载入记录，可修改数量后再次计算"));
+    // Kept as the tab's draft and parameters, so the next page shows them too.
+    EXPECT_EQ(stored(keys::kDraftCarton).value("length", ""), "52.5");
+    EXPECT_EQ(stored(keys::kCartonLast).value("boxType", ""), "半包");
+
+    later.setInput(Input::quantity, "1500");
+    later.onCalculatePressed();
+    const std::optional<CalcRecord> again = CalcRecordStore(database).getById("1700000000000-7");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->quantity, 1500);
+    EXPECT_DOUBLE_EQ(again->area, original.area * 2);
+    EXPECT_DOUBLE_EQ(again->total, original.total * 2);
+    CalcRecord same = *again;
+    same.id = original.id;
+    same.quantity = original.quantity;
+    same.area = original.area;
+    same.total = original.total;
+    same.volume = original.volume;
+    same.formulaText = original.formulaText;
+    same.payloadJson = original.payloadJson;
+    EXPECT_EQ(static_cast<const RecordValues&>(same), static_cast<const RecordValues&>(original));
 }
 
 TEST_F(WorkspaceTest, SaveSwitchOffWritesADraftRow)

@@ -73,24 +73,39 @@ TEST_F(HistoryPageTest, RowsTotalsAndTabs)
     settings.setJson("settings.global", Json{{"displayUnit", "m"}});
     CalcRecord noCustomer = makeRecord("b", kMarch7 + 1, 2.5, std::nullopt, "A=A");
     noCustomer.note = "很长很长的备注，一行放不下的时候要用省略号结尾，不能换到第二行去";
-    insert(makeRecord("a", kMarch7 + 2, 10, "王记"));
+    noCustomer.boxType = "全包箱型";
+    noCustomer.continuousCrease = true;
+    noCustomer.quantity = 250;
+    CalcRecord named = makeRecord("a", kMarch7 + 2, 10, "王记");
+    named.expandSize = 102.8;
+    named.cutSize = 31.4;
+    insert(named);
     insert(noCustomer);
     const auto page = shownPage();
     HistoryTableModel& rows = *page->tableModel();
     ASSERT_EQ(rows.rowCount(), 2);
+    // Each cell's text and the grey line under it: two records of one box differ in what the list shows.
+    // kMarch7 is 2024-03-07 00:00 in UTC+8.
     const struct
     {
         int row, column;
         QString text;
+        QString second;
     } cells[] = {
-        {0, HistoryTableModel::CustomerColumn, "王记"},
-        {0, HistoryTableModel::SizeColumn, "0.300*0.200*0.100m"},
-        {0, HistoryTableModel::MaterialColumn, "K=K"},
-        {1, HistoryTableModel::CustomerColumn, "普通/平包箱型1"},
-        {1, HistoryTableModel::NoteColumn, QString::fromStdString(*noCustomer.note)},
+        {0, HistoryTableModel::CustomerColumn, "王记", ""},
+        {0, HistoryTableModel::SizeColumn, "0.300*0.200*0.100m", "1.028*0.314m"},
+        {0, HistoryTableModel::MaterialColumn, "K=K", "普通 不连做"},
+        {0, HistoryTableModel::AmountColumn, "10.00元", "100个"},
+        {0, HistoryTableModel::DateColumn, "2024-03-07", "00:00"},
+        // No customer typed: a dash, never the style's title.
+        {1, HistoryTableModel::CustomerColumn, "-", ""},
+        {1, HistoryTableModel::MaterialColumn, "A=A", "全包 连做"},
+        {1, HistoryTableModel::AmountColumn, "2.50元", "250个"},
+        {1, HistoryTableModel::NoteColumn, QString::fromStdString(*noCustomer.note), ""},
     };
     for (const auto& c : cells) {
         EXPECT_EQ(rows.index(c.row, c.column).data().toString(), c.text);
+        EXPECT_EQ(rows.index(c.row, c.column).data(HistoryTableModel::SecondLineRole).toString(), c.second);
         EXPECT_EQ(rows.index(c.row, c.column).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
                   Qt::AlignCenter);
     }
@@ -250,10 +265,19 @@ TEST_F(HistoryPageTest, ExportWritesTheTickedRows)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray expected =
         "\xEF\xBB\xBF"
-        "日期,客户,纸箱尺寸,材质,数量,纸板单价,纸箱单价,总价\n"
-        "2024-03-07 02:00,A,30.0*20.0*10.0cm,K=K,100,2.500,,10.00\n"
-        "2024-03-07 01:00,\"王记,东门\",30.0*20.0*10.0cm,\"5\"\"瓦楞\",100,,2.500,12.00";
+        "日期,客户,纸箱尺寸,材质,数量,纸板单价,纸箱单价,总价,箱型,展开尺寸,面积,备注\n"
+        "2024-03-07 02:00,A,30.0*20.0*10.0cm,K=K,100,2.500,,10.00,普通 不连做,,0.0000,\n"
+        "2024-03-07 01:00,\"王记,东门\",30.0*20.0*10.0cm,\"5\"\"瓦楞\",100,,2.500,12.00,普通 "
+        "不连做,,0.0000,";
     EXPECT_EQ(file.readAll(), expected);
+    // Python's csv module finds the same cells, the new columns after the earlier ones.
+    const Json rows = readCsvBack(chosen.toStdString());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0],
+              Json::parse(R"(["日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价", "纸箱单价", "总价",
+                                      "箱型", "展开尺寸", "面积", "备注"])"));
+    EXPECT_EQ(rows[2][1], "王记,东门");
+    EXPECT_EQ(rows[2][3], "5\"瓦楞");
     QFile temp(StandardFolders::join(StandardFolders::tempDir(), name));
     ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
     EXPECT_EQ(temp.readAll(), expected);
@@ -293,7 +317,17 @@ TEST_F(HistoryPageTest, ExcelExportWritesTheTickedRowsAsAWorkbook)
 {
     CalcRecord carton = makeRecord("b", kMarch7 + 3600000, 12, "王记,东门", "5\"瓦楞");
     carton.topTab = "纸箱公式";
-    insert(makeRecord("a", kMarch7 + 7200000, 10, "A"));
+    carton.boxType = "全包箱型";
+    carton.continuousCrease = true;
+    carton.expandSize = 254;
+    carton.cutSize = 127;
+    carton.area = 12.5;
+    CalcRecord board = makeRecord("a", kMarch7 + 7200000, 10, "A");
+    board.expandSize = 102.8;
+    board.cutSize = 31.4;
+    board.area = 3.25;
+    board.note = "加急";
+    insert(board);
     insert(carton);
     now = 1709773500123;
     QStringList suggested;
@@ -323,13 +357,17 @@ TEST_F(HistoryPageTest, ExcelExportWritesTheTickedRowsAsAWorkbook)
     EXPECT_EQ(toastText(*page), QStringLiteral("表格导出成功：") + answer);
     const Json back = readXlsxBack(answer.toStdString());
     const Json expected = Json::parse(R"json([
-        ["日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价(元/㎡)", "纸箱单价(元/㎡)", "总价(元)"],
-        ["2024-03-07 02:00", "A", "30.0*20.0*10.0cm", "K=K", 100, 2.5, null, 10],
-        ["2024-03-07 01:00", "王记,东门", "30.0*20.0*10.0cm", "5\"瓦楞", 100, null, 2.5, 12],
-        ["合计", null, null, null, 200, null, null, 22]
+        ["日期", "客户", "纸箱尺寸", "材质", "数量", "纸板单价(元/㎡)", "纸箱单价(元/㎡)", "总价(元)",
+         "箱型", "展开尺寸", "面积(㎡)", "备注"],
+        ["2024-03-07 02:00", "A", "30.0*20.0*10.0cm", "K=K", 100, 2.5, null, 10,
+         "普通 不连做", "102.8*31.4cm", 3.25, "加急"],
+        ["2024-03-07 01:00", "王记,东门", "30.0*20.0*10.0cm", "5\"瓦楞", 100, null, 2.5, 12,
+         "全包 连做", "254.0*127.0cm", 12.5, null],
+        ["合计", null, null, null, 200, null, null, 22, null, null, 15.75, null]
     ])json");
     EXPECT_EQ(back["cached"], expected);
     EXPECT_EQ(back["cells"][3][7]["value"], "=SUM(H2:H3)");
+    EXPECT_EQ(back["cells"][3][10]["value"], "=SUM(K2:K3)");
 
     // A folder that is not there: the reason, in the alert colour; then a cancelled dialog: nothing.
     const auto failing = pageWithTicks(true);
@@ -342,6 +380,34 @@ TEST_F(HistoryPageTest, ExcelExportWritesTheTickedRowsAsAWorkbook)
     const int queued = failing->toast()->queuedCount();
     failing->exportSelectedAsExcel();
     EXPECT_EQ(failing->toast()->queuedCount(), queued);
+}
+
+// "再次计算" in the footer takes exactly one ticked record, on either tab.
+TEST_F(HistoryPageTest, RecalculateTakesExactlyOneTickedRow)
+{
+    insert(makeRecord("a", kMarch7 + 2, 10, "A"));
+    insert(makeRecord("b", kMarch7 + 1, 12, "B"));
+    const auto page = shownPage();
+    std::vector<std::string> asked;
+    QObject::connect(page.get(), &HistoryPage::recalculateRequested, page.get(),
+                     [&asked](const RecordValues& record) { asked.push_back(record.id); });
+    EXPECT_EQ(page->recalculateButton()->text(), QStringLiteral("再次计算"));
+    EXPECT_TRUE(page->recalculateButton()->isVisible());
+
+    QTest::mouseClick(page->recalculateButton(), Qt::LeftButton);
+    EXPECT_EQ(toastText(*page), QStringLiteral("请先勾选要再次计算的记录"));
+    page->model().toggleSelected(0, true);
+    page->model().toggleSelected(1, true);
+    const auto twice = shownPage();
+    twice->model().toggleSelected(0, true);
+    twice->model().toggleSelected(1, true);
+    QTest::mouseClick(twice->recalculateButton(), Qt::LeftButton);
+    EXPECT_EQ(toastText(*twice), QStringLiteral("请只勾选一条记录再次计算"));
+    EXPECT_TRUE(asked.empty());
+
+    page->model().toggleSelected(0, false);
+    QTest::mouseClick(page->recalculateButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<std::string>{"b"});
 }
 
 TEST_F(HistoryPageTest, ClearDraftsAsksFirst)

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -358,6 +359,22 @@ TEST_F(RecordPreviewSheetTest, LockedDatabaseOpensNoSheetAndSaysWhy)
 
 // "导出刀线图" on a saved record writes the dieline the calculator drew for it, spare allowance and all,
 // in the format picked in the save dialog; a cancelled dialog writes nothing and the sheet stays.
+// "再次计算" in the sheet: the record goes to the calculator and the sheet closes.
+TEST_F(RecordPreviewSheetTest, RecalculateHandsTheRecordOnAndCloses)
+{
+    insert(makeRecord("r1", kMarch7, 10, "王记"));
+    const auto page = shownPage();
+    std::vector<std::string> asked;
+    QObject::connect(page.get(), &HistoryPage::recalculateRequested, page.get(),
+                     [&asked](const RecordValues& record) { asked.push_back(record.id); });
+    QPointer<RecordPreviewPopup> popup = clickRow(*page, 0);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->recalculateButton()->text(), "再次计算");
+    QTest::mouseClick(popup->recalculateButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, std::vector<std::string>{"r1"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup.isNull(); }, 5000));
+}
+
 TEST_F(RecordPreviewSheetTest, DielineExportWritesTheRecordsOwnDieline)
 {
     SavedRecordInputs inputs;
