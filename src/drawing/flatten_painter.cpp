@@ -110,7 +110,7 @@ void drawCenterLabel(QPainter& p, const QString& text, double x, double y, doubl
     drawTextAt(p, font, text, {x - width / 2, y});
 }
 
-// ---- strip drawing (type1 … type4) -------------------------------------------------------------
+// ---- strip drawing (type1 … type5) -------------------------------------------------------------
 
 struct Strip
 {
@@ -146,6 +146,8 @@ struct Strip
         return QStringLiteral("高") + FlattenPainter::captionNumber(body / k, unit, true);
     }
 
+    // One half (the joint flap, then the panels L and W) from x 0. A blank without top flaps (有底无盖)
+    // has its open edge as the upper cut.
     void drawHalf(QPainter& p, bool withCaptions, bool withEar) const
     {
         if (withEar) {
@@ -154,59 +156,60 @@ struct Strip
             line(p, outlinePen(), 0, top, 0, top + body);
             dashed(p, {ear, top}, {ear, bottom}, kStripDashes);
         }
-        double x = withEar ? ear : 0.0;
+        drawPanels(p, withEar ? ear : 0.0, !withEar);
+        if (withCaptions)
+            drawDimensions(p, 1);
+    }
+
+    // The panels L and W from `x0`; `leftEdge` cuts the first panel's left side (no joint before it).
+    void drawPanels(QPainter& p, double x0, bool leftEdge) const
+    {
+        double x = x0;
+        const bool topFlaps = top > 0;
         const std::size_t n = std::min<std::size_t>(layout.panelWidths.size(), 2);
         for (std::size_t i = 0; i < n; ++i) {
             const double w = layout.panelWidths[i] * k;
-            closedPath(p, {{x + 0.025 * w, 0}, {x + 0.975 * w, 0}, {x + w, top}, {x, top}});
+            if (topFlaps) {
+                closedPath(p, {{x + 0.025 * w, 0}, {x + 0.975 * w, 0}, {x + w, top}, {x, top}});
+                dashed(p, {x, top}, {x + w, top}, kStripDashes);
+            }
             line(p, outlinePen(), x, top, x + w, top);
             line(p, outlinePen(), x, top + body, x + w, top + body);
-            if (i == 0 && !withEar)
+            if (i == 0 && leftEdge)
                 line(p, outlinePen(), x, top, x, top + body);
             if (i == n - 1)
                 line(p, outlinePen(), x + w, top, x + w, top + body);
             closedPath(p, {{x, bottom}, {x + w, bottom}, {x + 0.975 * w, total}, {x + 0.025 * w, total}});
-            dashed(p, {x, top}, {x + w, top}, kStripDashes);
             dashed(p, {x, bottom}, {x + w, bottom}, kStripDashes);
             if (i + 1 < n)
                 dashed(p, {x + w, top}, {x + w, bottom}, kStripDashes);
             x += w;
         }
-        if (withCaptions)
-            drawDimensions(p);
     }
 
-    void drawDimensions(QPainter& p) const
+    // The captions of `halves` halves: each panel's size in the band under the blank, never on a line;
+    // the height inside the first panel's body, which no line crosses.
+    void drawDimensions(QPainter& p, int halves) const
     {
         if (layout.panelWidths.size() < 2)
             return;
-        drawLabelBelow(p, caption(0), ear + p0 / 2, total, 12 * s, s);
-        drawLabelBelow(p, caption(1), ear + p0 + p1 / 2, total, 12 * s, s);
-        drawLabel(p, heightCaption(), ear / 2, top + body / 2, s);
+        for (int half = 0; half < halves; ++half) {
+            const double x = ear + half * (p0 + p1);
+            drawLabelBelow(p, caption(0), x + p0 / 2, total, 12 * s, s);
+            drawLabelBelow(p, caption(1), x + p0 + p1 / 2, total, 12 * s, s);
+        }
+        drawLabel(p, heightCaption(), ear + p0 / 2, top + body / 2, s);
     }
 
+    // The whole blank in folding order: the joint flap, L, W, L, W, as the dieline lays it out.
     void drawWhole(QPainter& p) const
     {
-        p.save();
         drawHalf(p, false, true);
-        // The second half lies upside down and mirrored beyond the first, sharing the joint fold.
-        p.save();
-        p.translate(ear + 2 * (p0 + p1), total);
-        p.rotate(180);
-        drawHalf(p, false, false);
-        p.restore();
-
+        drawPanels(p, ear + p0 + p1, false);
         const double joint = ear + p0 + p1;
-        line(p, jointEraserPen(), joint, 0, joint, total);
-        dashed(p, {joint, 0}, {joint, total}, kStripDashes);
-
-        if (layout.panelWidths.size() >= 2) {
-            const double y = 10 * s;
-            drawLabel(p, caption(1), joint + p1 / 2, y, s);
-            drawLabel(p, caption(0), joint + p1 + p0 / 2, y, s);
-            drawLabel(p, heightCaption(), joint + 12 * s, top + body / 2, s);
-        }
-        p.restore();
+        line(p, jointEraserPen(), joint, top, joint, bottom);
+        dashed(p, {joint, top}, {joint, bottom}, kStripDashes);
+        drawDimensions(p, 2);
     }
 };
 
@@ -217,81 +220,6 @@ void paintStrip(QPainter& p, const BoxLayoutData& layout, double s, bool whole, 
         strip.drawWhole(p);
     else
         strip.drawHalf(p, true, true);
-}
-
-// ---- open-tray drawing (type5) -----------------------------------------------------------------
-
-struct OpenTray
-{
-    double l;
-    double h;
-    double s;
-    double a; // row height
-    double c; // figure height
-    std::string unit;
-
-    OpenTray(double length, double height, double scale, std::string displayUnit)
-        : l(length), h(height), s(scale), a(height * k), c(2 * height * k), unit(std::move(displayUnit))
-    {}
-
-    void captions(QPainter& p, bool withEar, double b, double f) const
-    {
-        const double y = c + 4 * s;
-        if (withEar)
-            drawCenterLabel(p, FlattenPainter::captionNumber(8, unit, true), b / 2, y, s);
-        drawCenterLabel(p, QStringLiteral("长") + FlattenPainter::captionNumber(l, unit, false),
-                        b + l * k / 2, y, s);
-        drawCenterLabel(p, QStringLiteral("高") + FlattenPainter::captionNumber(h, unit, false), f + a / 2, y,
-                        s);
-    }
-
-    void drawHalfFigure(QPainter& p, bool withEar, QPointF origin, double b, double creaseEnd,
-                        const QString& title) const
-    {
-        p.save();
-        p.translate(origin);
-        if (withEar) {
-            // A tapered glue tab beside the upper row only.
-            closedPath(p, {{0, 0.05 * a}, {b, 0}, {b, a}, {0, 0.95 * a}});
-            dashed(p, {b, 0}, {b, a}, kTrayDashes);
-        }
-        const double f = b + l * k;
-        dashed(p, {f, 0}, {f, c}, kTrayDashes);
-        dashed(p, {0, a}, {creaseEnd, a}, kTrayDashes);
-        outlineRect(p, b, 0, f, a);
-        outlineRect(p, f, 0, f + a, a);
-        outlineRect(p, b, a, f, 2 * a);
-        outlineRect(p, f, a, f + a, 2 * a);
-        drawCenterLabel(p, title, 0, -18 * s, s, true);
-        captions(p, withEar, b, f);
-        p.restore();
-    }
-
-    void drawFullFigure(QPainter& p) const
-    {
-        constexpr double tab = 8 * k;
-        p.save();
-        drawCenterLabel(p, QStringLiteral("整图"), 0, -18 * s, s, true);
-        drawHalfFigure(p, true, {0, 0}, tab, tab + l * k + a, QString());
-        drawHalfFigure(p, false, {tab + l * k + a, 0}, 0, l * k + a, QString());
-        // The whole figure's captions are exactly those its two halves have just drawn at the same
-        // places; painting them a second time would only thicken their antialiased edges.
-        p.restore();
-    }
-};
-
-void paintOpenTray(QPainter& p, QSizeF canvas, double l, double h, double s, bool whole,
-                   const std::string& unit)
-{
-    const OpenTray tray(l, h, s, unit);
-    p.save();
-    p.translate(0.1 * canvas.width(), 0.1 * canvas.height());
-    p.scale(0.8, 0.8);
-    if (whole)
-        tray.drawFullFigure(p);
-    else
-        tray.drawHalfFigure(p, true, {0, 0}, 8 * k, (l + 8 + h) * k, QStringLiteral("半图"));
-    p.restore();
 }
 
 // ---- lid-and-base drawing (type7) ------------------------------------------------------------
@@ -322,8 +250,10 @@ void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, d
                     s);
     drawCenterLabel(p, QStringLiteral("高") + FlattenPainter::captionNumber(h, unit, false), (hx + e) / 2, y,
                     s);
-    drawCenterLabel(p, QStringLiteral("宽") + FlattenPainter::captionNumber(w, unit, false), g - 18 * s,
-                    (m + t) / 2 - 8 * s, s);
+    // The width beside the base, ending clear of its crease and outline.
+    const QString width = QStringLiteral("宽") + FlattenPainter::captionNumber(w, unit, false);
+    const double widthRoom = textSize(p, drawingFont(p, captionPixelSize(p, 12 * s), 600), width).width();
+    drawCenterLabel(p, width, g - 6 * s - widthRoom / 2, (m + t) / 2 - 8 * s, s);
     p.restore();
 }
 
@@ -377,10 +307,6 @@ void FlattenPainter::paint(QPainter& painter) const
             paintStrip(painter, relayoutAsType2(m_layout), s, m_input.whole(), m_input.unit);
         else
             paintStrip(painter, m_layout, s, m_input.whole(), m_input.unit);
-        break;
-    case FlatDrawingKind::openTray:
-        paintOpenTray(painter, canvas, m_input.box.length, m_input.box.height, s, m_input.whole(),
-                      m_input.unit);
         break;
     case FlatDrawingKind::lidAndBase: {
         const double h = m_layout.panel(2);

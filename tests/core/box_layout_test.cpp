@@ -31,7 +31,8 @@ TEST(BoxLayout, PanelsAndHeightsPerStyle)
         {PaperBoxType::type2, {60, 40, 60, 40}, {0, 60, 100, 160, 200}, 204, 20, 50, 70},
         {PaperBoxType::type3, {60, 40, 60, 40, 28}, {0, 60, 100, 160, 200, 228}, 232, 24, 71.5, 86.5},
         {PaperBoxType::type4, {60, 40, 60, 40}, {0, 60, 100, 160, 200}, 204, 20, 50, 70},
-        {PaperBoxType::type5, {60, 40, 60, 28}, {0, 60, 100, 160, 188}, 192, 15, 43, 76},
+        // 有底无盖: no top flaps; the body H, the flaps W/2 on one side.
+        {PaperBoxType::type5, {60, 40, 60, 40}, {0, 60, 100, 160, 200}, 204, 0, 30, 50},
         {PaperBoxType::type6, {60, 40, 60, 28}, {0, 60, 100, 160, 188}, 192, 15, 43, 61},
         {PaperBoxType::type7, {90, 40, 30}, {0, 90, 130, 160}, 164, 36, 106, 142},
     };
@@ -59,19 +60,20 @@ TEST(BoxLayout, CanvasSizes)
         double width;
         double height;
     } cases[] = {
-        // Half strips leave 22·s under the blank for the captions; whole strips keep them inside.
+        // Strips, half or whole, leave 22·s under the blank for the captions.
         {PaperBoxType::type1, 0, 1, 291.2, 218},
         {PaperBoxType::type1, 0, 0.78, 291.2, 196 + 22 * 0.78},
-        {PaperBoxType::type1, 1, 1, 571.2, 196},
-        {PaperBoxType::type1, 2.5, 1.08, 571.2, 196},
+        {PaperBoxType::type1, 1, 1, 571.2, 218},
+        {PaperBoxType::type1, 2.5, 1.08, 571.2, 196 + 22 * 1.08},
         {PaperBoxType::type2, -1, 1, 291.2, 218},
         // type3 is drawn as type2: its own data gives the width, the relaid data the height.
         {PaperBoxType::type3, 0, 1, 291.2, 218},
-        {PaperBoxType::type3, 1, 1, 571.2, 196},
+        {PaperBoxType::type3, 1, 1, 571.2, 218},
         {PaperBoxType::type4, 0, 1, 291.2, 218},
-        {PaperBoxType::type4, 1, 1, 571.2, 196},
-        {PaperBoxType::type5, 0, 1, (60 + 8 + 30) * 2.8, 2 * 30 * 2.8 + 22},
-        {PaperBoxType::type5, 1, 0.78, (2 * 90 + 8) * 2.8, 2 * 30 * 2.8 + 22 * 0.78},
+        {PaperBoxType::type4, 1, 1, 571.2, 218},
+        // 有底无盖: the joint 4, L 60, W 40 (whole: twice the panels), H 30 + W/2 20 high.
+        {PaperBoxType::type5, 0, 1, 104 * 2.8, 50 * 2.8 + 22},
+        {PaperBoxType::type5, 1, 0.78, 204 * 2.8, 50 * 2.8 + 22 * 0.78},
         // The placeholder is as large as the blank would be.
         {PaperBoxType::type6, 0, 1, 192 * 2.8, 61 * 2.8 + 22},
         {PaperBoxType::type6, 1, 1, 192 * 2.8, 61 * 2.8 + 22},
@@ -111,7 +113,7 @@ TEST(BoxLayout, DrawingPerStyle)
 {
     const FlatDrawingKind expected[] = {FlatDrawingKind::strip,     FlatDrawingKind::strip,
                                         FlatDrawingKind::strip,     FlatDrawingKind::strip,
-                                        FlatDrawingKind::openTray,  FlatDrawingKind::placeholder,
+                                        FlatDrawingKind::strip,     FlatDrawingKind::placeholder,
                                         FlatDrawingKind::lidAndBase};
     for (int i = 0; i < kPaperBoxTypeCount; ++i)
         EXPECT_EQ(flatDrawingKind(paperBoxTypeAt(i)), expected[i]) << i;

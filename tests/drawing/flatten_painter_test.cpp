@@ -77,14 +77,6 @@ void expectProbes(const QImage& image, std::initializer_list<Probe> probes)
     }
 }
 
-// The laid-out width of a strip caption at s = 1.
-double captionWidth(const QString& text)
-{
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&scratch);
-    return textSize(painter, drawingFont(painter, 12, 700), text).width();
-}
-
 // Bounding box, in logical pixels, of the dark pixels inside a logical rectangle: where a caption lies.
 QRectF inkBox(const QImage& image, QRectF area)
 {
@@ -130,8 +122,7 @@ TEST(FlattenPainter, HalfStripOfTheBoardDefaults)
                             {"caption band", 150, 210, Ink::white},
                         });
 
-    // Captions: 长60 over panel 0 at x 95.2, 宽40 over panel 1 at x 235.2, both centred at y 208;
-    // 高30 centred on the ear at (5.6, 98).
+    // Captions: 长60 under panel 0 at x 95.2, 宽40 under panel 1 at x 235.2, both centred at y 208.
     const struct
     {
         QRectF area;
@@ -148,43 +139,81 @@ TEST(FlattenPainter, HalfStripOfTheBoardDefaults)
         EXPECT_GT(box.width(), 15);
         EXPECT_GT(box.height(), 7);
     }
-    const QRectF height = inkBox(image, {0, 85, 40, 26});
+    // 高30 in the middle of panel 0's body, where no line runs; the ear is left clear.
+    const QRectF height = inkBox(image, {60, 85, 70, 26});
     ASSERT_FALSE(height.isEmpty());
-    EXPECT_LT(height.left(), 0.5); // centred at x 5.6, so it runs off the canvas's left edge
+    EXPECT_NEAR(height.center().x(), 95.2, 1.5);
     EXPECT_NEAR(height.center().y(), 98, 2.0);
+    EXPECT_TRUE(inkBox(image, {1, 60, 9, 76}).isEmpty());
 }
 
-TEST(FlattenPainter, WholeStripMeetsOnAFold)
+// The x of every vertical line across the body of a strip (outline or crease), in logical pixels: the
+// columns inked over at least a third of the rows between the creases at y 56 and 140.
+std::vector<double> verticalLines(const QImage& image, double top, double bottom)
 {
+    std::vector<double> lines;
+    const int y0 = static_cast<int>((top + 3) * kRatio);
+    const int y1 = static_cast<int>((bottom - 3) * kRatio);
+    bool inLine = false;
+    int start = 0;
+    for (int x = 0; x <= image.width(); ++x) {
+        int inked = 0;
+        for (int y = y0; x < image.width() && y < y1; ++y)
+            inked += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+        const bool line = x < image.width() && inked * 3 >= (y1 - y0);
+        if (line && !inLine)
+            start = x;
+        if (!line && inLine)
+            lines.push_back((start + x) / 2.0 / kRatio);
+        inLine = line;
+    }
+    return lines;
+}
+
+TEST(FlattenPainter, WholeStripFoldsInOrder)
+{
+    // Read back from the picture: the panels along the whole blank are the joint 4, then 长 60, 宽 40,
+    // 长 60, 宽 40 in folding order (the second half was drawn turned by half a turn: 60, 40, 40, 60).
+    const struct
+    {
+        PaperBoxType style;
+        double top;
+        double bottom;
+    } cases[] = {
+        {PaperBoxType::type2, 56, 140},
+        {PaperBoxType::type4, 56, 140},
+        {PaperBoxType::type3, 56, 140},
+        {PaperBoxType::type5, 0, 84},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(title(c.style));
+        const QImage image = render(c.style, 1);
+        const std::vector<double> lines = verticalLines(image, c.top, c.bottom);
+        ASSERT_EQ(lines.size(), 6u);
+        const double expected[] = {4, 60, 40, 60, 40};
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_NEAR((lines[i + 1] - lines[i]) / kDrawingScale, expected[i], 0.5) << i;
+    }
+
     const QImage image = render(PaperBoxType::type2, 1);
     ASSERT_EQ(image.width(), qCeil(571.2 * kRatio));
-    ASSERT_EQ(image.height(), qCeil(196 * kRatio));
+    ASSERT_EQ(image.height(), qCeil(218 * kRatio));
     expectProbes(image, {
                             // The joint at 291.2 is a dashed crease over a white line: no cut outline.
                             {"joint, a dash", 291.2, 100.5, Ink::crease},
                             {"joint, a gap", 291.2, 102.5, Ink::white},
-                            {"joint in the flap band, a dash", 291.2, 16.5, Ink::crease},
-                            // The second half is mirrored: its panel 0 ends the blank with a left edge
-                            // turned into the right end.
                             {"far end's edge", 570.9, 100, Ink::outline},
-                            {"second half's panel crease", 291.2 + 112, 58.5, Ink::crease},
                             {"inside the second half", 450, 120, Ink::white},
                         });
-    // Captions inside the top flaps at y 10: 宽40 at 347.2 next to the joint, 长60 beyond at 487.2.
-    const QRectF width = inkBox(image, {310, 1, 75, 18});
-    const QRectF length = inkBox(image, {450, 1, 75, 18});
-    ASSERT_FALSE(width.isEmpty());
-    ASSERT_FALSE(length.isEmpty());
-    EXPECT_NEAR(width.center().x(), 347.2, 1.5);
-    EXPECT_NEAR(length.center().x(), 487.2, 1.5);
-    EXPECT_NEAR(length.center().y(), 10, 2.0);
-    // 高30 is centred at x 291.2 + 12 over the joint's crease; its right half shows where it lies.
-    const QRectF height = inkBox(image, {294, 88, 40, 20});
-    ASSERT_FALSE(height.isEmpty());
-    EXPECT_NEAR(height.right(), 291.2 + 12 + captionWidth(QStringLiteral("高30")) / 2, 1.5);
-    EXPECT_NEAR(height.center().y(), 98, 2.0);
-    // The first half has no captions.
-    EXPECT_TRUE(inkBox(image, {40, 2, 100, 16}).isEmpty());
+    // Every panel's caption under the blank, centred on its panel: 长60, 宽40, 长60, 宽40.
+    for (const double centre : {95.2, 235.2, 375.2, 515.2}) {
+        const QRectF box = inkBox(image, {centre - 35, 198, 70, 20});
+        ASSERT_FALSE(box.isEmpty()) << centre;
+        EXPECT_NEAR(box.center().x(), centre, 1.5);
+    }
+    // No caption inside the flaps.
+    for (const double left : {40.0, 200.0, 320.0, 480.0})
+        EXPECT_TRUE(inkBox(image, {left, 4, 60, 14}).isEmpty()) << left;
 }
 
 TEST(FlattenPainter, StylesThatShareAPicture)
@@ -241,35 +270,25 @@ TEST(FlattenPainter, CaptionsFollowTheLargerPanel)
     EXPECT_TRUE(inkBox(whole, {185, 85, 40, 26}).isEmpty()); // no 高 beside the joint
 }
 
-TEST(FlattenPainter, OpenTray)
+TEST(FlattenPainter, OneSideFlapsStripHasItsRealPanelsAndJoint)
 {
-    const double s = 1;
-    const QImage half = render(PaperBoxType::type5, 0, s);
-    // 80 % of the figure, moved in by 10 % of the canvas: logical x = 0.1·274.4 + 0.8·x.
-    const auto place = [](double x, double y) { return QPointF(27.44 + 0.8 * x, 19 + 0.8 * y); };
-    const double a = 84;         // row height, H·k
-    const double f = 22.4 + 168; // ear tab + L·k
-    const QPointF tabCrease = place(22.4, 3);
-    const QPointF rowCrease = place(f + a + 20, a);
-    const QPointF cell = place(100, 40);
-    const QPointF rowCreaseGap = place(8, a); // 6 on, 4 off from x 0: 8 lies in a gap
+    // 有底无盖: the joint 4 cm (11.2 px), panels 长60 and 宽40, the body H 30 (84 px) from the open top
+    // edge at y 0, the flaps W/2 = 20 (56 px) under it.
+    const QImage half = render(PaperBoxType::type5, 0);
+    ASSERT_EQ(half.width(), qCeil(104 * 2.8 * kRatio));
     expectProbes(half, {
-                           {"tab crease under the outline", tabCrease.x(), tabCrease.y(), Ink::dark},
-                           {"inside the length panel", cell.x(), cell.y(), Ink::white},
-                           {"row crease beyond the figure", rowCrease.x(), rowCrease.y(), Ink::white},
-                           {"row crease gap on the tab", rowCreaseGap.x(), rowCreaseGap.y(), Ink::white},
+                           {"open top edge over panel 0", 95, 0.3, Ink::outline},
+                           {"joint's crease, a dash", 11.2, 2, Ink::crease},
+                           {"panel crease", 179.2, 2, Ink::crease},
+                           {"inside the body", 95, 60, Ink::white},
+                           {"flap crease, a dash", 95.5, 84, Ink::crease},
+                           {"flap's free edge", 95, 139.8, Ink::outline},
                        });
-    const QPointF rowCreaseDash = place(3, a);
-    const QRgb dash = at(half, rowCreaseDash.x(), rowCreaseDash.y());
-    EXPECT_LT(qGray(dash), 220) << std::hex << dash; // scaled to 0.8 px it is a light grey, not white
-
-    // A fractional height prints with one decimal, a whole one without.
-    for (const double h : {12.5, 30.0}) {
-        const QImage image = render(PaperBoxType::type5, 0, s, {60, 40, h, 4});
-        EXPECT_FALSE(inkBox(image, {0, 0, 400, 400}).isEmpty());
-    }
-    EXPECT_NE(inkBox(render(PaperBoxType::type5, 0, s, {60, 40, 12.5, 4}), {150, 60, 120, 30}).width(),
-              inkBox(render(PaperBoxType::type5, 0, s, {60, 40, 12.0, 4}), {150, 60, 120, 30}).width());
+    const std::vector<double> lines = verticalLines(half, 0, 84);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NEAR((lines[1] - lines[0]) / kDrawingScale, 4, 0.5);
+    EXPECT_NEAR((lines[2] - lines[1]) / kDrawingScale, 60, 0.5);
+    EXPECT_NEAR((lines[3] - lines[2]) / kDrawingScale, 40, 0.5);
 }
 
 TEST(FlattenPainter, LidAndBase)

@@ -61,7 +61,8 @@ TEST(BoxPreviewModel, FlatFitOfTheBoardExample)
         double fit;
     } cases[] = {
         {0, {300, 172.5}, "flatFitV3-0-291.2-218.0-300.0-172.5", {291.2, 218}, 172.5 / 218},
-        {1, {300, 172.5}, "flatFitV3-0-571.2-196.0-300.0-172.5", {571.2, 196}, 300 / 571.2},
+        // The whole blank keeps its captions in the band under it too.
+        {1, {300, 172.5}, "flatFitV3-0-571.2-218.0-300.0-172.5", {571.2, 218}, 300 / 571.2},
         // A view larger than the drawing does not enlarge it past its own size.
         {0, {900, 600}, "flatFitV3-0-291.2-218.0-900.0-600.0", {291.2, 218}, 1.0},
     };

@@ -19,7 +19,8 @@ Heights heightsFor(PaperBoxType style, const BoxLayoutInput& in)
     case PaperBoxType::type3:
         return {0.8 * h, w + 0.25 * h, 0.5 * h};
     case PaperBoxType::type5:
-        return {0.5 * h, 0.7 * w, 1.1 * h};
+        // One row of flaps only: the open top is the blank's cut edge.
+        return {0, h, 0.5 * w};
     case PaperBoxType::type6:
         return {0.5 * h, 0.7 * w, 0.6 * h};
     case PaperBoxType::type7:
@@ -47,7 +48,6 @@ std::vector<double> buildPanelWidths(PaperBoxType style, const BoxLayoutInput& i
     switch (style) {
     case PaperBoxType::type3:
         return {l, w, l, w, 0.7 * w};
-    case PaperBoxType::type5:
     case PaperBoxType::type6:
         return {l, w, l, 0.7 * w};
     case PaperBoxType::type7:
@@ -55,6 +55,7 @@ std::vector<double> buildPanelWidths(PaperBoxType style, const BoxLayoutInput& i
     case PaperBoxType::type1:
     case PaperBoxType::type2:
     case PaperBoxType::type4:
+    case PaperBoxType::type5:
         break;
     }
     return {l, w, l, w};
@@ -87,8 +88,6 @@ BoxLayoutData relayoutAsType2(const BoxLayoutData& type3Layout)
 FlatDrawingKind flatDrawingKind(PaperBoxType style)
 {
     switch (style) {
-    case PaperBoxType::type5:
-        return FlatDrawingKind::openTray;
     case PaperBoxType::type6:
         return FlatDrawingKind::placeholder;
     case PaperBoxType::type7:
@@ -97,6 +96,7 @@ FlatDrawingKind flatDrawingKind(PaperBoxType style)
     case PaperBoxType::type2:
     case PaperBoxType::type3:
     case PaperBoxType::type4:
+    case PaperBoxType::type5:
         break;
     }
     return FlatDrawingKind::strip;
@@ -106,22 +106,16 @@ CanvasSize flatCanvasSize(const FlatDrawingInput& input, const BoxLayoutData& la
 {
     constexpr double k = kDrawingScale;
     const double band = kCaptionBand * input.s;
-    const bool whole = input.whole();
     switch (flatDrawingKind(input.style)) {
     case FlatDrawingKind::strip: {
         const double p0 = layout.panel(0);
         const double p1 = layout.panel(1);
-        const double width = (layout.ear() + p0 + p1 + (whole ? p0 + p1 : 0.0)) * k;
-        // The full-overlap drawing is the regular one-piece drawing, so it is as high as that one.
+        const double width = (layout.ear() + p0 + p1 + (input.whole() ? p0 + p1 : 0.0)) * k;
+        // The full-overlap drawing is the regular one-piece drawing, so it is as high as that one. The
+        // captions hang in the band under the blank, half or whole.
         const double totalHeight =
             input.style == PaperBoxType::type3 ? relayoutAsType2(layout).totalHeight : layout.totalHeight;
-        return {width, totalHeight * k + (whole ? 0.0 : band)};
-    }
-    case FlatDrawingKind::openTray: {
-        const double l = input.box.length;
-        const double h = input.box.height;
-        const double width = whole ? (2 * (l + h) + 8) * k : (l + 8 + h) * k;
-        return {width, 2 * h * k + band};
+        return {width, totalHeight * k + band};
     }
     case FlatDrawingKind::lidAndBase: {
         const double h = layout.panel(2);

@@ -43,8 +43,7 @@ BoxLayoutData relayoutAsType2(const BoxLayoutData& type3Layout);
 // Which flat drawing shows a style.
 enum class FlatDrawingKind
 {
-    strip,       // type1 … type4
-    openTray,    // type5
+    strip,       // type1 … type5 (有底无盖: flaps on one side only)
     placeholder, // type6: no drawing, only a caption
     lidAndBase,  // type7
 };
