@@ -146,8 +146,8 @@ TEST(DbCommandTest, ForeignNewerAndDamagedDatabasesAreNeverWritten)
     struct Case
     {
         const char* name;
-        std::string sql;           // how the file is made (empty: copied from the damaged fixture)
-        int inspectExit;           // -1: not asserted beyond "no change"
+        std::string sql; // how the file is made (empty: copied from the damaged fixture)
+        int inspectExit;
         const char* upgradeReason; // in upgrade's message
     };
     const Case cases[] = {
@@ -156,7 +156,8 @@ TEST(DbCommandTest, ForeignNewerAndDamagedDatabasesAreNeverWritten)
          "不是本程序的数据库"},
         {"newer.db", std::string(kVersion4File) + "PRAGMA user_version = 9;", 0, "版本 9"},
         {"negative.db", std::string(kVersion4File) + "PRAGMA user_version = -2;", 0, "版本 -2"},
-        {"damaged.db", "", -1, "已损坏"},
+        // The integrity check fails: inspect says so and exits 1.
+        {"damaged.db", "", 1, "已损坏"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,13 +170,9 @@ TEST(DbCommandTest, ForeignNewerAndDamagedDatabasesAreNeverWritten)
         ASSERT_EQ(before.size(), 64u);
 
         const auto inspected = runDb({"inspect", file.string()});
-        if (c.inspectExit >= 0) {
-            EXPECT_EQ(inspected.exitCode, c.inspectExit) << inspected.err;
-        } else {
-            // Whatever the damage, a description or a message: never a crash (odd bytes in names used to
-            // abort the program).
-            EXPECT_TRUE(inspected.exitCode == 0 || inspected.exitCode == 1)
-                << inspected.exitCode << inspected.err;
+        EXPECT_EQ(inspected.exitCode, c.inspectExit) << inspected.err;
+        if (c.inspectExit == 1) {
+            EXPECT_NE(inspected.err.find(c.upgradeReason), std::string::npos) << inspected.err;
         }
         EXPECT_EQ(sha256(file), before);
 

@@ -22,8 +22,8 @@ LegalBlock body(const QString& text)
 } // namespace
 
 LegalDocumentPage::LegalDocumentPage(const QString& barTitle, const QString& documentTitle,
-                                     const QList<LegalBlock>& blocks, QWidget* parent)
-    : HelpPage(barTitle, parent), m_documentTitle(documentTitle), m_dateText(formatDate(QDate::currentDate()))
+                                     const QList<LegalBlock>& blocks, QWidget* parent, const QDate& date)
+    : HelpPage(barTitle, parent), m_documentTitle(documentTitle), m_dateText(formatDate(date))
 {
     QLabel* heading = addText(column(), documentTitle, sizes::kPageTitleText, true, 0, 0, 10);
     heading->setObjectName(QStringLiteral("legalDocumentTitle"));
@@ -51,9 +51,9 @@ QString LegalDocumentPage::formatDate(const QDate& date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-UserAgreementPage::UserAgreementPage(QWidget* parent)
+UserAgreementPage::UserAgreementPage(QWidget* parent, const QDate& date)
     : LegalDocumentPage(name(), QStringLiteral("《Fendrel》") + name(), blocks(OperatorInfo::current()),
-                        parent)
+                        parent, date)
 {}
 
 QList<LegalBlock> UserAgreementPage::blocks(const OperatorInfo& info)
@@ -137,9 +137,9 @@ QList<LegalBlock> UserAgreementPage::blocks(const OperatorInfo& info)
     return list;
 }
 
-PrivacyPolicyPage::PrivacyPolicyPage(QWidget* parent)
+PrivacyPolicyPage::PrivacyPolicyPage(QWidget* parent, const QDate& date)
     : LegalDocumentPage(QStringLiteral("隐私政策"), QStringLiteral("《Fendrel》隐私政策"),
-                        blocks(OperatorInfo::current()), parent)
+                        blocks(OperatorInfo::current()), parent, date)
 {}
 
 QList<LegalBlock> PrivacyPolicyPage::blocks(const OperatorInfo& info)

@@ -26,8 +26,9 @@ class LegalDocumentPage : public HelpPage
 {
     Q_OBJECT
 public:
+    // The date lines show `date` (today by default; tests give a fixed day).
     LegalDocumentPage(const QString& barTitle, const QString& documentTitle, const QList<LegalBlock>& blocks,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, const QDate& date = QDate::currentDate());
 
     QString documentTitle() const { return m_documentTitle; }
     QString dateText() const { return m_dateText; }
@@ -45,7 +46,7 @@ class UserAgreementPage : public LegalDocumentPage
 {
     Q_OBJECT
 public:
-    explicit UserAgreementPage(QWidget* parent = nullptr);
+    explicit UserAgreementPage(QWidget* parent = nullptr, const QDate& date = QDate::currentDate());
 
     // The one name of the agreement: the page's bar, the window's title bar, the links and messages.
     static QString name() { return QStringLiteral("用户服务协议"); }
@@ -58,7 +59,7 @@ class PrivacyPolicyPage : public LegalDocumentPage
 {
     Q_OBJECT
 public:
-    explicit PrivacyPolicyPage(QWidget* parent = nullptr);
+    explicit PrivacyPolicyPage(QWidget* parent = nullptr, const QDate& date = QDate::currentDate());
 
     static QList<LegalBlock> blocks(const OperatorInfo& info);
 };

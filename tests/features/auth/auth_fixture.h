@@ -37,7 +37,13 @@ protected:
     LoopbackHttpServer m_server{LoopbackHttpServer::always(
         200, "application/json", R"({"code":200,"msg":"登录成功","data":{"token":"tok-1"}})")};
     MemoryPreferencesBackend m_preferences;
-    SettingsStore m_settings{m_preferences};
+    // A fixed clock, noon UTC on 2026-03-07 (the same day from UTC−12 to UTC+11), so that a run that
+    // crosses midnight stores and expects one day.
+    static std::chrono::system_clock::time_point fixedNow()
+    {
+        return std::chrono::system_clock::time_point(std::chrono::seconds(1772884800));
+    }
+    SettingsStore m_settings{m_preferences, &fixedNow};
     ColdStartLatch m_latch;
     std::unique_ptr<BackendApiService> m_backend;
     std::unique_ptr<DeviceBridgeService> m_device;

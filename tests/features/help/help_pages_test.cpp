@@ -57,16 +57,17 @@ TEST(LegalPages, DateLinesShowToday)
     EXPECT_EQ(LegalDocumentPage::formatDate(QDate(2026, 1, 5)), QStringLiteral("2026年01月05日"));
     EXPECT_EQ(LegalDocumentPage::formatDate(QDate(2025, 12, 31)), QStringLiteral("2025年12月31日"));
 
-    const QString today = LegalDocumentPage::formatDate(QDate::currentDate());
-    UserAgreementPage agreement;
-    PrivacyPolicyPage policy;
+    // A fixed day, so that a run that crosses midnight reads the day the pages were made with.
+    const QString day = QStringLiteral("2026年03月07日");
+    UserAgreementPage agreement(nullptr, QDate(2026, 3, 7));
+    PrivacyPolicyPage policy(nullptr, QDate(2026, 3, 7));
     for (const LegalDocumentPage* page :
          {static_cast<LegalDocumentPage*>(&agreement), static_cast<LegalDocumentPage*>(&policy)}) {
         QStringList lines;
         for (const QLabel* label : page->findChildren<QLabel*>(QStringLiteral("legalDateLine")))
             lines << label->text();
-        EXPECT_EQ(lines, QStringList({QStringLiteral("版本更新日期：") + today,
-                                      QStringLiteral("版本生效日期：") + today}))
+        EXPECT_EQ(lines, QStringList({QStringLiteral("版本更新日期：") + day,
+                                      QStringLiteral("版本生效日期：") + day}))
             << page->title().toStdString();
     }
     EXPECT_EQ(agreement.documentTitle(), QStringLiteral("《Fendrel》用户服务协议"));
