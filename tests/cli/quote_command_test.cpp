@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <regex>
 #include <sstream>
 
@@ -66,6 +67,61 @@ std::string squeezed(const std::string& text)
             out += c;
     }
     return out;
+}
+
+// What a document's picture shows, read back with libpng: its size, whether its corners are white, how
+// many of its pixels are dark (text and rules) and how wide the dark part runs.
+struct PictureInk
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    bool whiteCorners = false;
+    std::size_t darkPixels = 0;
+    unsigned inkLeft = 0;
+    unsigned inkRight = 0;
+};
+
+PictureInk readPictureInk(const fs::path& file)
+{
+    PictureInk ink;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        return ink;
+    image.format = PNG_FORMAT_GRAY;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return ink;
+    ink.width = image.width;
+    ink.height = image.height;
+    const auto at = [&](unsigned x, unsigned y) { return pixels[std::size_t(y) * image.width + x]; };
+    ink.whiteCorners = at(0, 0) == 255 && at(image.width - 1, 0) == 255 && at(0, image.height - 1) == 255 &&
+                       at(image.width - 1, image.height - 1) == 255;
+    ink.inkLeft = image.width;
+    for (unsigned y = 0; y < image.height; ++y) {
+        for (unsigned x = 0; x < image.width; ++x) {
+            if (at(x, y) < 100) {
+                ++ink.darkPixels;
+                ink.inkLeft = std::min(ink.inkLeft, x);
+                ink.inkRight = std::max(ink.inkRight, x);
+            }
+        }
+    }
+    return ink;
+}
+
+// A document's picture is the document drawn, not merely a file: a PNG with the table's text and rules
+// across nearly its whole width (a blank, cut or undecodable picture fails here). The quotation's is on
+// white to its corners; the order sheet's card has rounded, see-through corners.
+void expectDocumentPicture(const fs::path& png, bool whiteCorners = true)
+{
+    const PictureInk ink = readPictureInk(png);
+    ASSERT_GT(ink.width, 600u) << png;
+    EXPECT_GT(ink.height, 300u);
+    EXPECT_EQ(ink.whiteCorners, whiteCorners);
+    EXPECT_GT(ink.darkPixels, std::size_t(ink.width) * 10);
+    EXPECT_LT(ink.darkPixels, std::size_t(ink.width) * ink.height / 4);
+    EXPECT_GT(ink.inkRight - ink.inkLeft, ink.width * 8 / 10);
 }
 
 class QuoteCommandTest : public ::testing::Test
@@ -194,7 +250,7 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     // The font is in the file, with its Unicode map (text that can be searched and copied).
     expectFontsEmbedded(pdf);
     EXPECT_EQ(pdfPages(pdf), 1);
-    EXPECT_TRUE(fs::file_size(png) > 1000);
+    expectDocumentPicture(png);
 
     // The quotation is kept with its PDF; the next one gets the next number of the day.
     const auto again = run({"quote", "--db", db.string(), "--ids", "r5", "--customer", " 王记 ", "--pdf",
@@ -323,7 +379,7 @@ TEST_F(QuoteCommandTest, OrderSheetPdfRepeatsItsHeaderOnEveryPage)
                         pdf.string(), "--png", png.string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = Json::parse(r.out);
-    EXPECT_TRUE(fs::file_size(png) > 1000);
+    expectDocumentPicture(png, false);
     const int pages = pdfPages(pdf);
     ASSERT_GE(pages, 2);
     std::string all;
