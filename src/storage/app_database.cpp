@@ -130,7 +130,7 @@ std::unique_ptr<SQLite::Database> AppDatabase::open() const
         if (isBusyError(e))
             throw DatabaseOpenError(DatabaseBusyError::kMessage);
         if (isReadOnlyError(e))
-            throw DatabaseOpenError("无法升级数据库 " + utf8(file) + "：" + DatabaseReadOnlyError::kMessage);
+            throw DatabaseOpenError("无法升级数据库 " + utf8(file) + "：" + readOnlyMessage(e));
         throw DatabaseOpenError("无法打开数据库 " + utf8(file) + "：" + e.what());
     }
 }

@@ -47,6 +47,12 @@ bool isReadOnlyError(const SQLite::Exception& e)
     return (e.getErrorCode() & 0xFF) == SQLITE_READONLY;
 }
 
+const char* readOnlyMessage(const SQLite::Exception& e)
+{
+    return e.getExtendedErrorCode() == SQLITE_READONLY_DIRECTORY ? DatabaseReadOnlyError::kFolderMessage
+                                                                 : DatabaseReadOnlyError::kMessage;
+}
+
 std::string inPlaceholders(std::size_t count)
 {
     std::string text = "(";

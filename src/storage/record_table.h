@@ -120,6 +120,9 @@ std::string inPlaceholders(std::size_t count);
 bool isBusyError(const SQLite::Exception& e);
 // True when SQLite refused a write because the file is read-only.
 bool isReadOnlyError(const SQLite::Exception& e);
+// What to tell the user for a read-only error: the file's message, or the folder's when the file may be
+// written and its folder may not (SQLITE_READONLY_DIRECTORY: no journal could be made beside it).
+const char* readOnlyMessage(const SQLite::Exception& e);
 
 // Runs a database action and turns SQLite's exceptions into DatabaseError with the action named; a lock
 // held by another process becomes DatabaseBusyError, a read-only file DatabaseReadOnlyError.
@@ -131,7 +134,7 @@ template <class F> auto runStatement(const char* action, F&& f) -> decltype(f())
         if (isBusyError(e))
             throw DatabaseBusyError();
         if (isReadOnlyError(e))
-            throw DatabaseReadOnlyError(std::string(action) + "失败：" + DatabaseReadOnlyError::kMessage);
+            throw DatabaseReadOnlyError(std::string(action) + "失败：" + readOnlyMessage(e));
         throw DatabaseError(std::string(action) + "失败：" + e.what());
     }
 }

@@ -43,6 +43,10 @@ class DatabaseReadOnlyError : public DatabaseError
 public:
     static constexpr const char* kMessage =
         "数据库文件是只读的，无法写入（请去掉文件的只读属性，或把它复制到可以写入的文件夹）";
+    // The file may be written but its folder not: SQLite keeps its journal beside the file.
+    static constexpr const char* kFolderMessage =
+        "数据库所在的文件夹是只读的，无法写入（写入时要在数据库旁建立日志文件；请给文件夹写入权限，或把数据库"
+        "复制到可以写入的文件夹）";
     using DatabaseError::DatabaseError;
 };
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace welmora {
 namespace {
@@ -376,6 +377,57 @@ TEST_F(HostileInput, ASemicolonFileWithDecimalCommasIsReadAsDecimals)
     // (60.5 + 40) × 2 + 4 = 205 cm: the length was read as 60.5; 1,500 stays fifteen hundred.
     EXPECT_EQ(row["expandSize"], 205.0);
     EXPECT_NE(result.err.find("1 个数字的逗号按小数点读取"), std::string::npos) << result.err;
+}
+
+// A read-only folder and a read-only file are told apart, for the database and for a document: the
+// program run as another user (nobody) against a folder it may not write and a file it may not write.
+TEST_F(HostileInput, AReadOnlyFolderIsNotReportedAsAReadOnlyFile)
+{
+    ASSERT_EQ(::geteuid(), 0u) << "the suite runs as root, which may run the program as nobody";
+    const fs::path locked = folder / "locked";
+    fs::create_directories(locked);
+    {
+        AppDatabase database(locked / "quendra.db");
+        CalcRecordStore(database).insert(support::sampleCalcRecord("1765711800000-1", 1765711800000));
+    }
+    std::ofstream(folder / "in.csv", std::ios::binary) << "客户,长,宽,高\r\n甲,60,40,30\r\n";
+    std::ofstream(locked / "old.csv", std::ios::binary) << "old";
+    fs::permissions(locked / "quendra.db", fs::perms::all, fs::perm_options::replace);
+    fs::permissions(locked / "old.csv", fs::perms::all, fs::perm_options::replace);
+    ASSERT_EQ(::chown(locked.c_str(), 65534, 65534), 0);
+    fs::permissions(locked,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+    fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
+    const auto asNobody = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", WELMORA_CLI_PATH});
+        return testing::runProcess("setpriv", args);
+    };
+    const std::string in = (folder / "in.csv").string();
+    const auto save = asNobody({"batch", in, "--db", (locked / "quendra.db").string(), "--save"});
+    EXPECT_EQ(save.exitCode, 1);
+    EXPECT_NE(save.err.find("数据库所在的文件夹是只读的"), std::string::npos) << save.err;
+    const auto document = asNobody({"batch", in, "--out", (locked / "old.csv").string()});
+    EXPECT_EQ(document.exitCode, 1);
+    EXPECT_NE(document.err.find("文件夹不可写入"), std::string::npos) << document.err;
+    EXPECT_EQ(bytes(locked / "old.csv"), "old");
+
+    // The file itself read-only, in a folder that may be written.
+    fs::permissions(locked, fs::perms::all, fs::perm_options::replace);
+    fs::permissions(locked / "quendra.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    fs::permissions(locked / "old.csv",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    const auto fileSave = run({"batch", in, "--db", (locked / "quendra.db").string(), "--save"});
+    EXPECT_EQ(fileSave.exitCode, 1);
+    EXPECT_NE(fileSave.err.find("数据库文件是只读的"), std::string::npos) << fileSave.err;
+    const auto fileDocument = run({"batch", in, "--out", (locked / "old.csv").string()});
+    EXPECT_EQ(fileDocument.exitCode, 1);
+    EXPECT_NE(fileDocument.err.find("文件是只读的"), std::string::npos) << fileDocument.err;
+    EXPECT_EQ(bytes(locked / "old.csv"), "old");
 }
 
 } // namespace

@@ -63,9 +63,11 @@ TEST_F(FileWriterTest, ReplacesARegularFileAndFollowsALinkToItsFile)
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     ASSERT_EQ(writeFileReplacing(file, "new bytes"), std::nullopt);
     EXPECT_EQ(bytesOf(file), "new bytes");
-    // The replacement keeps the permissions of the file it replaced.
+#ifndef _WIN32
+    // The replacement keeps the permissions of the file it replaced (Windows has only the read-only mark).
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+#endif
     ASSERT_EQ(writeFileReplacing(folder / u8("新.csv"), "created"), std::nullopt);
     EXPECT_EQ(bytesOf(folder / u8("新.csv")), "created");
     EXPECT_EQ(entries(), (std::vector<std::string>{"价目表.csv", "新.csv"}));

@@ -275,7 +275,7 @@ TEST_F(ChineseUserFolder, AnOutputFileHeldOpenByAnotherProgramIsLeftAsItWas)
     const auto refused =
         welmora({"dieline", "--length", "70", "--width", "40", "--height", "30", "--out", utf8(target)});
     CloseHandle(held);
-    EXPECT_EQ(refused.exitCode, 2); // welmora dieline's code for an output it cannot write
+    EXPECT_EQ(refused.exitCode, 1); // every command's code for an output it cannot write
     EXPECT_NE(refused.err.find("无法写入文件"), std::string::npos) << refused.err;
     EXPECT_TRUE(isUtf8(refused.err)) << refused.err;
     EXPECT_EQ(readBytes(target), before);
