@@ -38,7 +38,7 @@ TEXT = "reference: empty window with one line of text"
 EMPTY_RSS = "floor: empty window (peak RSS)"
 TEXT_RSS = "reference: empty window with one line of text (peak RSS)"
 CHILD_FLOOR = "floor: child process of the empty window, spawn to first frame"
-PRINT_FLOOR = "floor: C++ program printing one line"
+PRINT_FLOOR = "floor: C++ program printing one line, linked as welmora is"
 GOALS = [
     (r"^start-up: main window to the calculator's first frame$", "ratio", 1.5, TEXT),
     (r"^memory: main window after start \(peak RSS\)$", "ratio", 1.3, EMPTY_RSS),
@@ -250,10 +250,10 @@ def whole_process_figures():
     for key, results in runs.items():
         if any(r[3] != 0 for r in results):
             raise RuntimeError(f"{key} exited with an error")
-    add("floor: C++ program printing one line", [r[0] for r in runs["floor"]], "ms",
+    add("floor: C++ program printing one line, linked as welmora is", [r[0] for r in runs["floor"]], "ms",
         cpu=[r[4] for r in runs["floor"]])
     add("CLI: welmora calc, whole process", [r[0] for r in runs["calc"]], "ms",
-        "floor: C++ program printing one line", cpu=[r[4] for r in runs["calc"]])
+        "floor: C++ program printing one line, linked as welmora is", cpu=[r[4] for r in runs["calc"]])
 
 
 # ---------------------------------------------------------------- the spare child process
