@@ -57,6 +57,9 @@ GOALS = [
     (r"^batch_bench/BM_BatchSave10k$", "ms", 2000.0, None),
     # A list of a million boxes is read, calculated and written a part at a time.
     (r"^memory: welmora batch of 1,000,000 rows", "mib", 200.0, None),
+    # One keystroke of the customer search over 10,000 customers; a customer's 1,000 products listed.
+    (r"^customer_bench/BM_Search", "ms", 5.0, None),
+    (r"^customer_bench/BM_ProductList1000$", "ms", 20.0, None),
 ]
 
 # How the table names each floor beside a figure.

@@ -61,7 +61,8 @@ FEATURE_INTERFACES = {
     "tools": {"more_page.h"},
     # The quotation's pages for "更多功能" and its window for the history's ticked records.
     "quotes": {"quote_pages.h"},
-    "customers": {"customer_pages.h"},
+    # The customer pages and the calculator's customer field.
+    "customers": {"customer_pages.h", "customer_picker.h"},
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")

@@ -12,6 +12,7 @@ struct Query
     std::string text;     // customerSearchText
     std::string digits;   // the digits, when the query is digits (with dashes or spaces) only
     bool letters = false; // letters and digits only: may be initials
+    std::vector<InitialMask> masks;
 };
 
 Query readQuery(std::string_view raw)
@@ -32,6 +33,10 @@ Query readQuery(std::string_view raw)
     }
     if (!onlyDigits)
         q.digits.clear();
+    if (q.letters) {
+        for (const char c : q.text)
+            q.masks.push_back(initialMask(c));
+    }
     return q;
 }
 
@@ -43,8 +48,8 @@ bool matchesQuery(const CustomerSearchIndex::Entry& entry, const Query& q)
         return true;
     if (!q.digits.empty() && q.digits.size() >= 3 && entry.phoneDigits.find(q.digits) != std::string::npos)
         return true;
-    return q.letters && (pinyinInitialsContain(entry.nameInitials, q.text) ||
-                         pinyinInitialsContain(entry.shortInitials, q.text));
+    return q.letters && (initialMasksContain(entry.nameInitials, q.masks) ||
+                         initialMasksContain(entry.shortInitials, q.masks));
 }
 
 } // namespace
@@ -63,8 +68,8 @@ CustomerSearchIndex::Entry CustomerSearchIndex::entryFor(const Customer& custome
         if (!digits.empty())
             entry.phoneDigits += (entry.phoneDigits.empty() ? "" : "|") + digits;
     }
-    entry.nameInitials = pinyinInitials(customer.name);
-    entry.shortInitials = pinyinInitials(customer.shortName);
+    entry.nameInitials = pinyinInitialMasks(customer.name);
+    entry.shortInitials = pinyinInitialMasks(customer.shortName);
     return entry;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sales/customer.h"
+#include "core/sales/pinyin_initials.h"
 
 #include <string>
 #include <string_view>
@@ -20,8 +21,8 @@ public:
         std::string name; // customerSearchText of the name
         std::string shortName;
         std::string phoneDigits; // every phone's digits, "|"-separated
-        std::vector<std::string> nameInitials;
-        std::vector<std::string> shortInitials;
+        std::vector<InitialMask> nameInitials;
+        std::vector<InitialMask> shortInitials;
     };
 
     static Entry entryFor(const Customer& customer);

@@ -72,4 +72,41 @@ bool pinyinInitialsContain(const std::vector<std::string>& initials, std::string
     return false;
 }
 
+InitialMask initialMask(char letter)
+{
+    if (letter >= 'a' && letter <= 'z')
+        return InitialMask{1} << (letter - 'a');
+    if (letter >= '0' && letter <= '9')
+        return InitialMask{1} << (26 + letter - '0');
+    return 0;
+}
+
+std::vector<InitialMask> pinyinInitialMasks(std::string_view text)
+{
+    std::vector<InitialMask> out;
+    for (const std::string& letters : pinyinInitials(text)) {
+        InitialMask mask = 0;
+        for (const char c : letters)
+            mask |= initialMask(c);
+        out.push_back(mask);
+    }
+    return out;
+}
+
+bool initialMasksContain(const std::vector<InitialMask>& initials, const std::vector<InitialMask>& query)
+{
+    if (query.empty())
+        return true;
+    if (query.size() > initials.size())
+        return false;
+    for (std::size_t start = 0; start + query.size() <= initials.size(); ++start) {
+        std::size_t i = 0;
+        while (i < query.size() && (initials[start + i] & query[i]) != 0)
+            ++i;
+        if (i == query.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace welmora

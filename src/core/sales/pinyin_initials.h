@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,12 @@ std::string pinyinInitialsText(std::string_view text);
 // True when the query (lower-case letters and digits) matches consecutive characters of the text,
 // each query letter one of its character's initials. An empty query matches.
 bool pinyinInitialsContain(const std::vector<std::string>& initials, std::string_view query);
+
+// The same initials as bit sets (bit 0 … 25 for a … z, 26 … 35 for 0 … 9), what the search keeps per
+// customer: one word per character, compared without touching a text.
+using InitialMask = std::uint64_t;
+InitialMask initialMask(char letter); // 0 for anything but a … z and 0 … 9
+std::vector<InitialMask> pinyinInitialMasks(std::string_view text);
+bool initialMasksContain(const std::vector<InitialMask>& initials, const std::vector<InitialMask>& query);
 
 } // namespace welmora
