@@ -1,14 +1,20 @@
 // The customer screen over a sample office: 200 customers (华东电器 first, with 30 products and its own
 // prices), their records and the starter grade library. Usage:
-//   customers_demo DB [WIDTH HEIGHT] [--png OUT.png] [--search TEXT]
+//   customers_demo DB [WIDTH HEIGHT] [--png OUT.png] [--search TEXT] [--tab N] [--calculator]
+// --calculator shows the calculator on the same database instead, the grade K=A 三层C picked, for the
+// customer field to be typed into.
 // A missing DB file is filled with the sample; the window is shown at WIDTH × HEIGHT (1366 × 768 by
 // default), or rendered to OUT.png and closed.
 #include "core/sales/customer_product.h"
 #include "features/customers/customers_page.h"
+#include "features/formula/formula_page.h"
+#include "features/formula/formula_workspace.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/customer_store.h"
 #include "storage/grade_library_store.h"
+#include "storage/memory_preferences_backend.h"
+#include "storage/settings_store.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -128,8 +134,19 @@ int main(int argc, char** argv)
     AppDatabase database(file);
     if (fresh)
         fillSample(database);
+    const bool calculator = args.removeAll(QStringLiteral("--calculator")) > 0;
     const int width = args.size() > 2 ? args[1].toInt() : 1366;
     const int height = args.size() > 2 ? args[2].toInt() : 768;
+    if (calculator) {
+        MemoryPreferencesBackend preferences;
+        SettingsStore settings(preferences);
+        FormulaPage formula(settings, database, {});
+        formula.resize(width, height);
+        formula.show();
+        formula.workspace().reloadGradeLibrary();
+        formula.workspace().pickGrade("K=A 三层C");
+        return app.exec();
+    }
     CustomersPage page(database, 1.0);
     page.resize(width, height);
     page.setWindowTitle(QStringLiteral("客户档案"));

@@ -59,6 +59,8 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
     if (inputs.deckle)
         payload["deckleFit"] = deckleQuotePayload(quoteDeckle(request, outcome, *inputs.deckle));
     payload["blanksPerBox"] = outcome.metrics.blanksPerBox;
+    if (!inputs.customerId.empty())
+        payload["customerId"] = inputs.customerId;
     return payload;
 }
 

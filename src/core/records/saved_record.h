@@ -33,6 +33,8 @@ struct SavedRecordInputs
     // The plant's widths and the price mode the calculation was quoted with; none for a record made
     // without them (it then keeps no fit and its net figures).
     std::optional<DeckleSettings> deckle;
+    // The customer of the customer list the record is for ("" for a customer only typed as text).
+    std::string customerId;
 };
 
 // The payload kept with a saved record: the inputs as typed (trimmed; the limits as they are), the
@@ -42,7 +44,8 @@ struct SavedRecordInputs
 // uploadedFiles; then the grade and strength members of appendGradePayload (core/records/record_grade.h) when
 // the calculation had a grade, a measured board or a stack; then, with plant settings, "deckleFit"
 // (deckleQuotePayload of core/corrugator/deckle_quote.h: the best width or null); last "blanksPerBox"
-// (2 for a box made in halves, whose area and total count both halves, else 1).
+// (2 for a box made in halves, whose area and total count both halves, else 1); after it, for a customer of
+// the customer list, "customerId".
 Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outcome);
 
 // The row "计算" stores for an accepted outcome, lengths in cm: id "<createdAt>-<random>", the tab's

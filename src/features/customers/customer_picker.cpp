@@ -99,7 +99,6 @@ CustomerPicker::CustomerPicker(AppDatabase& database, QWidget* parent) : QWidget
     connect(m_field, &QLineEdit::textEdited, this, &CustomerPicker::onTextEdited);
     connect(m_completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             [this](const QModelIndex& index) { chooseSuggestion(index.row()); });
-    m_model.load();
 }
 
 const Customer* CustomerPicker::customer() const
@@ -109,6 +108,11 @@ const Customer* CustomerPicker::customer() const
 
 void CustomerPicker::onTextEdited(const QString& text)
 {
+    // The list is read at the first keystroke, not when the calculator starts.
+    if (!m_loaded) {
+        m_model.load();
+        m_loaded = true;
+    }
     if (!m_customerId.empty()) {
         m_customerId.clear();
         emit customerCleared();

@@ -78,6 +78,7 @@ private:
     CustomerPickerModel m_model;
     std::vector<CustomerPickerModel::Suggestion> m_suggestions;
     std::string m_customerId;
+    bool m_loaded = false;
     QLineEdit* m_field = nullptr;
     QLabel* m_priceLine = nullptr;
     QCompleter* m_completer = nullptr;

@@ -213,6 +213,12 @@ void FormulaInputColumn::updateStyleLine()
                                       .arg(css(palette::kAlertRed), word.toHtmlEscaped()));
 }
 
+void FormulaInputColumn::addCustomerField(QWidget* field)
+{
+    // After the title and the style line.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, field);
+}
+
 void FormulaInputColumn::setScale(double s)
 {
     m_scale = s;

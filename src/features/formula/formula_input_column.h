@@ -29,6 +29,8 @@ public:
 
     void refresh(const FormulaWorkspace& workspace, const CalcOutcome& live);
     void setScale(double s);
+    // The customer field, above the seven inputs.
+    void addCustomerField(QWidget* field);
 
     NumberField* field(FormulaInput which) const { return m_fields[static_cast<std::size_t>(which)]; }
     // "客户": the customer the record is saved for (the same one the parameter window edits).

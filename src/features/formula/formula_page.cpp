@@ -2,6 +2,7 @@
 
 #include "deckle_fit_panel.h"
 #include "deckle_settings_dialog.h"
+#include "features/customers/customer_picker.h"
 #include "features/tools/more_page.h"
 #include "formula_attachments.h"
 #include "formula_bottom_bar.h"
@@ -96,6 +97,18 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
     connect(m_bottomBar, &FormulaBottomBar::historyRequested, this, [this] {
         if (m_onShowHistory)
             m_onShowHistory();
+    });
+
+    // The customer field: the customer's printed name and prices for the record.
+    m_customerPicker = new CustomerPicker(database, m_inputColumn);
+    m_inputColumn->addCustomerField(m_customerPicker);
+    connect(m_customerPicker, &CustomerPicker::customerChosen, ws, [this, ws] {
+        if (const Customer* c = m_customerPicker->customer())
+            ws->setCustomer(*c);
+    });
+    connect(m_customerPicker, &CustomerPicker::customerCleared, ws, [ws] { ws->setCustomer(std::nullopt); });
+    connect(m_customerPicker, &CustomerPicker::messageRequested, this, [this](const QString& text) {
+        showToast({Severity::Error, text.toStdString()});
     });
 
     setTabOrder(m_inputColumn->lastInTabOrder(), m_previewColumn->previewButton());
@@ -225,6 +238,7 @@ void FormulaPage::refresh()
         m_body->show();
     const CalcOutcome live = ws.liveResult();
     m_inputColumn->refresh(ws, live);
+    m_customerPicker->setPriceSource(QString::fromStdString(ws.priceSourceText()));
     m_previewColumn->refresh(ws, live, m_scale);
 }
 

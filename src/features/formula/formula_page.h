@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace welmora {
 
+class CustomerPicker;
+
 class AppDatabase;
 class DeckleSettingsDialog;
 class FormulaAttachments;
@@ -82,6 +84,7 @@ private:
     QWidget* m_body;
     QBoxLayout* m_bodyLayout;
     FormulaInputColumn* m_inputColumn;
+    CustomerPicker* m_customerPicker = nullptr;
     FormulaPreviewColumn* m_previewColumn;
     QWidget* m_morePage = nullptr;
     QPointer<DeckleSettingsDialog> m_deckleSettings;

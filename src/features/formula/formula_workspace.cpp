@@ -5,11 +5,13 @@
 #include "core/box/calculation.h"
 #include "core/records/record_recall.h"
 #include "core/records/saved_record.h"
+#include "core/sales/customer_price.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 #include "services/modal_window_service.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
+#include "storage/customer_store.h"
 #include "storage/deckle_settings.h"
 #include "storage/draft_record_store.h"
 #include "storage/grade_library_store.h"
@@ -503,12 +505,66 @@ void FormulaWorkspace::pickGrade(const std::string& name)
     {
         Update update(*this);
         if (m_grade.pick(name)) {
-            if (const auto price = m_grade.pickedPriceText())
+            if (const auto price = m_grade.pickedPriceText()) {
                 inputRef(FormulaInput::unitPrice) = *price;
+                m_filledPrice = *price;
+            }
             inputRef(FormulaInput::material) = m_grade.picked()->name;
+            fillCustomerPrice();
         }
     }
     onDraftChanged();
+}
+
+namespace {
+
+std::optional<double> boardPriceOf(const FormulaGrade& grade)
+{
+    const auto text = grade.pickedPriceText();
+    return text ? parseDecimal(*text) : std::nullopt;
+}
+
+} // namespace
+
+void FormulaWorkspace::fillCustomerPrice()
+{
+    if (!m_customer || !m_grade.picked())
+        return;
+    const std::string& current = input(FormulaInput::unitPrice);
+    if (!trim(current).empty() && current != m_filledPrice)
+        return; // a typed price wins
+    const UnitPrice price = resolveUnitPrice({m_customer->name, &m_customer->pricing, m_grade.picked()->name,
+                                              boardPriceOf(m_grade), std::nullopt});
+    if (!price.pricePerM2)
+        return;
+    m_filledPrice = formatFixed(*price.pricePerM2, 2);
+    inputRef(FormulaInput::unitPrice) = m_filledPrice;
+}
+
+void FormulaWorkspace::setCustomer(const std::optional<Customer>& customer)
+{
+    {
+        Update update(*this);
+        m_customer = customer;
+        fillCustomerPrice();
+    }
+    onDraftChanged();
+}
+
+std::string FormulaWorkspace::priceSourceText() const
+{
+    if (!m_customer)
+        return {};
+    const std::string& current = input(FormulaInput::unitPrice);
+    std::optional<double> typed;
+    if (!trim(current).empty() && current != m_filledPrice)
+        typed = readCalcNumber(CalcField::unitPrice, current);
+    const std::string grade = m_grade.picked() ? m_grade.picked()->name : "";
+    const UnitPrice price =
+        resolveUnitPrice({m_customer->name, &m_customer->pricing, grade, boardPriceOf(m_grade), typed});
+    if (price.source == PriceSource::none)
+        return "客户：" + m_customer->name + "（未选材质，单价按输入）";
+    return price.sourceText;
 }
 
 void FormulaWorkspace::setStrengthTexts(const StrengthTexts& texts)
@@ -592,7 +648,8 @@ SavedRecordInputs FormulaWorkspace::savedRecordInputs() const
     inputs.edge = m_edge;
     inputs.material = input(FormulaInput::material);
     inputs.note = input(FormulaInput::note);
-    inputs.customer = m_userName;
+    inputs.customer = m_customer ? m_customer->name : m_userName;
+    inputs.customerId = m_customer ? m_customer->id : std::string();
     inputs.saveToRecord = m_saveToRecord;
     inputs.uploadedFiles = m_uploadedFiles;
     inputs.deckle = m_deckle;
@@ -614,6 +671,8 @@ void FormulaWorkspace::saveRecord(const CalcOutcome& live)
             const CalcRecordStore store(m_database);
             store.insert(calc);
             store.updateById(calc.id, completion);
+            if (m_customer)
+                CustomerStore(m_database).linkRecord(calc.id, m_customer->id);
             toast("已保存到记录");
         } else {
             DraftRecord draft;

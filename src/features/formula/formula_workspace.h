@@ -11,6 +11,7 @@
 #include "core/records/formula_draft.h"
 #include "core/records/saved_record.h"
 #include "core/records/uploaded_file.h"
+#include "core/sales/customer.h"
 
 #include <QObject>
 #include <QString>
@@ -143,6 +144,14 @@ public:
     // user's own request (the picker opening) says why.
     void reloadGradeLibrary(bool reportFailure = true);
     void pickGrade(const std::string& name);
+
+    // The customer chosen in the customer field (none: the 参数设置 text stands). With a grade picked, the
+    // price per m² becomes the customer's price for it unless the user typed a price of their own; the
+    // record is saved under the customer's printed name and id and linked to the customer.
+    void setCustomer(const std::optional<Customer>& customer);
+    const std::optional<Customer>& customer() const { return m_customer; }
+    // "客户价：华东电器 · K=A 三层C · 4.50 元/㎡", "手动单价：…", "" without a customer.
+    std::string priceSourceText() const;
     void setStrengthTexts(const StrengthTexts& texts);
 
     // The calculation of the current inputs (lengths in cm), as the page shows it live and "计算" stores
@@ -178,6 +187,7 @@ private:
     void writeBool(const char* key, bool value);
     void clearAttachments();
     SavedRecordInputs savedRecordInputs() const;
+    void fillCustomerPrice();
     void saveRecord(const CalcOutcome& live);
     std::optional<Json> readJson(const char* key) const;
 
@@ -208,6 +218,9 @@ private:
     std::map<int, PaperBoxType> m_stylesByTab;
     DeckleSettings m_deckle = defaultDeckleSettings();
     FormulaGrade m_grade;
+    std::optional<Customer> m_customer;
+    // The price text the program last filled in (a grade's or the customer's); any other text was typed.
+    std::string m_filledPrice;
     std::array<std::string, kFormulaInputCount> m_inputs{"60", "40", "30", "100", "1", "1", ""};
     QTimer* m_persistTimer = nullptr;
 

@@ -29,6 +29,7 @@ TEST(CustomerPickerTest, TypingOffersCustomersAndANewOne)
     CustomerStore(database).add(priced);
 
     CustomerPicker picker(database);
+    picker.model().load();
     struct Case
     {
         const char* typed;
