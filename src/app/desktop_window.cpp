@@ -1,11 +1,13 @@
 #include "desktop_window.h"
 
 #include "native_window_background.h"
+#include "platform/window_fit.h"
 #include "storage/settings_keys.h"
 #include "storage/settings_store.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -35,24 +37,24 @@ void DesktopWindow::setupAndShow()
 
     setWindowFlags(Qt::Window);
     setWindowState(windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+    setWindowTitle(QStringLiteral("Welmora"));
+    // Within the screens as they are now: a size remembered on a larger screen, or a screen that is gone,
+    // never leaves the window or its bottom bar beyond the edge.
+    const QSizeF frame = windowFrameExtent(this);
+    m_placement = fitPlacement(m_placement, availableScreenAreas(), frame.width(), frame.height());
+    setMinimumSize(
+        QSize(static_cast<int>(kMinimumWindowWidth), static_cast<int>(kMinimumWindowHeight))
+            .boundedTo(QSize(static_cast<int>(m_placement.width), static_cast<int>(m_placement.height))));
     resize(static_cast<int>(std::lround(m_placement.width)),
            static_cast<int>(std::lround(m_placement.height)));
-    if (!m_placement.hasPosition) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
-    }
-    setMinimumSize(static_cast<int>(kMinimumWindowWidth), static_cast<int>(kMinimumWindowHeight));
-    setWindowTitle(QStringLiteral("Welmora"));
-
-    if (m_placement.hasPosition)
-        move(static_cast<int>(std::lround(m_placement.left)), static_cast<int>(std::lround(m_placement.top)));
+    move(static_cast<int>(std::lround(m_placement.left)), static_cast<int>(std::lround(m_placement.top)));
     m_saving = true; // from here on every move and resize is remembered
     applyNativeWindowBackground(this);
     show();
     raise();
     activateWindow();
+    // Once the window manager has framed it, its real frame may be larger than the estimate.
+    QTimer::singleShot(0, this, [this] { fitWindowWithinScreen(this); });
 }
 
 void DesktopWindow::moveEvent(QMoveEvent* event)

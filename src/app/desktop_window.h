@@ -9,7 +9,8 @@ namespace welmora {
 class SettingsStore;
 
 // The main window: opens with the remembered bounds (1280 × 800 centred when there are none or they are
-// implausible), cannot be made smaller than 720 × 560, and writes its bounds on every move and resize.
+// implausible), made to fit the screens' available areas (fitPlacement), cannot be made smaller than
+// 720 × 560 (or the screen), and writes its bounds on every move and resize.
 class DesktopWindow : public QWidget
 {
     Q_OBJECT

@@ -69,10 +69,8 @@ void BoxPreview::buildWidgets()
     auto* column = new QVBoxLayout(m_card);
     auto* header = new QHBoxLayout;
     m_title = new QLabel(m_card);
-    m_renderTime = new QLabel(m_card);
     header->addWidget(m_title);
     header->addStretch(1);
-    header->addWidget(m_renderTime);
     column->addLayout(header);
 
     m_column = column;
@@ -127,7 +125,6 @@ void BoxPreview::onModelRebuilt()
     if (s != m_builtScale) {
         m_builtScale = s;
         setTextFont(m_title, sizes::kBodyText, s, true);
-        setTextFont(m_renderTime, sizes::kSmallText, s, false);
         setTextFont(m_message, sizes::kSecondaryText, s, false);
         for (QLabel* label : m_viewCaptions)
             setTextFont(label, sizes::kSecondaryText, s, false);
@@ -142,16 +139,8 @@ void BoxPreview::onModelRebuilt()
 
     // This runs on every keystroke: only what changed is set, since a new style sheet re-polishes the
     // whole card and every text or visibility change asks for a new layout.
-    setTextIfChanged(m_title, QString::fromStdString(title(in.style)) + QStringLiteral("预览"));
-    const qint64 ms = m_model.layoutMilliseconds();
-    setTextIfChanged(m_renderTime, QStringLiteral("渲染%1ms").arg(ms));
-    const QColor timeColor = ms > 100 ? palette::kRenderSlow : palette::kRenderQuick;
-    if (m_renderTime->palette().color(QPalette::WindowText) != timeColor) {
-        QPalette timePalette = m_renderTime->palette();
-        timePalette.setColor(QPalette::WindowText, timeColor);
-        m_renderTime->setPalette(timePalette);
-    }
-    setVisibleIfChanged(m_renderTime, !in.compact);
+    // The style by its user-facing name ("半包预览"), never its stored title.
+    setTextIfChanged(m_title, QString::fromStdString(styleName(in.style)) + QStringLiteral("预览"));
     setVisibleIfChanged(m_toolbar, in.showToolbar);
 
     const QString cardSheet = in.compact ? QStringLiteral("QFrame#previewCard { border: none; }")

@@ -62,7 +62,6 @@ public:
     DielineView* dielineView() const { return m_dielineView; }
     PreviewToolbar* toolbar() const { return m_toolbar; }
     QLabel* messageLabel() const { return m_message; }
-    QLabel* renderTimeLabel() const { return m_renderTime; }
     QLabel* titleLabel() const { return m_title; }
 
     static constexpr double kExportPixelRatio = 3.0;
@@ -86,7 +85,6 @@ private:
     QFrame* m_card = nullptr;
     QVBoxLayout* m_column = nullptr;
     QLabel* m_title = nullptr;
-    QLabel* m_renderTime = nullptr;
     PreviewToolbar* m_toolbar = nullptr;
     QLabel* m_message = nullptr;
     QWidget* m_views = nullptr;

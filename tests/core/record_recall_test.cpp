@@ -191,5 +191,43 @@ TEST(RecordRecall, TheGradeOfThePayloadAndAPayloadThatIsNotThere)
     EXPECT_EQ(recallRecord(record, "cm").draft.width, "40");
 }
 
+// "计算" twice on the same inputs in the same minute saves the same record twice: the program asks first.
+TEST(SavedRecord, ARepeatIsTheSameInputsInTheSameMinute)
+{
+    const Typed typed{"cm", kBoardTab, PaperBoxType::type2, true, "60", "40", "30", "4", "0.4", "0", "100",
+                      "1",  ""};
+    const RecordValues last = saved(typed); // 2025-12-14 11:30:00.000 UTC
+    const auto at = [&](std::int64_t createdAt, void (*change)(RecordValues&)) {
+        RecordValues next = last;
+        next.id = "other";
+        next.createdAt = createdAt;
+        if (change)
+            change(next);
+        return next;
+    };
+    const struct
+    {
+        const char* name;
+        RecordValues next;
+        bool repeat;
+    } cases[] = {
+        {"same inputs 59 s later", at(last.createdAt + 59999, nullptr), true},
+        {"the next minute", at(last.createdAt + 60000, nullptr), false},
+        {"a minute before", at(last.createdAt - 1, nullptr), false},
+        {"another quantity",
+         saved(
+             {"cm", kBoardTab, PaperBoxType::type2, true, "60", "40", "30", "4", "0.4", "0", "200", "1", ""}),
+         false},
+        {"another customer",
+         saved({"cm", kBoardTab, PaperBoxType::type2, true, "60", "40", "30", "4", "0.4", "0", "100", "1",
+                "王记"}),
+         false},
+        {"another spare (same payload, other blank)",
+         at(last.createdAt, [](RecordValues& r) { r.expandSize += 1; }), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repeatsSavedRecord(last, c.next), c.repeat) << c.name;
+}
+
 } // namespace
 } // namespace welmora

@@ -80,14 +80,14 @@ private:
 TEST_F(BoxPreviewTest, HeaderToolbarAndMessages)
 {
     PaperBoxPreview preview(board(PaperBoxType::type4));
-    EXPECT_EQ(preview.titleLabel()->text(), QStringLiteral("半包箱型预览"));
-    EXPECT_TRUE(preview.renderTimeLabel()->text().startsWith(QStringLiteral("渲染")));
-    EXPECT_TRUE(preview.renderTimeLabel()->text().endsWith(QStringLiteral("ms")));
+    // The style's user-facing name, and no developer's timer beside it.
+    EXPECT_EQ(preview.titleLabel()->text(), QStringLiteral("半包预览"));
+    for (const QLabel* label : preview.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("渲染"))) << label->text().toStdString();
     for (const char* label : {"放大", "缩小", "居中", "下载"})
         EXPECT_NE(preview.toolbar()->button(QString::fromUtf8(label)), nullptr) << label;
 
     showAndWait(preview);
-    EXPECT_TRUE(preview.renderTimeLabel()->isVisible());
     EXPECT_TRUE(preview.flatView()->isVisible());
     EXPECT_FALSE(preview.messageLabel()->isVisible());
     EXPECT_EQ(preview.flatView()->height(), 173); // 172.5·s rounded to whole pixels
@@ -105,7 +105,6 @@ TEST_F(BoxPreviewTest, HeaderToolbarAndMessages)
     compact.compact = true;
     compact.showToolbar = false;
     preview.setInputs(compact);
-    EXPECT_FALSE(preview.renderTimeLabel()->isVisible());
     EXPECT_FALSE(preview.toolbar()->isVisible());
     EXPECT_TRUE(preview.flatView()->isVisible());
 }

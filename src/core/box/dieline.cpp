@@ -443,8 +443,8 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
     d.cutLayer = settings.cutLayer;
     d.creaseLayer = settings.creaseLayer;
     const BoxLayoutInput& in = outcome.input;
-    d.title = title(request.style) + " " + sizeWord(in.length, unit) + "×" + sizeWord(in.width, unit) + "×" +
-              sizeWord(in.height, unit) + " " + unit + (d.halves ? " ×2" : "");
+    d.title = styleName(request.style) + " " + sizeWord(in.length, unit) + "×" + sizeWord(in.width, unit) +
+              "×" + sizeWord(in.height, unit) + " " + unit + (d.halves ? " ×2" : "");
 
     Sizes z;
     z.l = in.length * kMmPerCm;

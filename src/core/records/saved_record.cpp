@@ -123,4 +123,12 @@ bool recordCountsOneHalf(const RecordValues& record)
     return !payload.is_object() || !payload.contains("blanksPerBox");
 }
 
+bool repeatsSavedRecord(const RecordValues& last, const RecordValues& next)
+{
+    constexpr std::int64_t kMinute = 60000;
+    const auto minute = [](std::int64_t ms) { return ms >= 0 ? ms / kMinute : (ms - kMinute + 1) / kMinute; };
+    return minute(last.createdAt) == minute(next.createdAt) && last.payloadJson == next.payloadJson &&
+           last.expandSize == next.expandSize && last.cutSize == next.cutSize && last.total == next.total;
+}
+
 } // namespace welmora

@@ -56,6 +56,11 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
 RecordValues buildSavedRecord(const SavedRecordInputs& inputs, const CalcOutcome& outcome,
                               std::int64_t createdAt, std::uint32_t random);
 
+// Whether `next` saves again what `last` saved: the same inputs (the same payload: tab, style, sizes,
+// quantity, price, material, customer, note, allowances, limits, switches, attachments, grade and widths)
+// giving the same blank and total, in the same minute.
+bool repeatsSavedRecord(const RecordValues& last, const RecordValues& next);
+
 // A record of a box made in halves (不连做) saved before the figures counted both halves: no
 // "blanksPerBox" in its payload. Its area and total are those of one half blank per box; they are
 // kept as saved and shown with kOneHalfRecordNote.

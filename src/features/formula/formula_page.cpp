@@ -11,6 +11,7 @@
 #include "formula_tab_bar.h"
 #include "formula_workspace.h"
 #include "preview_popup.h"
+#include "widgets/destructive_confirmation.h"
 #include "widgets/number_field.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -115,6 +116,11 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
 
     // The page is styled and filled at the width of its first resize (which every widget receives before it
     // is first shown), so its fonts, style sheets and texts are made once, at the scale they are seen at.
+    ws->setRepeatConfirmation([this] {
+        return confirmDestructive(this, QStringLiteral("重复保存"),
+                                  QStringLiteral("这条计算一分钟内刚刚保存过，输入完全相同。再保存一条吗？"),
+                                  QStringLiteral("再保存一条"));
+    });
     m_workspace->loadInitialSettings();
     m_workspace->reloadGradeLibrary(false);
     m_attachments->restore();

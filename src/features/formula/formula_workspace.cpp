@@ -665,6 +665,21 @@ void FormulaWorkspace::saveRecord(const CalcOutcome& live)
         // The row is written first and completed by id, as the attachment section completes it later.
         const SqlRow completion{{"payload_json", sqlText(record.payloadJson)},
                                 {"uploaded_image_path", sqlText(record.uploadedImagePath)}};
+        if (m_confirmRepeat) {
+            std::optional<RecordValues> last;
+            if (m_saveToRecord) {
+                if (const std::vector<CalcRecord> newest = CalcRecordStore(m_database).list(1);
+                    !newest.empty())
+                    last = newest.front();
+            } else if (const std::vector<DraftRecord> drafts = DraftRecordStore(m_database).list();
+                       !drafts.empty()) {
+                last = drafts.front();
+            }
+            if (last && repeatsSavedRecord(*last, record) && !m_confirmRepeat()) {
+                toast("未保存：与上一条记录相同");
+                return;
+            }
+        }
         if (m_saveToRecord) {
             CalcRecord calc;
             static_cast<RecordValues&>(calc) = record;

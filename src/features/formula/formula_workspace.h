@@ -66,6 +66,9 @@ public:
     ~FormulaWorkspace() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The question before "计算" saves the same calculation as the last record of its list in the same
+    // minute (repeatsSavedRecord): true saves it again. Without one it is saved.
+    void setRepeatConfirmation(std::function<bool()> confirm) { m_confirmRepeat = std::move(confirm); }
     void setRandomSource(RandomSource random) { m_random = std::move(random); }
 
     // State.
@@ -195,6 +198,7 @@ private:
     AppDatabase& m_database;
     Clock m_clock;
     RandomSource m_random;
+    std::function<bool()> m_confirmRepeat;
 
     int m_currentTab = 0;
     PaperBoxType m_style = kInitialStyle;

@@ -1,6 +1,7 @@
 #include "quotation_dialog.h"
 
 #include "platform/standard_folders.h"
+#include "platform/window_fit.h"
 #include "widgets/print_document.h"
 #include "widgets/toast.h"
 #include "widgets/ui_style.h"
@@ -50,6 +51,8 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
     setWindowTitle(QStringLiteral("报价单"));
     const double s = uiScale(parentWidget() ? parentWidget()->width() : 900);
     resize(px(860 * s), px(760 * s));
+    // The export row stays on a 1366 × 768 screen: no taller than the screen the window opens on.
+    fitWindowWithinScreen(this, parentWidget());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(px(16 * s), px(12 * s), px(16 * s), px(12 * s));

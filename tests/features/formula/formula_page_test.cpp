@@ -268,6 +268,8 @@ TEST_F(FormulaPageTest, TabFollowsThePageAndEveryStopShowsItsFocus)
 TEST_F(FormulaPageTest, EnterInAnyFieldPressesCalculate)
 {
     makePage();
+    // The same inputs every time: saved again without the question's window.
+    page->workspace().setRepeatConfirmation([] { return true; });
     QSignalSpy pressed(page->inputColumn(), &FormulaInputColumn::calculateClicked);
     for (int i = 0; i < kFormulaInputCount; ++i) {
         SCOPED_TRACE(i);

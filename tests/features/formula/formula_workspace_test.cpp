@@ -455,6 +455,47 @@ TEST_F(WorkspaceTest, TheCustomerOfTheFormIsTheRecordsAndStaysWithTheTab)
     EXPECT_EQ(again.userName(), " 华东电器 ");
 }
 
+// "计算" pressed twice on the same inputs within a minute: asked first; "取消" saves nothing.
+TEST_F(WorkspaceTest, SavingTheSameCalculationTwiceAsksFirst)
+{
+    FormulaWorkspace& ws = loaded();
+    std::uint32_t random = 0;
+    ws.setRandomSource([&random] { return ++random; });
+    std::int64_t now = kFixedNow;
+    ws.setClock([&now] { return now; });
+    int asked = 0;
+    bool answer = false;
+    ws.setRepeatConfirmation([&] {
+        ++asked;
+        return answer;
+    });
+    const auto count = [this] { return CalcRecordStore(database).list(10).size(); };
+    ws.onCalculatePressed();
+    EXPECT_EQ(asked, 0);
+    now += 30000;
+    ws.onCalculatePressed();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(toasts.back().text, QStringLiteral("未保存：与上一条记录相同"));
+    answer = true;
+    ws.onCalculatePressed();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(count(), 2u);
+    // Another quantity, or the same a minute later, is saved without a question.
+    ws.setInput(Input::quantity, "300");
+    ws.onCalculatePressed();
+    now += 60000;
+    ws.onCalculatePressed();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(count(), 4u);
+    // Drafts are compared with the newest draft.
+    ws.setSaveToRecord(false);
+    ws.onCalculatePressed();
+    ws.onCalculatePressed();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(DraftRecordStore(database).list().size(), 2u);
+}
+
 // "再次计算": a record opened back into the calculator has every input as saved; with a new quantity it
 // saves the same box at the new quantity.
 TEST_F(WorkspaceTest, ARecalledRecordIsTheSameCalculationReadyForANewQuantity)

@@ -181,6 +181,7 @@ TEST(FailingDiskTest, ARefusedSaveSaysSoAndKeepsEveryEarlierRecord)
     page.resize(1000, 700);
     page.show();
     FormulaWorkspace& workspace = page.workspace();
+    workspace.setRepeatConfirmation([] { return true; }); // no question window in this test
     workspace.setSaveToRecord(true);
     std::vector<QString> toasts;
     QObject::connect(&workspace, &FormulaWorkspace::toastRequested, [&](const UserMessage& message) {
