@@ -3,8 +3,11 @@
 #include "storage/storage_error.h"
 #include "storage_test_support.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,10 +151,11 @@ const char* const kV1Calc = R"(CREATE TABLE calc_records (id TEXT PRIMARY KEY, c
   formula_text TEXT NOT NULL, customer TEXT, payload_json TEXT);
 CREATE INDEX idx_calc_records_created_at ON calc_records(created_at);)";
 
-// Version 2 and 3 appended their columns.
-const std::string kV3Calc = std::string(kV1Calc) + R"(
+// Version 2 appended the picture path and the note, version 3 the order size text.
+const std::string kV2Calc = std::string(kV1Calc) + R"(
 ALTER TABLE calc_records ADD COLUMN uploaded_image_path TEXT;
-ALTER TABLE calc_records ADD COLUMN note TEXT;
+ALTER TABLE calc_records ADD COLUMN note TEXT;)";
+const std::string kV3Calc = kV2Calc + R"(
 ALTER TABLE calc_records ADD COLUMN order_size_text TEXT;)";
 
 const std::string kV4Calc =
@@ -336,6 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
     OldFiles, UpgradeTest,
     ::testing::Values(
         UpgradeCase{"Version1", kV1Calc, 1, {sampleRow("a", 1000, 0), sampleRow("b", 2000, 0)}, {}, 6},
+        UpgradeCase{"Version2", kV2Calc, 2, {sampleRow("a", 1000, 0), sampleRow("b", 2000, 0)}, {}, 6},
         UpgradeCase{"Version3", kV3Calc, 3, {sampleRow("a", 1000, 0), sampleRow("b", 2000, 0)}, {}, 6},
         UpgradeCase{"Version4WithDrafts",
                     kV4Calc,
@@ -343,6 +348,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {sampleRow("a", 1000, 0), sampleRow("d1", 1500, 1), sampleRow("b", 2000, 0),
                      sampleRow("d2", 2500, 2)},
                     {},
+                    6},
+        // Version 5 had the drafts in their own table and no order records yet.
+        UpgradeCase{"Version5",
+                    kCurrentCalcAndDrafts,
+                    5,
+                    {sampleRow("a", 1000, 0), sampleRow("b", 2000, 0)},
+                    {sampleRow("old-draft", 900, 0)},
                     6},
         UpgradeCase{"Version6WithoutOrderRecords",
                     kCurrentCalcAndDrafts,
@@ -401,6 +413,55 @@ TEST(AppDatabaseTest, CreateStepFailingHalfWayLeavesVersionZeroAndTheNextOpenRet
     EXPECT_TRUE(database.isOpen());
     EXPECT_EQ(userVersion(db), 6);
     expectCurrentSchema(db);
+}
+
+// A version-4 file whose upgrade (the rebuild that moves drafts out) needs more room than the disk has:
+// the open fails with a message and nothing is lost. The disk is a tmpfs a little larger than the file
+// (root mounts it; CI runs as root).
+TEST(AppDatabaseTest, AnUpgradeThatMeetsAFullDiskLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    const auto made = dir.file("made.db");
+    runSql(made, kV4Calc + R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+INSERT INTO calc_records SELECT 'r' || i, i, 'board', 'normal', 60, 40, 30, 100, 1, 'K=A', 4, 0.4, 0, 250, 1,
+  204, 70.4, 1.44, 144, 0.072, 'f', NULL, hex(randomblob(300)), NULL, NULL, NULL, i % 2 FROM n;
+PRAGMA user_version = 4;)");
+    const auto size = std::filesystem::file_size(made);
+    const auto disk = dir.file("disk");
+    std::filesystem::create_directories(disk);
+    const std::string options = "size=" + std::to_string(size + 64 * 1024);
+    ASSERT_EQ(::geteuid(), 0u) << "mounting the small disk needs root";
+    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", 0, options.c_str()), 0) << std::strerror(errno);
+    struct Unmount
+    {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk.string()};
+    const auto file = disk / "quendra.db";
+    std::filesystem::copy_file(made, file);
+    AppDatabase database(file);
+    try {
+        database.db();
+        ADD_FAILURE() << "the upgrade found room it should not have";
+    } catch (const StorageError& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+    }
+    EXPECT_FALSE(database.isOpen());
+    // What SQLite could not undo on the full disk waits in its journal: once there is room, the next open
+    // rolls it back, and the file is the version-4 file it was, every row there; the upgrade then runs.
+    const std::string roomy = "size=" + std::to_string(4 * size + 1024 * 1024);
+    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT, roomy.c_str()), 0) << std::strerror(errno);
+    {
+        SQLite::Database reopened(file.string(), SQLite::OPEN_READWRITE);
+        EXPECT_EQ(userVersion(reopened), 4);
+        EXPECT_EQ(count(reopened, "calc_records"), 3000);
+        EXPECT_EQ(reopened.execAndGet("PRAGMA quick_check").getString(), "ok");
+    }
+    auto& db = database.db();
+    EXPECT_EQ(userVersion(db), 6);
+    EXPECT_EQ(count(db, "calc_records"), 1500);
+    EXPECT_EQ(count(db, "draft_records"), 1500);
 }
 
 TEST(AppDatabaseTest, RepairFailingHalfWayLeavesTheFileAsItWas)
