@@ -6,6 +6,7 @@
 #include "storage_test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace welmora {
@@ -147,6 +148,44 @@ TEST(OrderRecordImageStoreTest, TheNextSaveSettlesWhatAKilledSaveLeftBehind)
     EXPECT_EQ(blind.recoverInterruptedSaves(), 0);
     EXPECT_TRUE(std::filesystem::exists(documents / "order_444.png.part"));
 }
+
+#ifndef _WIN32
+// The order image on a real full disk (a small tmpfs mounted for the test, which runs as root): the save
+// fails with the system's reason, no record points at a missing or truncated image, nothing is left in
+// the folder and an earlier order's image keeps its bytes.
+TEST(OrderRecordImageStoreTest, AFullDiskSavesNothingAndKeepsTheEarlierImage)
+{
+    TempDir dir;
+    const auto documents = dir.file("documents");
+    std::filesystem::create_directories(documents);
+    ASSERT_EQ(std::system(("mount -t tmpfs -o size=256k tmpfs '" + documents.string() + "'").c_str()), 0)
+        << "a small tmpfs is needed (run as root)";
+    AppDatabase database(dir.file("quendra.db"));
+    auto clock = kNow;
+    const OrderRecordImageStore store([&] { return documents; },
+                                      [&](const OrderRecord& r) { OrderRecordStore(database).insert(r); },
+                                      [&] { return clock; });
+    const OrderRecord earlier = store.saveGeneratedOrder(kPng, "早先", 1, "s");
+    [[maybe_unused]] const int filled =
+        std::system(("dd if=/dev/zero of='" + (documents / "filler").string() +
+                     "' bs=4096 2>/dev/null; dd "
+                     "if=/dev/zero of='" +
+                     (documents / "filler2").string() + "' bs=1 2>/dev/null")
+                        .c_str());
+    clock += std::chrono::seconds(1);
+    const auto before = filesIn(documents);
+    try {
+        store.saveGeneratedOrder(std::string(100000, 'p'), "满盘", 1, "s");
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(filesIn(documents), before);
+    EXPECT_EQ(OrderRecordStore(database).list(), std::vector<OrderRecord>{earlier});
+    EXPECT_EQ(testing::readBytes(earlier.imagePath), kPng);
+    [[maybe_unused]] const int unmounted = std::system(("umount '" + documents.string() + "'").c_str());
+}
+#endif
 
 } // namespace
 } // namespace welmora
