@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded())
         json = Json(std::string(text.begin(), text.end()));
-    static constexpr const char* kUnits[] = {"cm", "m", "inch"};
     const int tab = steer % 2;
-    const char* unit = kUnits[(steer >> 1) % 3];
+    const LengthUnit unit = kLengthUnits[(steer >> 1) % kLengthUnits.size()];
     try {
         const FormulaDraft draft = draftFromJson(json, tab, unit);
         const PaperBoxType style = typeFromDraftJson(json);

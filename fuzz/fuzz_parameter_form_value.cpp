@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         json = Json(std::string(text.begin(), text.end()));
     const int tab = steer % 2 == 0 ? kBoardTab : kCartonTab;
     const bool saveDefault = (steer & 2) != 0;
-    static constexpr const char* kUnits[] = {"cm", "m", "inch", "mm"};
     try {
         const Expected<ParameterFormValue> payload = ParameterFormValue::fromJson(json);
         if (payload) {
@@ -44,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(reread == stored))
             fail("remembered value does not read back as the same value");
 
-        const ParameterFormValue converted =
-            convertParameterValueUnit(stored, stored.displayUnit, kUnits[(steer >> 2) % 4]);
+        const ParameterFormValue converted = convertParameterValueUnit(
+            stored, stored.displayUnit, kLengthUnits[(steer >> 2) % kLengthUnits.size()]);
         (void)converted.toJson().dump();
         (void)normalizeParameterDefaultsForTab(converted, tab);
     } catch (const std::exception& e) {

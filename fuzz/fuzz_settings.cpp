@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         readKey([&] {
             const Json draft = store.getJson(settings_keys::kDraftPaper).value_or(Json::object());
-            (void)draftToJson(draftFromJson(draft, 0, "cm"), PaperBoxType::type1, "cm", 0).dump();
+            (void)draftToJson(draftFromJson(draft, 0, LengthUnit::cm), PaperBoxType::type1, LengthUnit::cm, 0)
+                .dump();
         });
         readKey([&] {
             const Json last = store.getJson(settings_keys::kCartonLast).value_or(Json::object());

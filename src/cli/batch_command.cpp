@@ -192,7 +192,7 @@ other columns as they are.
 
 列 / Columns（表头中文或英文，顺序不限 / Chinese or English headers, any order）:
   客户 customer   长 length   宽 width   高 height（长宽高必需 / required）
-  单位 unit（cm | m | inch，默认 cm）  箱型 style（默认 普通）  连做 crease（是/否，默认 是）
+  单位 unit（cm | m | inch | mm，默认 cm）  箱型 style（默认 普通）  连做 crease（是/否，默认 是）
   材质 grade   数量 quantity（默认 100）   单价 price（每平方米，默认材质的纸板价或 1）
 
 选项 / Options:

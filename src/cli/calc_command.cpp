@@ -145,11 +145,10 @@ CalcRequest calcRequestFromOptions(const std::map<std::string, std::string>& val
     };
 
     const std::string unitText = text("--unit", "cm");
-    const std::optional<std::string> parsedUnit = parseDisplayUnit(unitText);
+    const std::optional<LengthUnit> parsedUnit = parseLengthUnit(unitText);
     if (!parsedUnit)
-        throw UsageError{std::string("选项 --unit 只能是 ") + kDisplayUnitList +
-                         " / --unit must be one of cm, m, inch: " + unitText};
-    const std::string unit = *parsedUnit;
+        throw UsageError{unitOptionMessage(unitText)};
+    const LengthUnit unit = *parsedUnit;
     const std::string tabText = trim(text("--tab", "board"));
     int tab = kBoardTab;
     if (tabText == "carton")
@@ -198,7 +197,7 @@ limits are in the display unit):
   --length L          内长 / inside length (必需 / required)
   --width W           内宽 / inside width (必需 / required)
   --height H          内高 / inside height (必需 / required)
-  --unit U            显示单位 cm | m | inch，默认 cm / display unit, default cm
+  --unit U            显示单位 cm | m | inch | mm，默认 cm / display unit, default cm
   --tab T             board（纸板公式）| carton（纸箱公式），默认 board / default board
   --style WORD        箱型：普通 全包 半包 有地无盖 有盖无底 天地盖 其他，默认 普通 / style word
   --crease on|off     连做 on / 不连做 off，默认 on / continuous crease, default on

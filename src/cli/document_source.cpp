@@ -78,15 +78,21 @@ std::vector<std::string> parseIds(const std::string& text)
     return ids;
 }
 
-std::string parseUnit(const std::map<std::string, std::string>& options)
+std::string unitOptionMessage(const std::string& text)
+{
+    return std::string("选项 --unit 只能是 ") + kLengthUnitList +
+           " / --unit must be one of cm, m, inch, mm: " + text;
+}
+
+LengthUnit parseUnit(const std::map<std::string, std::string>& options)
 {
     const auto it = options.find("--unit");
     if (it == options.end())
-        return "cm";
-    const std::string unit = trim(it->second);
-    if (unit != "cm" && unit != "m" && unit != "inch")
-        throw DocumentUsageError{"选项 --unit 只能是 cm、m 或 inch / --unit must be cm, m or inch: " + unit};
-    return unit;
+        return LengthUnit::cm;
+    const std::optional<LengthUnit> unit = parseLengthUnit(it->second);
+    if (!unit)
+        throw DocumentUsageError{unitOptionMessage(it->second)};
+    return *unit;
 }
 
 fs::path pathArgument(const std::string& text)
@@ -111,7 +117,7 @@ void requireDatabaseFile(const fs::path& file)
 }
 
 std::vector<RecordItem> loadRecords(AppDatabase& database, const std::vector<std::string>& ids,
-                                    const std::string& unit)
+                                    LengthUnit unit)
 {
     const CalcRecordStore store(database);
     std::vector<RecordItem> rows;

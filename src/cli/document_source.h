@@ -39,8 +39,10 @@ const std::string& requiredOption(const std::map<std::string, std::string>& opti
 // counted once. No id at all is a usage error.
 std::vector<std::string> parseIds(const std::string& text);
 
-// "--unit": cm (the default), m or inch.
-std::string parseUnit(const std::map<std::string, std::string>& options);
+// "--unit": cm (the default), m, inch or mm, in any spelling parseLengthUnit knows.
+LengthUnit parseUnit(const std::map<std::string, std::string>& options);
+// "选项 --unit 只能是 cm、m、inch、mm / …: <text>", the message of a unit the command line does not know.
+std::string unitOptionMessage(const std::string& text);
 
 // A path from an argument (UTF-8).
 std::filesystem::path pathArgument(const std::string& text);
@@ -52,7 +54,7 @@ void requireDatabaseFile(const std::filesystem::path& file);
 // The saved calculations with these ids, in the order of the ids, each shown in `unit`. Ids that no
 // record has are named in a DocumentFailure.
 std::vector<RecordItem> loadRecords(AppDatabase& database, const std::vector<std::string>& ids,
-                                    const std::string& unit);
+                                    LengthUnit unit);
 
 std::int64_t nowMillis();
 

@@ -4,6 +4,7 @@
 #include "core/box/calculation.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
+#include "document_source.h"
 
 #include <cmath>
 #include <optional>
@@ -69,11 +70,12 @@ double requiredNumber(const std::map<std::string, std::string>& values, const st
 }
 
 // A length typed in the unit, in cm as the calculator counts it (3.15 inch as 8.0 cm).
-double lengthCm(double value, const std::string& unit)
+double lengthCm(double value, LengthUnit unit)
 {
-    if (cmPerUnit(unit) == 1.0)
+    if (unit == LengthUnit::cm)
         return value;
-    return parseDecimal(formatInputLength(formatShortest(value), unit, "cm")).value_or(toCm(value, unit));
+    return parseDecimal(formatInputLength(formatShortest(value), unit, LengthUnit::cm))
+        .value_or(toCm(value, unit));
 }
 
 std::optional<std::string> textOption(const std::map<std::string, std::string>& values, const char* name)
@@ -132,7 +134,7 @@ widths and ranks them by the board area charged per blank; prints the best and t
   --width W           裁切宽（显示单位）/ cut width in the display unit (必需 / required)
   --length L          展开长（显示单位）/ expanded length in the display unit (必需 / required)
   --quantity N        要订的片数（整数）/ blanks to order, a whole number (必需 / required)
-  --unit U            显示单位 cm | m | inch，默认 cm / display unit, default cm
+  --unit U            显示单位 cm | m | inch | mm，默认 cm / display unit, default cm
 )" + deckleOptionsHelp() +
            R"(
 输出 / Output: {"best": {...}, "candidates": [...]}，每个方案依次为 deckleMm（门幅 mm）、outs（开数）、
@@ -155,10 +157,9 @@ CommandOutput runFit(const std::vector<std::string>& args)
     try {
         const auto values = parseFitOptions(args);
         const std::string unitText = textOption(values, "--unit").value_or("cm");
-        const auto unit = parseDisplayUnit(unitText);
+        const auto unit = parseLengthUnit(unitText);
         if (!unit)
-            throw UsageError{std::string("选项 --unit 只能是 ") + kDisplayUnitList +
-                             " / --unit must be one of cm, m, inch: " + unitText};
+            throw UsageError{unitOptionMessage(unitText)};
         const double width = lengthCm(requiredNumber(values, "--width", false), *unit);
         const double length = lengthCm(requiredNumber(values, "--length", false), *unit);
         const double quantity = requiredNumber(values, "--quantity", true);

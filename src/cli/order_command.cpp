@@ -47,7 +47,7 @@ template <class F> CommandOutput runDocument(const std::string& name, F&& body)
 std::string orderHelp()
 {
     return R"(用法 / Usage:
-  welmora order --db PATH --ids ID1,ID2,ID3 [--supplier 名称] [--customer 名称] [--unit cm|m|inch]
+  welmora order --db PATH --ids ID1,ID2,ID3 [--supplier 名称] [--customer 名称] [--unit cm|m|inch|mm]
                 [--delivery 日期] [--png OUT.png] [--pdf OUT.pdf]
                 [--combine [--deckles LIST] [--min-trim MM] [--max-outs N]]
 
@@ -63,7 +63,7 @@ prints its JSON payload; each run is given a new order number, unique in the dat
   --ids LIST       记录编号，逗号分隔，按此顺序列出 / record ids, comma separated (必需 / required)
   --supplier 名称  供应商，空则印 XXX / supplier
   --customer 名称  当前使用者（商户）名称，印在标题前 / the merchant's name in front of the title
-  --unit U         显示单位 cm | m | inch，默认 cm / display unit, default cm
+  --unit U         显示单位 cm | m | inch | mm，默认 cm / display unit, default cm
   --delivery 日期  交货日期，如 2026-12-20 / delivery date
   --png OUT.png    同时写出订购单图片（与程序保存的图片相同）/ also write the sheet's picture
   --pdf OUT.pdf    同时写出 A4 PDF（可搜索的文字，分页时每页重复表头）/ also write the sheet as an A4 PDF
@@ -80,7 +80,7 @@ prints its JSON payload; each run is given a new order number, unique in the dat
 std::string exportHelp()
 {
     return R"(用法 / Usage:
-  welmora export --db PATH --ids ID1,ID2,ID3 [--csv OUT.csv] [--xlsx OUT.xlsx] [--unit cm|m|inch]
+  welmora export --db PATH --ids ID1,ID2,ID3 [--csv OUT.csv] [--xlsx OUT.xlsx] [--unit cm|m|inch|mm]
 
 按记录页“导出表格”的规则把这些计算记录写成 CSV 表格（UTF-8，带 BOM），或按“导出Excel”写成 Excel
 工作簿（数字为数值单元格，表头带单位，末行为合计公式），并输出 {"csv", "xlsx", "rows"}。
@@ -93,7 +93,7 @@ Writes these saved calculations as the history page's CSV table and/or its Excel
   --csv OUT.csv    写出 CSV 表格 / write the CSV table
   --xlsx OUT.xlsx  写出 Excel 工作簿 / write the Excel workbook
                    （--csv 与 --xlsx 至少一个 / at least one of --csv and --xlsx）
-  --unit U         纸箱尺寸列的单位 cm | m | inch，默认 cm / unit of the size column, default cm
+  --unit U         纸箱尺寸列的单位 cm | m | inch | mm，默认 cm / unit of the size column, default cm
 
 退出码 / Exit codes: 0 成功 / success; 1 找不到记录、文件问题 / unknown ids, file problems;
 2 参数错误 / usage error.
@@ -130,7 +130,7 @@ CommandOutput runOrder(const std::vector<std::string>& args)
         }
         const auto file = pathArgument(requiredOption(options, "--db"));
         const std::vector<std::string> ids = parseIds(requiredOption(options, "--ids"));
-        const std::string unit = parseUnit(options);
+        const LengthUnit unit = parseUnit(options);
         const auto text = [&options](const std::string& name) {
             const auto it = options.find(name);
             return it == options.end() ? std::string() : trim(it->second);
@@ -197,7 +197,7 @@ CommandOutput runExport(const std::vector<std::string>& args)
         const auto xlsx = options.find("--xlsx");
         if (csv == options.end() && xlsx == options.end())
             throw DocumentUsageError{"缺少输出文件 --csv 或 --xlsx / missing --csv or --xlsx"};
-        const std::string unit = parseUnit(options);
+        const LengthUnit unit = parseUnit(options);
 
         requireDatabaseFile(file);
         AppDatabase database(file);

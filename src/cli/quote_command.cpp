@@ -97,7 +97,7 @@ CommandOutput runQuote(const std::vector<std::string>& args)
         requireDatabaseFile(file);
         AppDatabase database(file);
         std::vector<RecordValues> records;
-        for (const RecordItem& item : loadRecords(database, ids, "cm"))
+        for (const RecordItem& item : loadRecords(database, ids, LengthUnit::cm))
             records.push_back(item.record());
 
         const QuotationStore store(database);

@@ -123,12 +123,12 @@ struct Strip
     double ear;
     double p0;
     double p1;
-    std::string unit;
+    LengthUnit unit = LengthUnit::cm;
 
-    Strip(const BoxLayoutData& data, double scale, std::string displayUnit)
+    Strip(const BoxLayoutData& data, double scale, LengthUnit displayUnit)
         : layout(data), s(scale), top(data.topFlapHeight * k), bottom(data.bottomCreaseY * k),
           body(bottom - top), total(data.totalHeight * k), ear(data.ear() * k), p0(data.panel(0) * k),
-          p1(data.panel(1) * k), unit(std::move(displayUnit))
+          p1(data.panel(1) * k), unit(displayUnit)
     {}
 
     // The larger of the first two panels is the length; panel 0 wins a tie.
@@ -213,7 +213,7 @@ struct Strip
     }
 };
 
-void paintStrip(QPainter& p, const BoxLayoutData& layout, double s, bool whole, const std::string& unit)
+void paintStrip(QPainter& p, const BoxLayoutData& layout, double s, bool whole, LengthUnit unit)
 {
     const Strip strip(layout, s, unit);
     if (whole)
@@ -224,8 +224,7 @@ void paintStrip(QPainter& p, const BoxLayoutData& layout, double s, bool whole, 
 
 // ---- lid-and-base drawing (type7) ------------------------------------------------------------
 
-void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, double s,
-                     const std::string& unit)
+void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, double s, LengthUnit unit)
 {
     const double e = (2 * (h + 4) + l) * k;
     const double f = (2 * (h + 2) + w) * k;
@@ -274,10 +273,9 @@ FlattenPainter::FlattenPainter(const FlatDrawingInput& input)
     : FlattenPainter(input, buildBoxLayout(input.box, input.style))
 {}
 
-QString FlattenPainter::captionNumber(double cm, const std::string& displayUnit, bool whole)
+QString FlattenPainter::captionNumber(double cm, LengthUnit unit, bool whole)
 {
-    const std::string unit = normalizeDisplayUnit(displayUnit);
-    if (unit == "cm")
+    if (unit == LengthUnit::cm)
         return QString::fromStdString(whole ? formatFixed(cm, 0) : formulaNumber(cm));
     return QString::fromStdString(trimTrailingZeros(formatLength(unit, fromCm(cm, unit))));
 }

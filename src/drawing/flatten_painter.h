@@ -34,7 +34,7 @@ public:
     // A caption's number in the display unit: in cm as the drawings always wrote it (whole numbers on
     // the strip, `whole`; one decimal where a tray size needs it), in m and inch with that unit's
     // decimals, trailing zeros dropped.
-    static QString captionNumber(double cm, const std::string& unit, bool whole);
+    static QString captionNumber(double cm, LengthUnit unit, bool whole);
 
 private:
     FlatDrawingInput m_input;

@@ -22,7 +22,7 @@ struct BoxPreviewInputs
     double s = 1;          // UI scale factor
     bool compact = false;  // no render time, no card
     bool showToolbar = true;
-    std::string unit = "cm"; // the display unit of the flat drawing's captions
+    LengthUnit unit = LengthUnit::cm; // the display unit of the flat drawing's captions
 
     BoxLayoutInput box() const { return {length, width, height, ear}; }
 };

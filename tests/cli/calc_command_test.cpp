@@ -274,7 +274,7 @@ TEST(CalcCommand, PrintsTheOutcomeOfTheCoreCalculation)
                              "--quantity",     c.quantity,    "--price",       c.price,
                              "--length-limit", c.lengthLimit, "--width-limit", c.widthLimit});
         CalcRequest request;
-        request.unit = c.unit;
+        request.unit = *parseLengthUnit(c.unit);
         request.length = c.length;
         request.width = c.width;
         request.height = c.height;
@@ -308,8 +308,8 @@ TEST(CalcCommand, PrintsTheOutcomeOfTheCoreCalculation)
         EXPECT_EQ(j["volume"], m.volume);
         EXPECT_EQ(j["edge"], m.edge);
         EXPECT_EQ(j["formulaText"], m.formulaText);
-        EXPECT_EQ(j["sizeText"], resultSizeText(c.unit, m));
-        EXPECT_EQ(j["orderSizeText"], buildOrderSizeText(c.unit, m.cutSize, m.expandSize));
+        EXPECT_EQ(j["sizeText"], resultSizeText(request.unit, m));
+        EXPECT_EQ(j["orderSizeText"], buildOrderSizeText(request.unit, m.cutSize, m.expandSize));
     }
 }
 

@@ -120,7 +120,7 @@ TEST_F(OrderCommandTest, PrintsTheSheetPayloadWithAnOrderNumber)
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const RecordValues record = RecordValues(records[order[i]]);
-        const OrderRow expected = orderRow(record, "m");
+        const OrderRow expected = orderRow(record, LengthUnit::m);
         const Json& row = j["rows"][i];
         EXPECT_EQ(row["cells"].get<std::vector<std::string>>(), expected.cells);
         EXPECT_EQ(row["pieces"], expected.pieces);
@@ -162,7 +162,7 @@ TEST_F(OrderCommandTest, ExitCodesAndMessages)
         {{"order", "--db", path}, 2, "--ids"},
         {{"order", "--ids", "1765711800000-1"}, 2, "--db"},
         {{"order", "--db", path, "--ids", " , "}, 2, "--ids"},
-        {{"order", "--db", path, "--ids", "1765711800000-1", "--unit", "mm"}, 2, "--unit"},
+        {{"order", "--db", path, "--ids", "1765711800000-1", "--unit", "ft"}, 2, "--unit"},
         {{"order", "--db", path, "--ids", "1765711800000-1", "--colour", "red"}, 2, "--colour"},
         {{"order", "--db", path, "--ids", "1765711800000-1", "--png"}, 2, "--png"},
         {{"order", "--db", path, "--ids", "1765711800000-1", "--delivery", "下周"}, 2, "下周"},
@@ -210,13 +210,13 @@ TEST_F(OrderCommandTest, CombinedPlanPutsTwoRecordsOnOneWidth)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     DeckleSettings plant = defaultDeckleSettings();
     plant.decklesMm = {1600, 1800, 2000};
-    const auto report = combineRecords({records[0], records[1]}, plant, "cm");
+    const auto report = combineRecords({records[0], records[1]}, plant, LengthUnit::cm);
     ASSERT_TRUE(report) << report.error();
     const Json payload = Json::parse(r.out);
     EXPECT_EQ(payload["header"][2], "门幅×开数");
-    EXPECT_EQ(payload["rows"][0]["cells"][2], deckleWidthText(report->plan.deckleMm, "cm") + "×" +
+    EXPECT_EQ(payload["rows"][0]["cells"][2], deckleWidthText(report->plan.deckleMm, LengthUnit::cm) + "×" +
                                                   std::to_string(report->plan.outs1) + "开（拼版）");
-    EXPECT_EQ(payload["rows"][1]["cells"][2], deckleWidthText(report->plan.deckleMm, "cm") + "×" +
+    EXPECT_EQ(payload["rows"][1]["cells"][2], deckleWidthText(report->plan.deckleMm, LengthUnit::cm) + "×" +
                                                   std::to_string(report->plan.outs2) + "开（拼版）");
     EXPECT_EQ(formatFixed(payload["totalChargedArea"].get<double>(), 2),
               formatFixed(report->plan.chargedAreaM2, 2));
@@ -283,8 +283,8 @@ TEST_F(OrderCommandTest, ExportWritesTheHistoryPagesCsv)
     std::ifstream in(csv, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
-    const std::vector<RecordItem> rows = {RecordItem(RecordValues(records[2]), "inch", true),
-                                          RecordItem(RecordValues(records[0]), "inch", true)};
+    const std::vector<RecordItem> rows = {RecordItem(RecordValues(records[2]), LengthUnit::inch, true),
+                                          RecordItem(RecordValues(records[0]), LengthUnit::inch, true)};
     EXPECT_EQ(content.str(), recordsCsvFileContent(rows, fixedUtcOffset(0)));
     EXPECT_EQ(content.str().rfind("\xEF\xBB\xBF", 0), 0u);
 }

@@ -69,7 +69,7 @@ TEST(Batch, ABadRowGetsItsMessageAndTheOthersTheirResults)
                                                   {"60", "40", "30"},
                                                   {"30", "40", "30"},
                                                   {"6O", "40", "30"},
-                                                  {"60", "40", "30", "mm"},
+                                                  {"60", "40", "30", "ft"},
                                                   {"60", "40", "30", "", "圆筒"},
                                                   {"60", "40", "30", "", "", "也许"},
                                                   {"60", "40", "30", "", "", "", "0"},
@@ -82,7 +82,7 @@ TEST(Batch, ABadRowGetsItsMessageAndTheOthersTheirResults)
         std::nullopt,
         "数据错误：长不能小于宽",
         "请输入数字：长",
-        "单位只能是 cm、m、inch：mm",
+        "单位只能是 cm、m、inch、mm：ft",
         "箱型只能是 普通、全包、半包、有地无盖、有盖无底、天地盖、其他：圆筒",
         "连做只能是 是 或 否：也许",
         result.rows[6].report ? result.rows[6].report->outcome.message : std::nullopt,
@@ -96,7 +96,7 @@ TEST(Batch, ABadRowGetsItsMessageAndTheOthersTheirResults)
     EXPECT_TRUE(expected[7].has_value());
     EXPECT_EQ(result.validCount(), 2u);
     EXPECT_EQ(result.rows.back().report->outcome.quantity, 1500);
-    EXPECT_EQ(result.rows.back().report->request.unit, "m");
+    EXPECT_EQ(unitName(result.rows.back().report->request.unit), "m");
     EXPECT_EQ(result.rows.back().report->request.style, typeFromBoxType("全包", false));
     // A row refused by the calculation still has its request; one refused before it has none.
     EXPECT_TRUE(result.rows[1].report);
@@ -188,7 +188,7 @@ TEST(Batch, RowObjectsAndTheSheetKeepEveryColumn)
 {
     const BatchResult result =
         runBatch(table({"长", "宽", "高", "area", "备注", "单位"},
-                       {{"60", "40", "30", "a1", "=1+2"}, {"60", "40", "30", "", "", "mm"}}),
+                       {{"60", "40", "30", "a1", "=1+2"}, {"60", "40", "30", "", "", "ft"}}),
                  {});
     const Json ok = batchRowJson(result, result.rows[0]);
     EXPECT_EQ(ok["row"], 2);
@@ -196,7 +196,7 @@ TEST(Batch, RowObjectsAndTheSheetKeepEveryColumn)
     EXPECT_EQ(ok["列:area"], "a1");
     EXPECT_EQ(ok["备注"], "=1+2");
     const Json refused = batchRowJson(result, result.rows[1]);
-    EXPECT_EQ(refused["message"], "单位只能是 cm、m、inch：mm");
+    EXPECT_EQ(refused["message"], "单位只能是 cm、m、inch、mm：ft");
     EXPECT_TRUE(refused["total"].is_null());
     EXPECT_TRUE(refused["deckleFit"].is_null());
     // Both objects have the same members in the same order.
@@ -217,7 +217,7 @@ TEST(Batch, RowObjectsAndTheSheetKeepEveryColumn)
     EXPECT_EQ(cells[column("金额(元)")].number, result.rows[0].report->outcome.metrics.total);
     EXPECT_EQ(cells[column("门幅(mm)")].number, result.rows[0].report->fit->best()->deckleMm);
     EXPECT_EQ(cells[column("备注")].text, "=1+2");
-    EXPECT_EQ(sheet.rows[1][column("提示")].text, "单位只能是 cm、m、inch：mm");
+    EXPECT_EQ(sheet.rows[1][column("提示")].text, "单位只能是 cm、m、inch、mm：ft");
     EXPECT_FALSE(sheet.rows[1][column("金额(元)")].number);
     EXPECT_EQ(sheet.header[sheet.totalColumns[1]], "金额(元)");
     // Text that a spreadsheet would evaluate stays text in the CSV file.

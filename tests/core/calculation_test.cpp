@@ -6,10 +6,10 @@
 namespace welmora {
 namespace {
 
-CalcRequest request(std::string unit = "cm")
+CalcRequest request(LengthUnit unit = LengthUnit::cm)
 {
     CalcRequest r;
-    r.unit = std::move(unit);
+    r.unit = unit;
     r.length = "60";
     r.width = "40";
     r.height = "30";
@@ -59,52 +59,52 @@ TEST(RunCalculation, RulesInOrder)
 {
     const struct
     {
-        const char* unit;
+        LengthUnit unit;
         std::string CalcRequest::*field;
         const char* text;
         const char* message; // nullptr: accepted
     } cases[] = {
-        {"cm", &CalcRequest::length, "72.5 cm", "请输入数字：长"},
-        {"cm", &CalcRequest::quantity, "1,5", "请输入数字：数量"},
-        {"cm", &CalcRequest::spare, "x", "请输入数字：备用参数"},
-        {"cm", &CalcRequest::length, "1e400", "长宽高超出常规范围，请输入合理尺寸"},
-        {"cm", &CalcRequest::length, "0", "长、宽、高必须为正数"},
-        {"cm", &CalcRequest::quantity, "1e400", "数值过大：数量不能超过 1000000000"},
-        {"cm", &CalcRequest::quantity, "1e308", "数值过大：数量不能超过 1000000000"},
-        {"cm", &CalcRequest::quantity, "1000000001", "数值过大：数量不能超过 1000000000"},
-        {"cm", &CalcRequest::quantity, "1000000000", nullptr},
-        {"cm", &CalcRequest::quantity, "0", "数量必须大于 0"},
-        {"cm", &CalcRequest::quantity, "", "数量必须大于 0"},
-        {"cm", &CalcRequest::quantity, "1,500", nullptr},
-        {"cm", &CalcRequest::unitPrice, "1e308", "数值过大：单价不能超过 1000000000"},
-        {"cm", &CalcRequest::unitPrice, "-1", "单价不能为负数"},
-        {"cm", &CalcRequest::unitPrice, "0", nullptr},
-        {"cm", &CalcRequest::unitPrice, "1000000000", nullptr},
-        {"cm", &CalcRequest::spare, "-1e308", "备用参数超出常规范围"},
-        {"cm", &CalcRequest::spare, "-300", "备用参数超出常规范围"},
-        {"cm", &CalcRequest::spare, "60", nullptr},
-        {"cm", &CalcRequest::spare, "-60", nullptr},
-        {"m", &CalcRequest::spare, "0.6", nullptr},
-        {"m", &CalcRequest::spare, "0.61", "备用参数超出常规范围"},
-        {"inch", &CalcRequest::spare, "23.62", nullptr},
-        {"inch", &CalcRequest::spare, "23.63", "备用参数超出常规范围"},
-        {"cm", &CalcRequest::edge, "60.5", "总宽加的毛边超出常规范围"},
-        {"cm", &CalcRequest::ear, "1e999", "接口耳朵长度超出常规范围"},
-        {"cm", &CalcRequest::length, "６０", nullptr},
+        {LengthUnit::cm, &CalcRequest::length, "72.5 cm", "请输入数字：长"},
+        {LengthUnit::cm, &CalcRequest::quantity, "1,5", "请输入数字：数量"},
+        {LengthUnit::cm, &CalcRequest::spare, "x", "请输入数字：备用参数"},
+        {LengthUnit::cm, &CalcRequest::length, "1e400", "长宽高超出常规范围，请输入合理尺寸"},
+        {LengthUnit::cm, &CalcRequest::length, "0", "长、宽、高必须为正数"},
+        {LengthUnit::cm, &CalcRequest::quantity, "1e400", "数值过大：数量不能超过 1000000000"},
+        {LengthUnit::cm, &CalcRequest::quantity, "1e308", "数值过大：数量不能超过 1000000000"},
+        {LengthUnit::cm, &CalcRequest::quantity, "1000000001", "数值过大：数量不能超过 1000000000"},
+        {LengthUnit::cm, &CalcRequest::quantity, "1000000000", nullptr},
+        {LengthUnit::cm, &CalcRequest::quantity, "0", "数量必须大于 0"},
+        {LengthUnit::cm, &CalcRequest::quantity, "", "数量必须大于 0"},
+        {LengthUnit::cm, &CalcRequest::quantity, "1,500", nullptr},
+        {LengthUnit::cm, &CalcRequest::unitPrice, "1e308", "数值过大：单价不能超过 1000000000"},
+        {LengthUnit::cm, &CalcRequest::unitPrice, "-1", "单价不能为负数"},
+        {LengthUnit::cm, &CalcRequest::unitPrice, "0", nullptr},
+        {LengthUnit::cm, &CalcRequest::unitPrice, "1000000000", nullptr},
+        {LengthUnit::cm, &CalcRequest::spare, "-1e308", "备用参数超出常规范围"},
+        {LengthUnit::cm, &CalcRequest::spare, "-300", "备用参数超出常规范围"},
+        {LengthUnit::cm, &CalcRequest::spare, "60", nullptr},
+        {LengthUnit::cm, &CalcRequest::spare, "-60", nullptr},
+        {LengthUnit::m, &CalcRequest::spare, "0.6", nullptr},
+        {LengthUnit::m, &CalcRequest::spare, "0.61", "备用参数超出常规范围"},
+        {LengthUnit::inch, &CalcRequest::spare, "23.62", nullptr},
+        {LengthUnit::inch, &CalcRequest::spare, "23.63", "备用参数超出常规范围"},
+        {LengthUnit::cm, &CalcRequest::edge, "60.5", "总宽加的毛边超出常规范围"},
+        {LengthUnit::cm, &CalcRequest::ear, "1e999", "接口耳朵长度超出常规范围"},
+        {LengthUnit::cm, &CalcRequest::length, "６０", nullptr},
     };
     for (const auto& c : cases) {
         CalcRequest r = request(c.unit);
-        if (std::string(c.unit) != "cm") {
+        if (c.unit != LengthUnit::cm) {
             r.length = "0.6";
             r.width = "0.4";
             r.height = "0.3";
             r.ear = "0";
             r.edge = "0";
-            if (std::string(c.unit) == "inch")
+            if (c.unit == LengthUnit::inch)
                 r.length = r.width = r.height = "10";
         }
         r.*c.field = c.text;
-        SCOPED_TRACE(std::string(c.unit) + " " + c.text);
+        SCOPED_TRACE(std::string(unitName(c.unit)) + " " + c.text);
         const CalcOutcome out = calculate(r);
         if (c.message) {
             EXPECT_EQ(out.message.value_or("<none>"), c.message);
@@ -137,7 +137,7 @@ TEST(RunCalculation, ResultsThatAreNotPositiveOrFinite)
     EXPECT_TRUE(std::isfinite(out.metrics.total));
 
     // The page's worked example: read in inch, computed in cm.
-    CalcRequest inch = request("inch");
+    CalcRequest inch = request(LengthUnit::inch);
     inch.length = "10";
     inch.width = "10";
     inch.height = "10";

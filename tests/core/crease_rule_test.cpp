@@ -13,7 +13,7 @@ namespace welmora {
 namespace {
 
 // A printed length in whole steps of the unit's last decimal.
-long long printedSteps(double value, std::string_view unit)
+long long printedSteps(double value, LengthUnit unit)
 {
     const int decimals = unitDecimals(unit);
     return std::llround(*parseDecimal(formatFixed(value, decimals)) * std::pow(10, decimals));
@@ -50,15 +50,15 @@ TEST(CreaseRule, PartsAddUpToTheCutWidthForEveryStyleAndCrease)
                 // A record without a stored cut width creases to the calculator's.
                 EXPECT_NEAR(recordCutWidth(s.style, b.width, b.height, b.edge, 0), metrics.cutSize, 1e-9);
                 EXPECT_EQ(recordCutWidth(s.style, b.width, b.height, b.edge, 12.5), 12.5);
-                for (const char* unit : {"cm", "m", "inch"}) {
-                    SCOPED_TRACE(unit);
+                for (const LengthUnit unit : kLengthUnits) {
+                    SCOPED_TRACE(unitName(unit));
                     const std::vector<double> shown =
                         displayCreaseParts(s.style, parts, metrics.cutSize, unit);
                     ASSERT_EQ(shown.size(), parts.size());
                     long long sum = 0;
                     for (const double part : shown)
                         sum += printedSteps(part, unit);
-                    EXPECT_EQ(sum, printedSteps(metrics.cutSize / cmPerUnit(unit), unit));
+                    EXPECT_EQ(sum, printedSteps(fromCm(metrics.cutSize, unit), unit));
                 }
             }
         }
@@ -92,26 +92,26 @@ TEST(CreaseRule, FlapsCarryTheEdgeAllowance)
     {
         PaperBoxType style;
         double width, height, cut;
-        const char* unit;
+        LengthUnit unit;
         const char* text;
     } printed[] = {
-        {PaperBoxType::type4, 20, 10, 40.5, "cm", "10.3-10-20.2"},
-        {PaperBoxType::type4, 20, 10, 40.5, "m", "0.102-0.1-0.203"},
-        {PaperBoxType::type4, 20, 10, 40.5, "inch", "4.04-3.94-7.96"},
-        {PaperBoxType::type1, 20, 10, 30.5, "cm", "10.3-10-10.2"},
-        {PaperBoxType::type5, 20, 10, 20.46, "cm", "10-10.5"},
-        {PaperBoxType::type7, 20, 5, 30.1, "cm", "5.1-20-5"},
+        {PaperBoxType::type4, 20, 10, 40.5, LengthUnit::cm, "10.3-10-20.2"},
+        {PaperBoxType::type4, 20, 10, 40.5, LengthUnit::m, "0.102-0.1-0.203"},
+        {PaperBoxType::type4, 20, 10, 40.5, LengthUnit::inch, "4.04-3.94-7.96"},
+        {PaperBoxType::type1, 20, 10, 30.5, LengthUnit::cm, "10.3-10-10.2"},
+        {PaperBoxType::type5, 20, 10, 20.46, LengthUnit::cm, "10-10.5"},
+        {PaperBoxType::type7, 20, 5, 30.1, LengthUnit::cm, "5.1-20-5"},
     };
     for (const auto& p : printed) {
-        SCOPED_TRACE(testing::Message() << title(p.style) << " " << p.unit);
+        SCOPED_TRACE(testing::Message() << title(p.style) << " " << unitName(p.unit));
         EXPECT_EQ(creaseText(displayCreaseParts(p.style, creaseParts(p.style, p.width, p.height, p.cut),
                                                 p.cut, p.unit),
                              p.unit),
                   p.text);
     }
-    EXPECT_EQ(creaseText({}, "cm"), "-");
-    EXPECT_EQ(creaseText({10.2, 10, 20.2}, "cm"), "10.2-10-20.2");
-    EXPECT_EQ(creaseText({0.102, 0.1, 0.202}, "m"), "0.102-0.1-0.202");
+    EXPECT_EQ(creaseText({}, LengthUnit::cm), "-");
+    EXPECT_EQ(creaseText({10.2, 10, 20.2}, LengthUnit::cm), "10.2-10-20.2");
+    EXPECT_EQ(creaseText({0.102, 0.1, 0.202}, LengthUnit::m), "0.102-0.1-0.202");
 }
 
 TEST(CreaseRule, RecordStylesAndPieces)
@@ -173,8 +173,8 @@ TEST(CreaseRule, PartsAlongTheBlankStartAtTheJoint)
     }
     // Printed in inch, 4 + 60.7 + 40.3 + 60.7 + 40.3 = 206 cm is 81.1 inch: the parts print 1.57, 23.9,
     // 15.87, 23.9, 15.87 = 81.11, and the last panel gives back the step the rounding added.
-    const std::vector<double> inch =
-        displayLengthParts(lengthParts(PaperBoxType::type2, false, 60.7, 40.3, 4, 206), 206, "inch");
+    const std::vector<double> inch = displayLengthParts(
+        lengthParts(PaperBoxType::type2, false, 60.7, 40.3, 4, 206), 206, LengthUnit::inch);
     EXPECT_EQ(inch, (std::vector<double>{1.57, 23.9, 15.87, 23.9, 15.86}));
 }
 
@@ -200,13 +200,13 @@ TEST(CreaseRule, PartsAlongTheBlankAddUpToTheExpandedLengthForEveryStyleCreaseAn
                     continue;
                 }
                 EXPECT_NEAR(std::accumulate(parts.begin(), parts.end(), 0.0), m.expandSize, 1e-9);
-                for (const char* unit : {"cm", "m", "inch"}) {
-                    SCOPED_TRACE(unit);
+                for (const LengthUnit unit : kLengthUnits) {
+                    SCOPED_TRACE(unitName(unit));
                     const std::vector<double> shown = displayLengthParts(parts, m.expandSize, unit);
                     long long sum = 0;
                     for (const double part : shown)
                         sum += printedSteps(part, unit);
-                    EXPECT_EQ(sum, printedSteps(m.expandSize / cmPerUnit(unit), unit));
+                    EXPECT_EQ(sum, printedSteps(fromCm(m.expandSize, unit), unit));
                 }
             }
         }

@@ -63,15 +63,15 @@ TEST(DeckleCombine, PlansAgainstSeparateFits)
 TEST(DeckleCombine, TwoTickedRecordsOfOneGrade)
 {
     const DeckleSettings plant = defaultDeckleSettings();
-    const auto report =
-        combineRecords({record(130.4, 150, 200), record(80.4, 150, 200, " K=A 三层C ")}, plant, "cm");
+    const auto report = combineRecords({record(130.4, 150, 200), record(80.4, 150, 200, " K=A 三层C ")},
+                                       plant, LengthUnit::cm);
     ASSERT_TRUE(report) << report.error();
     EXPECT_EQ(report->lines,
               (std::vector<std::string>{
                   "拼版：门幅 220cm，130.4cm × 200 片 1开 + 80.4cm × 200 片 1开，修边 9.2cm",
                   "拼版走纸 300.0 m，计价面积 660.00 ㎡",
                   "分开下单计价面积：420.00 ㎡ + 251.25 ㎡ = 671.25 ㎡", "拼版少计 11.25 ㎡"}));
-    const auto worse = combineRecords({record(70.4, 204, 100), record(34, 104, 1000)}, plant, "m");
+    const auto worse = combineRecords({record(70.4, 204, 100), record(34, 104, 1000)}, plant, LengthUnit::m);
     ASSERT_TRUE(worse);
     EXPECT_EQ(worse->lines.front(),
               "拼版：门幅 2.5m，0.704m × 100 片 1开 + 0.340m × 1000 片 5开，修边 0.096m");
@@ -88,7 +88,7 @@ TEST(DeckleCombine, TwoTickedRecordsOfOneGrade)
         {{record(150, 100, 10), record(100, 100, 10)}, kCombineNoFitMessage},
     };
     for (const auto& r : refused) {
-        const auto result = combineRecords(r.records, plant, "cm");
+        const auto result = combineRecords(r.records, plant, LengthUnit::cm);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error(), r.message);
     }
@@ -124,7 +124,7 @@ TEST(DeckleCombine, SameBoardByTheSavedGrade)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sameBoard(c.first, c.second), c.same) << c.first.material << " / " << c.second.material;
-        const auto report = combineRecords({c.first, c.second}, defaultDeckleSettings(), "cm");
+        const auto report = combineRecords({c.first, c.second}, defaultDeckleSettings(), LengthUnit::cm);
         EXPECT_EQ(report.ok(), c.same);
     }
 }

@@ -145,11 +145,11 @@ TEST(DeckleFit, TrimCostIsChargedBeyondNetTimesPriceAndPieces)
 TEST(DeckleFit, LineInTheDisplayUnit)
 {
     const DeckleCandidate best = *fitDeckles(70.4, 204, 100, plant()).best();
-    EXPECT_EQ(deckleFitLine(best, "cm"), "门幅 220cm × 3开，修边 8.8cm（4.0%）");
-    EXPECT_EQ(deckleFitLine(best, "m"), "门幅 2.2m × 3开，修边 0.088m（4.0%）");
-    EXPECT_EQ(deckleFitLine(best, "inch"), "门幅 86.61inch × 3开，修边 3.46inch（4.0%）");
-    EXPECT_EQ(deckleWidthText(1450, "cm"), "145cm");
-    EXPECT_EQ(deckleWidthText(1455, "cm"), "145.5cm");
+    EXPECT_EQ(deckleFitLine(best, LengthUnit::cm), "门幅 220cm × 3开，修边 8.8cm（4.0%）");
+    EXPECT_EQ(deckleFitLine(best, LengthUnit::m), "门幅 2.2m × 3开，修边 0.088m（4.0%）");
+    EXPECT_EQ(deckleFitLine(best, LengthUnit::inch), "门幅 86.61inch × 3开，修边 3.46inch（4.0%）");
+    EXPECT_EQ(deckleWidthText(1450, LengthUnit::cm), "145cm");
+    EXPECT_EQ(deckleWidthText(1455, LengthUnit::cm), "145.5cm");
 }
 
 TEST(DeckleFit, CandidateJsonMembersInOrder)

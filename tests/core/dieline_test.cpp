@@ -21,7 +21,7 @@ struct Case
 {
     std::string style; // the style word
     bool crease = true;
-    std::string unit = "cm";
+    LengthUnit unit = LengthUnit::cm;
 };
 
 // One box per unit, typed as a user would: 30 × 25.5 × 15.3 cm with ear 4, edge 0.5, spare 0.3 (halves of
@@ -36,10 +36,10 @@ CalcRequest requestFor(const Case& c)
     r.unitPrice = "1";
     r.lengthLimit = "";
     r.widthLimit = "";
-    if (c.unit == "m") {
+    if (c.unit == LengthUnit::m) {
         r.length = "0.3", r.width = "0.255", r.height = "0.153", r.ear = "0.04", r.edge = "0.005",
         r.spare = "0.003";
-    } else if (c.unit == "inch") {
+    } else if (c.unit == LengthUnit::inch) {
         r.length = "11.81", r.width = "10.04", r.height = "6.02", r.ear = "1.57", r.edge = "0.2",
         r.spare = "0.12";
     } else {
@@ -168,7 +168,7 @@ std::vector<Case> everyCase()
     std::vector<Case> cases;
     for (const std::string style : {"普通", "全包", "半包", "有地无盖", "其他", "天地盖"}) {
         for (const bool crease : {true, false}) {
-            for (const std::string unit : {"cm", "m", "inch"})
+            for (const LengthUnit unit : kLengthUnits)
                 cases.push_back({style, crease, unit});
         }
     }
@@ -178,7 +178,7 @@ std::vector<Case> everyCase()
 TEST(Dieline, EveryStyleCreaseAndUnitGivesTheCalculatorsBlankWithTheOrderSheetsCreases)
 {
     for (const Case& c : everyCase()) {
-        const std::string name = c.style + (c.crease ? " 连做 " : " 不连做 ") + c.unit;
+        const std::string name = c.style + (c.crease ? " 连做 " : " 不连做 ") + std::string(unitName(c.unit));
         SCOPED_TRACE(name);
         const CalcRequest request = requestFor(c);
         const CalcOutcome outcome = calculate(request);
@@ -248,7 +248,7 @@ TEST(Dieline, EveryStyleCreaseAndUnitGivesTheCalculatorsBlankWithTheOrderSheetsC
 
 TEST(Dieline, SettingsShapeTheSlotsTabAndTrayCorners)
 {
-    CalcRequest request = requestFor({"普通", true, "cm"});
+    CalcRequest request = requestFor({"普通", true, LengthUnit::cm});
     DielineSettings round;
     round.roundSlotEnds = true;
     round.slotWidthMm = 8;
@@ -276,7 +276,7 @@ TEST(Dieline, SettingsShapeTheSlotsTabAndTrayCorners)
     ASSERT_NE(tabEnd, tapered->cut.end());
     EXPECT_NEAR(std::fabs(tabEnd->to.y - tabEnd->from.y), e * std::tan(std::numbers::pi / 6), 1e-9);
 
-    request = requestFor({"天地盖", true, "cm"});
+    request = requestFor({"天地盖", true, LengthUnit::cm});
     DielineSettings ears;
     ears.trayGlueEars = true;
     const auto eared = buildDieline(request, ears);
@@ -289,7 +289,7 @@ TEST(Dieline, SettingsShapeTheSlotsTabAndTrayCorners)
 
 TEST(Dieline, RuleLengthsAndDieCost)
 {
-    const auto d = buildDieline(requestFor({"其他", true, "cm"}), DielineSettings{});
+    const auto d = buildDieline(requestFor({"其他", true, LengthUnit::cm}), DielineSettings{});
     ASSERT_TRUE(d.ok());
     // 其他: (E + L) × (edge + W) = 340 × 260 mm.
     EXPECT_NEAR(d->widthMm, 340, 1e-9);
@@ -300,7 +300,7 @@ TEST(Dieline, RuleLengthsAndDieCost)
     prices.creaseRulePricePerM = 10;
     EXPECT_NEAR(dieCostYuan(*d, prices), 30, 1e-9);
 
-    const auto box = buildDieline(requestFor({"普通", false, "cm"}), DielineSettings{});
+    const auto box = buildDieline(requestFor({"普通", false, LengthUnit::cm}), DielineSettings{});
     ASSERT_TRUE(box.ok());
     double creases = 0;
     for (const DieEdge& c : box->creases)
@@ -311,7 +311,7 @@ TEST(Dieline, RuleLengthsAndDieCost)
 
 TEST(Dieline, RefusesWhatCannotBeCutWithTheReason)
 {
-    CalcRequest wide = requestFor({"普通", true, "cm"});
+    CalcRequest wide = requestFor({"普通", true, LengthUnit::cm});
     wide.width = "40";
     const auto fromCalculation = buildDieline(wide, DielineSettings{});
     ASSERT_FALSE(fromCalculation.ok());
@@ -330,13 +330,13 @@ TEST(Dieline, RefusesWhatCannotBeCutWithTheReason)
     spaceName.cutLayer.name = "CUT LINE";
     for (const Bad& bad : {Bad{noSlot, "开槽宽度"}, Bad{taper, "粘口斜角"}, Bad{sameLayer, "切线和压线"},
                            Bad{price, "刀模单价"}, Bad{spaceName, "图层名称"}}) {
-        const auto result = buildDieline(requestFor({"普通", true, "cm"}), bad.settings);
+        const auto result = buildDieline(requestFor({"普通", true, LengthUnit::cm}), bad.settings);
         ASSERT_FALSE(result.ok());
         EXPECT_TRUE(startsWith(result.error(), bad.start)) << result.error();
     }
 
     // A panel no wider than the slot.
-    CalcRequest narrow = requestFor({"普通", true, "cm"});
+    CalcRequest narrow = requestFor({"普通", true, LengthUnit::cm});
     narrow.length = "1", narrow.width = "0.4", narrow.spare = "0";
     DielineSettings wideSlot;
     wideSlot.slotWidthMm = 6;
@@ -350,7 +350,7 @@ TEST(Dieline, JsonRoundTripKeepsEveryLine)
     DielineSettings settings;
     settings.roundSlotEnds = true;
     settings.cutLayer = {"KNIFE", 1};
-    const auto d = buildDieline(requestFor({"半包", false, "inch"}), settings);
+    const auto d = buildDieline(requestFor({"半包", false, LengthUnit::inch}), settings);
     ASSERT_TRUE(d.ok());
     const auto back = dielineFromJson(Json::parse(dielineToJson(*d).dump()));
     ASSERT_TRUE(back.ok()) << back.error();

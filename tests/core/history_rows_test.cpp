@@ -49,10 +49,11 @@ TEST(RecordItem, GettersInEachUnit)
         {" M ", 102.5, 31, 5, "1.025*0.310*0.050m", "1.025*0.31*0.05", "0.05"},
         {"inch", 25.4, 50.8, 76.2, "10.00*20.00*30.00inch", "10*20*30", "30"},
         {"英寸", 30, 20, 10, "11.81*7.87*3.94inch", "11.81*7.87*3.94", "3.94"},
-        {"mm", 30, 20, 10, "30.0*20.0*10.0cm", "30*20*10", "10"},
+        {"mm", 30, 20, 10, "300.0*200.0*100.0mm", "300*200*100", "100"},
+        {"feet", 30, 20, 10, "30.0*20.0*10.0cm", "30*20*10", "10"},
     };
     for (const auto& c : cases) {
-        const RecordItem item(record("a", 0, c.l, c.w, c.h), c.unit);
+        const RecordItem item(record("a", 0, c.l, c.w, c.h), lengthUnitOrCm(c.unit));
         EXPECT_EQ(item.size(), c.size) << c.unit;
         EXPECT_EQ(item.cartonSize(), c.cartonSize) << c.unit;
         EXPECT_EQ(item.middleHeight(), c.middleHeight) << c.unit;
@@ -78,7 +79,7 @@ TEST(RecordItem, CustomerAndNote)
     for (const auto& c : cases) {
         RecordValues r = record("a", 0, 30, 20, 10, c.customer);
         r.note = c.note;
-        const RecordItem item(r, "cm");
+        const RecordItem item(r, LengthUnit::cm);
         EXPECT_EQ(item.customer(), c.shownCustomer);
         EXPECT_EQ(item.note(), c.shownNote);
         EXPECT_EQ(recordSignature(r), std::string("纸板公式|普通/平包箱型1|") + c.signatureCustomer +
@@ -110,12 +111,12 @@ TEST(RecordItem, StyleAndBlankByTheirUserFacingTexts)
         r.continuousCrease = c.crease;
         r.expandSize = 102.8;
         r.cutSize = 31.4;
-        const RecordItem item(r, c.unit);
+        const RecordItem item(r, lengthUnitOrCm(c.unit));
         EXPECT_EQ(item.style(), c.style) << c.boxType;
         EXPECT_EQ(item.blankSize(), c.blank) << c.boxType;
     }
     // A record that keeps no blank shows none rather than "0.0*0.0cm".
-    EXPECT_EQ(RecordItem(record("a", 0, 30, 20, 10), "cm").blankSize(), "");
+    EXPECT_EQ(RecordItem(record("a", 0, 30, 20, 10), LengthUnit::cm).blankSize(), "");
 }
 
 TEST(RecordItem, SignatureRoundsAndIgnoresNoteAndUnit)
@@ -139,11 +140,11 @@ TEST(RecordItem, SignatureRoundsAndIgnoresNoteAndUnit)
 std::vector<RecordItem> filterRows()
 {
     return {
-        RecordItem(record("1", 5, 30, 20, 10, "A", "K=K"), "cm"),
-        RecordItem(record("2", 4, 30, 20, 10, "B", "K=K"), "cm"),
-        RecordItem(record("3", 3, 40, 30, 20, "A", "A=A"), "cm"),
-        RecordItem(record("4", 2, 40, 30, 20, std::nullopt, " "), "cm"),
-        RecordItem(record("5", 1, 30, 20, 10, "A", "K=K"), "cm"),
+        RecordItem(record("1", 5, 30, 20, 10, "A", "K=K"), LengthUnit::cm),
+        RecordItem(record("2", 4, 30, 20, 10, "B", "K=K"), LengthUnit::cm),
+        RecordItem(record("3", 3, 40, 30, 20, "A", "A=A"), LengthUnit::cm),
+        RecordItem(record("4", 2, 40, 30, 20, std::nullopt, " "), LengthUnit::cm),
+        RecordItem(record("5", 1, 30, 20, 10, "A", "K=K"), LengthUnit::cm),
     };
 }
 
@@ -262,7 +263,7 @@ TEST(CsvExport, TextCellsThatASpreadsheetWouldEvaluateGetAnApostrophe)
     hostile.total = -5;
     hostile.quantity = -3;
     hostile.note = "-先付款";
-    const std::string text = recordsCsvText({RecordItem(hostile, "cm")}, fixedUtcOffset(kChina));
+    const std::string text = recordsCsvText({RecordItem(hostile, LengthUnit::cm)}, fixedUtcOffset(kChina));
     EXPECT_EQ(text.substr(text.find('\n') + 1),
               "2024-03-07 09:05,'=1+2,30.0*20.0*10.0cm,'@K=K,-3,2.500,,-5.00,普通 "
               "不连做,,0.0000,'-先付款");
@@ -292,7 +293,8 @@ TEST(CsvExport, GoldenTable)
     carton.expandSize = 254;
     carton.cutSize = 127;
     carton.area = 12.5;
-    const std::vector<RecordItem> rows{RecordItem(board, "inch"), RecordItem(carton, "inch")};
+    const std::vector<RecordItem> rows{RecordItem(board, LengthUnit::inch),
+                                       RecordItem(carton, LengthUnit::inch)};
 
     const std::string content = recordsCsvFileContent(rows, fixedUtcOffset(kChina));
     const auto golden = std::filesystem::path(WELMORA_CORE_TEST_DIR) / "golden" / "history_records.csv";
@@ -314,13 +316,15 @@ TEST(CsvExport, TotalsRoundTheShownDecimalHalfUp)
     for (const auto& c : cases) {
         RecordValues r = record("1", 1709773500000, 30, 20, 10);
         r.total = c.total;
-        const std::string content = recordsCsvFileContent({RecordItem(r, "cm")}, fixedUtcOffset(kChina));
+        const std::string content =
+            recordsCsvFileContent({RecordItem(r, LengthUnit::cm)}, fixedUtcOffset(kChina));
         // 总价 is the eighth field of the record's line.
         std::string field = content.substr(content.find('\n') + 1);
         for (int i = 0; i < 7; ++i)
             field = field.substr(field.find(',') + 1);
         EXPECT_EQ(field.substr(0, field.find(',')), c.shown) << c.total;
-        const SpreadsheetTable sheet = recordsSpreadsheet({RecordItem(r, "cm")}, fixedUtcOffset(kChina));
+        const SpreadsheetTable sheet =
+            recordsSpreadsheet({RecordItem(r, LengthUnit::cm)}, fixedUtcOffset(kChina));
         EXPECT_EQ(sheet.rows.at(0).at(7).text, c.shown);
     }
 }

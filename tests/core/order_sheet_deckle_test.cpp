@@ -74,11 +74,11 @@ TEST(OrderSheetDeckle, ColumnAndChargedAreaTotal)
     const DeckleSettings plant = defaultDeckleSettings();
     // 70.4 × 204 cm: 220 × 3; 30.4 × 104 cm: 250 × 8; in halves without a fit (saved before the fit).
     const std::vector<RecordItem> rows = {
-        RecordItem(saved("60", "40", "30", "100", true, plant), "cm", true),
-        RecordItem(saved("30", "20", "10", "500", true, plant), "cm", true),
-        RecordItem(saved("50", "30", "20", "200", false, std::nullopt), "cm", true),
+        RecordItem(saved("60", "40", "30", "100", true, plant), LengthUnit::cm, true),
+        RecordItem(saved("30", "20", "10", "500", true, plant), LengthUnit::cm, true),
+        RecordItem(saved("50", "30", "20", "200", false, std::nullopt), LengthUnit::cm, true),
     };
-    const Json payload = buildOrderPreviewPayload(rows, "cm", {}, "2026-12-15 09:00");
+    const Json payload = buildOrderPreviewPayload(rows, LengthUnit::cm, {}, "2026-12-15 09:00");
     std::vector<std::string> header = orderSheetHeader();
     header.insert(header.begin() + 2, "门幅×开数");
     EXPECT_EQ(payload["header"].get<std::vector<std::string>>(), header);
@@ -102,11 +102,11 @@ TEST(OrderSheetDeckle, ColumnAndChargedAreaTotal)
     EXPECT_NE(orderSheetPlainText(sheet).find("门幅×开数：220cm×3开"), std::string::npos);
 
     // In metres the width prints in metres.
-    const Json metres = buildOrderPreviewPayload({rows[0]}, "m", {}, "");
+    const Json metres = buildOrderPreviewPayload({rows[0]}, LengthUnit::m, {}, "");
     EXPECT_EQ(metres["rows"][0]["cells"][2], "2.2m×3开");
 
     // No record with a fit: the sheet is as it always was.
-    const Json plain = buildOrderPreviewPayload({rows[2]}, "cm", {}, "");
+    const Json plain = buildOrderPreviewPayload({rows[2]}, LengthUnit::cm, {}, "");
     EXPECT_EQ(plain["header"].get<std::vector<std::string>>(), orderSheetHeader());
     EXPECT_FALSE(plain.contains("totalChargedArea"));
 }
@@ -118,23 +118,24 @@ TEST(OrderSheetDeckle, CombinedPlanPutsBothRowsOnOneWidth)
     const DeckleSettings plant = defaultDeckleSettings();
     const RecordValues first = saved("60", "40", "30", "100", true, plant);  // 70.4 × 204 cm
     const RecordValues second = saved("30", "20", "10", "500", true, plant); // 30.4 × 104 cm
-    const auto report = combineRecords({first, second}, plant, "cm");
+    const auto report = combineRecords({first, second}, plant, LengthUnit::cm);
     ASSERT_TRUE(report) << report.error();
     ASSERT_EQ(report->plan.deckleMm, 1700);
-    const std::vector<RecordItem> rows = {RecordItem(first, "cm", true), RecordItem(second, "cm", true)};
+    const std::vector<RecordItem> rows = {RecordItem(first, LengthUnit::cm, true),
+                                          RecordItem(second, LengthUnit::cm, true)};
 
-    const Json payload = buildOrderPreviewPayload(rows, "cm", {}, "2026-12-15 09:00", report->plan);
+    const Json payload = buildOrderPreviewPayload(rows, LengthUnit::cm, {}, "2026-12-15 09:00", report->plan);
     EXPECT_EQ(payload["rows"][0]["cells"][2], "170cm×1开（拼版）");
     EXPECT_EQ(payload["rows"][1]["cells"][2], "170cm×3开（拼版）");
     EXPECT_EQ(payload["totalChargedArea"].dump(), "346.8"); // 1.7 m × 204 m
     // The same rows without the plan keep their own widths and charges.
-    const Json own = buildOrderPreviewPayload(rows, "cm", {}, "2026-12-15 09:00");
+    const Json own = buildOrderPreviewPayload(rows, LengthUnit::cm, {}, "2026-12-15 09:00");
     EXPECT_EQ(own["rows"][0]["cells"][2], "220cm×3开");
     EXPECT_EQ(own["totalChargedArea"].dump(), "312.1"); // 100 × 1.496 + 500 × 0.325
     EXPECT_EQ(payload["totalArea"], own["totalArea"]);
 
     // A plan is for two rows: with any other count the sheet ignores it.
-    const Json single = buildOrderPreviewPayload({rows[0]}, "cm", {}, "", report->plan);
+    const Json single = buildOrderPreviewPayload({rows[0]}, LengthUnit::cm, {}, "", report->plan);
     EXPECT_EQ(single["rows"][0]["cells"][2], "220cm×3开");
 }
 

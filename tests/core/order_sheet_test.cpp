@@ -31,25 +31,25 @@ TEST(OrderSheet, VerticalCreaseAddsUpToTheCutWidthInEachUnit)
     {
         const char* boxType;
         double width, height, edge, cut;
-        const char* unit;
+        LengthUnit unit;
         const char* expected;
     } cases[] = {
         // The three styles whose creases used to miss the cut width (30.4 for 40.4, 30.4 for 20.4,
         // creases on a flat sheet).
-        {"半包箱型", 20, 10, 0.4, 40.4, "cm", "10.2-10-20.2"},
-        {"有底无盖", 20, 10, 0.4, 20.4, "cm", "10-10.4"},
-        {"其他", 20, 10, 0.4, 20.4, "cm", "-"},
+        {"半包箱型", 20, 10, 0.4, 40.4, LengthUnit::cm, "10.2-10-20.2"},
+        {"有底无盖", 20, 10, 0.4, 20.4, LengthUnit::cm, "10-10.4"},
+        {"其他", 20, 10, 0.4, 20.4, LengthUnit::cm, "-"},
         // The lid-and-base tray: the walls carry the edge allowance, the base keeps its width.
-        {"天地盖", 20, 5, 0.4, 30.4, "cm", "5.2-20-5.2"},
+        {"天地盖", 20, 5, 0.4, 30.4, LengthUnit::cm, "5.2-20-5.2"},
         // 20.25 prints as 20.3 twice, one step more than the cut width 50.5: the last flap gives it back.
-        {"全包箱型", 20, 10, 0.5, 50.5, "cm", "20.3-10-20.2"},
-        {"普通/平包箱型1", 20, 10, 0, 30, "cm", "10-10-10"},
-        {"  天地盖  ", 20, 5, 0.4, 30.4, "m", "0.052-0.2-0.052"},
-        {"有底无盖", 25.4, 12.7, 0, 25.4, "inch", "5-5"},
-        {"", 20, 10, 1, 31, "英寸", "4.13-3.94-4.13"},
+        {"全包箱型", 20, 10, 0.5, 50.5, LengthUnit::cm, "20.3-10-20.2"},
+        {"普通/平包箱型1", 20, 10, 0, 30, LengthUnit::cm, "10-10-10"},
+        {"  天地盖  ", 20, 5, 0.4, 30.4, LengthUnit::m, "0.052-0.2-0.052"},
+        {"有底无盖", 25.4, 12.7, 0, 25.4, LengthUnit::inch, "5-5"},
+        {"", 20, 10, 1, 31, LengthUnit::inch, "4.13-3.94-4.13"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.boxType) + " " + c.unit);
+        SCOPED_TRACE(std::string(c.boxType) + " " + std::string(unitName(c.unit)));
         EXPECT_EQ(computeVerticalCrease(carton(c.boxType, c.width, c.height, c.edge, c.cut), c.unit),
                   c.expected);
     }
@@ -62,23 +62,23 @@ TEST(OrderSheet, RowCellsInEachUnit)
     r.quantity = 99.6;
     const struct
     {
-        const char* unit;
+        LengthUnit unit;
         std::vector<std::string> cells;
         std::vector<double> crease;
     } cases[] = {
-        {"cm",
+        {LengthUnit::cm,
          {"30cm*20cm*10cm", "102.5cm*40.5cm", "10.3-10-20.2", "10cm", "K=K", "连做", "100", "加急"},
          {10.3, 10, 20.2}},
-        {"m",
+        {LengthUnit::m,
          {"0.3m*0.2m*0.1m", "1.025m*0.405m", "0.102-0.1-0.203", "0.1m", "K=K", "连做", "100", "加急"},
          {0.102, 0.1, 0.203}},
-        {"inch",
+        {LengthUnit::inch,
          {"11.81inch*7.87inch*3.94inch", "40.35inch*15.94inch", "4.04-3.94-7.96", "3.94inch", "K=K", "连做",
           "100", "加急"},
          {4.04, 3.94, 7.96}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.unit);
+        SCOPED_TRACE(unitName(c.unit));
         const OrderRow row = orderRow(r, c.unit);
         EXPECT_EQ(row.cells, c.cells);
         ASSERT_EQ(row.crease.size(), c.crease.size());
@@ -88,8 +88,8 @@ TEST(OrderSheet, RowCellsInEachUnit)
     }
     r.note.reset();
     r.quantity = 0.4;
-    EXPECT_EQ(orderRowCells(r, "cm")[6], "0");
-    EXPECT_EQ(orderRowCells(r, "cm")[7], "");
+    EXPECT_EQ(orderRowCells(r, LengthUnit::cm)[6], "0");
+    EXPECT_EQ(orderRowCells(r, LengthUnit::cm)[7], "");
 }
 
 // 300 cartons made in two halves each need 600 blanks; one-piece blanks, the flat sheet and the tray
@@ -120,7 +120,7 @@ TEST(OrderSheet, PiecesToOrderFollowHowTheBoxIsMade)
         r.length = 88;
         r.continuousCrease = c.continuous;
         r.quantity = c.quantity;
-        const OrderRow row = orderRow(r, "cm");
+        const OrderRow row = orderRow(r, LengthUnit::cm);
         EXPECT_EQ(row.pieces, c.pieces);
         EXPECT_EQ(row.cells[5], c.made);
         EXPECT_EQ(row.cells[6], std::to_string(c.pieces));
@@ -136,7 +136,8 @@ TEST(OrderSheet, PreviewPayloadMembersInOrder)
     halves.quantity = 300;
     RecordValues hidden = carton("天地盖", 20, 5, 0.4, 30.4);
     hidden.id = "2";
-    const std::vector<RecordItem> rows = {RecordItem(halves, "m", true), RecordItem(hidden, "m", true)};
+    const std::vector<RecordItem> rows = {RecordItem(halves, LengthUnit::m, true),
+                                          RecordItem(hidden, LengthUnit::m, true)};
     const struct
     {
         OrderNames names;
@@ -148,7 +149,7 @@ TEST(OrderSheet, PreviewPayloadMembersInOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        const Json payload = buildOrderPreviewPayload(rows, "m", c.names, "2024-03-07 09:05");
+        const Json payload = buildOrderPreviewPayload(rows, LengthUnit::m, c.names, "2024-03-07 09:05");
         std::vector<std::string> keys;
         for (const auto& [key, value] : payload.items())
             keys.push_back(key);
@@ -173,7 +174,7 @@ TEST(OrderSheet, PreviewPayloadMembersInOrder)
         // 600 × 1.025 m × 0.405 m + 100 × 1.025 m × 0.304 m = 249.075 + 31.16
         EXPECT_EQ(payload["totalArea"].dump(), "280.24");
     }
-    const Json empty = buildOrderPreviewPayload({}, "厘米", {}, "");
+    const Json empty = buildOrderPreviewPayload({}, LengthUnit::cm, {}, "");
     EXPECT_EQ(empty["rows"], Json::array());
     EXPECT_EQ(empty["totalPieces"], 0);
 }
@@ -296,8 +297,8 @@ TEST(OrderSheet, PayloadSheetAndStoredFormAgree)
     r.continuousCrease = false;
     r.quantity = 300;
     r.note = "加急";
-    Json payload = buildOrderPreviewPayload({RecordItem(r, "cm", true)}, "cm", {"宏达", "王记", "2026-12-20"},
-                                            "2026-12-14 19:50");
+    Json payload = buildOrderPreviewPayload({RecordItem(r, LengthUnit::cm, true)}, LengthUnit::cm,
+                                            {"宏达", "王记", "2026-12-20"}, "2026-12-14 19:50");
     payload["orderNumber"] = "20261214-001";
     const OrderSheet sheet = orderSheetFromPayload(payload);
     EXPECT_EQ(sheet.orderNumber, "20261214-001");
@@ -306,7 +307,7 @@ TEST(OrderSheet, PayloadSheetAndStoredFormAgree)
     ASSERT_TRUE(sheet.totalArea);
     EXPECT_DOUBLE_EQ(*sheet.totalArea, 186.96); // 600 × 1.025 m × 0.304 m
     ASSERT_EQ(sheet.rows.size(), 1u);
-    EXPECT_EQ(sheet.rows[0], orderRowCells(r, "cm"));
+    EXPECT_EQ(sheet.rows[0], orderRowCells(r, LengthUnit::cm));
     EXPECT_EQ(orderSheetFromPayload(orderSheetJson(sheet)), sheet);
     EXPECT_EQ(orderSheetFromPayload(orderSheetJson(OrderSheet{})), OrderSheet{});
     EXPECT_EQ(orderTotalsText(sheet), "合计：600 片\u3000总面积：186.96 ㎡");

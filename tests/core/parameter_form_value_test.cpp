@@ -37,8 +37,8 @@ TEST(ParameterFormValue, FromJsonIsStrict)
 {
     const auto missing = ParameterFormValue::fromJson(Json::parse(R"({"ear": " 4 ", "displayUnit": "M"})"));
     ASSERT_TRUE(missing.ok());
-    EXPECT_EQ(missing->ear, " 4 ");       // no trimming
-    EXPECT_EQ(missing->displayUnit, "M"); // no normalization
+    EXPECT_EQ(missing->ear, " 4 "); // no trimming
+    EXPECT_EQ(missing->displayUnit, LengthUnit::m);
     EXPECT_EQ(missing->boxType, "普通");
     EXPECT_FALSE(missing->saveToRecord);
     EXPECT_FALSE(missing->continuousCrease.has_value());
@@ -78,7 +78,7 @@ TEST(ParameterFormValue, ValueFromJsonLenientDefaults)
     EXPECT_EQ(v.length, "");
     EXPECT_EQ(v.jointType, "0");
     EXPECT_EQ(v.spareParam, "0");
-    EXPECT_EQ(v.displayUnit, "cm");
+    EXPECT_EQ(v.displayUnit, LengthUnit::cm);
     EXPECT_EQ(v.boxType, "普通");
     EXPECT_EQ(v.continuousCrease, true);
     EXPECT_FALSE(v.saveToRecord);
@@ -88,7 +88,7 @@ TEST(ParameterFormValue, ValueFromJsonLenientDefaults)
     EXPECT_EQ(typed.ear, "5");
     EXPECT_EQ(typed.waste, "0.5");
     EXPECT_EQ(typed.userName, "true");
-    EXPECT_EQ(typed.displayUnit, "inch");
+    EXPECT_EQ(typed.displayUnit, LengthUnit::inch);
     EXPECT_EQ(typed.length, "");
 }
 
@@ -153,14 +153,14 @@ TEST(ParameterFormValue, ConvertUnit)
     ParameterFormValue v = defaultParameterValue(kBoardTab);
     v.ear = "4";
     v.length = std::nullopt;
-    const ParameterFormValue m = convertParameterValueUnit(v, "cm", "m");
+    const ParameterFormValue m = convertParameterValueUnit(v, LengthUnit::cm, LengthUnit::m);
     EXPECT_EQ(m.ear, "0.040");
     EXPECT_EQ(m.length, "");
     EXPECT_EQ(m.jointType, "0");
     EXPECT_EQ(m.spareParam, "0.000");
     EXPECT_EQ(m.totalLengthLimit, "2.500");
-    EXPECT_EQ(m.displayUnit, "m");
-    EXPECT_EQ(convertParameterValueUnit(v, "厘米", " CM "), v);
+    EXPECT_EQ(m.displayUnit, LengthUnit::m);
+    EXPECT_EQ(convertParameterValueUnit(v, LengthUnit::cm, LengthUnit::cm), v);
 }
 
 } // namespace

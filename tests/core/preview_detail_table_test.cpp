@@ -11,7 +11,7 @@ namespace {
 PreviewDetailInputs boardDefaults()
 {
     PreviewDetailInputs in;
-    in.unit = "cm";
+    in.unit = LengthUnit::cm;
     in.input = BoxLayoutInput{60, 40, 30, 4};
     in.metrics = calculateBoxMetrics(in.input, true, PaperBoxType::type1, 0.4, 1, 0, 0);
     in.userName = " 张三 ";
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "60*40*30cm", "64*40.4cm", "-", "-"},
         RowCase{"OtherWord", [](PreviewDetailInputs& in) { in.styleWord = "异形"; }, "异形箱型-异形-连做",
                 "60*40*30cm", "204*70.4cm", "4-60-40-60-40", "20.2-30-20.2"},
-        RowCase{"Metres", [](PreviewDetailInputs& in) { in.unit = "m"; }, "普通箱型-平包-连做",
+        RowCase{"Metres", [](PreviewDetailInputs& in) { in.unit = LengthUnit::m; }, "普通箱型-平包-连做",
                 "0.6*0.4*0.3m", "2.04*0.704m", "0.04-0.6-0.4-0.6-0.4", "0.202-0.3-0.202"}),
     [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
 
@@ -117,9 +117,9 @@ TEST(PreviewDetailTable, EmptyInputsShowADash)
 
 TEST(PreviewDetailTable, NumberListEdges)
 {
-    EXPECT_EQ(previewNumberList("m", {}), "-");
-    EXPECT_EQ(previewNumberList("m", {0, 0.25}), "0-0.25");
-    EXPECT_EQ(previewNumber("inch", 0), "0");
+    EXPECT_EQ(previewNumberList(LengthUnit::m, {}), "-");
+    EXPECT_EQ(previewNumberList(LengthUnit::m, {0, 0.25}), "0-0.25");
+    EXPECT_EQ(previewNumber(LengthUnit::inch, 0), "0");
     EXPECT_EQ(previewBoxTypeText("", false), "普通箱型-平包-不连做");
 }
 

@@ -37,7 +37,7 @@ struct CreaseCase
 {
     const char* name;
     RecordValues record;
-    const char* unit;
+    LengthUnit unit;
     const char* typeText;
     const char* boxSize;
     const char* horizontal;
@@ -66,26 +66,26 @@ INSTANTIATE_TEST_SUITE_P(
         // its end walls 5 + 2 each, 44 cm). Every crease list across adds up to the cut width, the flaps
         // carrying the edge allowance: 10.25 and 20.25 print one step long, and the last flap gives the step
         // back (cut width 40.5).
-        CreaseCase{"HalfOverlapInHalves", record("半包箱型", 30, 20, 10, 0.5, false), "cm",
+        CreaseCase{"HalfOverlapInHalves", record("半包箱型", 30, 20, 10, 0.5, false), LengthUnit::cm,
                    "平包箱型-半包-不连做", "30*20*10cm", "4-30-20", "10.3-10-20.2"},
-        CreaseCase{"TrayWhole", record("天地盖", 30, 20, 5, 0.4, true), "cm", "平包箱型-天地盖-连做",
-                   "30*20*5cm", "7-30-7", "5.2-20-5.2"},
-        CreaseCase{"TrayInHalves", record("天地盖", 30, 20, 5, 0.4, false), "cm", "平包箱型-天地盖-不连做",
-                   "30*20*5cm", "7-30-7", "5.2-20-5.2"},
-        CreaseCase{"RegularSlotted", record("普通/平包箱型2", 60, 40, 30, 0.4, true), "cm",
+        CreaseCase{"TrayWhole", record("天地盖", 30, 20, 5, 0.4, true), LengthUnit::cm,
+                   "平包箱型-天地盖-连做", "30*20*5cm", "7-30-7", "5.2-20-5.2"},
+        CreaseCase{"TrayInHalves", record("天地盖", 30, 20, 5, 0.4, false), LengthUnit::cm,
+                   "平包箱型-天地盖-不连做", "30*20*5cm", "7-30-7", "5.2-20-5.2"},
+        CreaseCase{"RegularSlotted", record("普通/平包箱型2", 60, 40, 30, 0.4, true), LengthUnit::cm,
                    "平包箱型-普通压线-连做", "60*40*30cm", "4-60-40-60-40", "20.2-30-20.2"},
-        CreaseCase{"FullOverlap", record("全包箱型", 60, 40, 30, 0.4, false), "cm", "平包箱型-全包-不连做",
-                   "60*40*30cm", "4-60-40", "40.2-30-40.2"},
-        CreaseCase{"OneSideFlaps", record("有底无盖", 60, 40, 30, 0.4, true), "cm", "平包箱型-有底无盖-连做",
-                   "60*40*30cm", "4-60-40-60-40", "30-20.4"},
+        CreaseCase{"FullOverlap", record("全包箱型", 60, 40, 30, 0.4, false), LengthUnit::cm,
+                   "平包箱型-全包-不连做", "60*40*30cm", "4-60-40", "40.2-30-40.2"},
+        CreaseCase{"OneSideFlaps", record("有底无盖", 60, 40, 30, 0.4, true), LengthUnit::cm,
+                   "平包箱型-有底无盖-连做", "60*40*30cm", "4-60-40-60-40", "30-20.4"},
         // A flat sheet has no crease.
-        CreaseCase{"PlainSheet", record("其他", 60, 40, 30, 0.4, true), "cm", "平包箱型-普通压线-连做",
-                   "60*40*30cm", "-", "-"},
+        CreaseCase{"PlainSheet", record("其他", 60, 40, 30, 0.4, true), LengthUnit::cm,
+                   "平包箱型-普通压线-连做", "60*40*30cm", "-", "-"},
         // Metres: three decimals trimmed, the unit text is normalised.
-        CreaseCase{"Metres", record("半包箱型", 30, 20, 5, 0.4, false), " M ", "平包箱型-半包-不连做",
+        CreaseCase{"Metres", record("半包箱型", 30, 20, 5, 0.4, false), LengthUnit::m, "平包箱型-半包-不连做",
                    "0.3*0.2*0.05m", "0.04-0.3-0.2", "0.102-0.05-0.202"},
-        CreaseCase{"Inches", record("全包箱型", 25.4, 12.7, 2.54, 0, true), "inch", "平包箱型-全包-连做",
-                   "10*5*1inch", "1.57-10-5-10-5", "5-1-5"}),
+        CreaseCase{"Inches", record("全包箱型", 25.4, 12.7, 2.54, 0, true), LengthUnit::inch,
+                   "平包箱型-全包-连做", "10*5*1inch", "1.57-10-5-10-5", "5-1-5"}),
     [](const testing::TestParamInfo<CreaseCase>& info) { return std::string(info.param.name); });
 
 TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
@@ -97,7 +97,7 @@ TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
     r.area = 2.07563;
     r.unitPrice = 3.16;
     r.total = 655.8912;
-    const PreviewDetailTable full = buildRecordDetailTable(r, "cm", LocalDateTime{2024, 3, 7});
+    const PreviewDetailTable full = buildRecordDetailTable(r, LengthUnit::cm, LocalDateTime{2024, 3, 7});
     const std::vector<PreviewDetailRow> expected = {
         {"客户名称", "张三", "数量", "500"},
         {"纸箱类型", "平包箱型-半包-不连做", "材质", "K=K"},
@@ -114,11 +114,11 @@ TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
     // Priced by the plant's width, the area is the charged one and says so; a net-area price keeps "面积".
     RecordValues charged = r;
     charged.payloadJson = R"({"deckleFit":{"deckleMm":2200,"outs":3,"priceMode":"按门幅计价"}})";
-    EXPECT_EQ(buildRecordDetailTable(charged, "cm", {}).rows[3].secondKey, "计价面积");
+    EXPECT_EQ(buildRecordDetailTable(charged, LengthUnit::cm, {}).rows[3].secondKey, "计价面积");
     charged.payloadJson = R"({"deckleFit":{"deckleMm":2200,"outs":3,"priceMode":"按净面积"}})";
-    EXPECT_EQ(buildRecordDetailTable(charged, "cm", {}).rows[3].secondKey, "面积");
+    EXPECT_EQ(buildRecordDetailTable(charged, LengthUnit::cm, {}).rows[3].secondKey, "面积");
     charged.payloadJson = "not json";
-    EXPECT_EQ(buildRecordDetailTable(charged, "cm", {}).rows[3].secondKey, "面积");
+    EXPECT_EQ(buildRecordDetailTable(charged, LengthUnit::cm, {}).rows[3].secondKey, "面积");
 
     struct DashCase
     {
@@ -139,12 +139,12 @@ TEST(RecordDetailTable, RowsComeFromTheRecordAndMissingValuesShowADash)
         RecordValues changed = r;
         c.change(changed);
         const PreviewDetailRow row =
-            buildRecordDetailTable(changed, "cm", LocalDateTime{2024, 11, 30}).rows.at(c.row);
+            buildRecordDetailTable(changed, LengthUnit::cm, LocalDateTime{2024, 11, 30}).rows.at(c.row);
         EXPECT_EQ(c.second ? row.secondValue : row.value, "-") << c.name;
     }
     RecordValues rounded = r;
     rounded.quantity = 12.5; // whole pieces, a tie away from zero
-    EXPECT_EQ(buildRecordDetailTable(rounded, "cm", {}).rows[0].secondValue, "13");
+    EXPECT_EQ(buildRecordDetailTable(rounded, LengthUnit::cm, {}).rows[0].secondValue, "13");
 }
 
 TEST(RecordStyleWord, FirstContainedWordElseRegular)

@@ -212,7 +212,7 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
     const RecordValues record = savedRecord(inputs);
 
     const PreviewDetailTable table =
-        buildRecordDetailTable(record, "cm", LocalDateTime{2025, 12, 14, 19, 30, 0});
+        buildRecordDetailTable(record, LengthUnit::cm, LocalDateTime{2025, 12, 14, 19, 30, 0});
     ASSERT_EQ(table.rows.size(), 8u + 5u);
     const std::vector<PreviewDetailRow> added(table.rows.begin() + 8, table.rows.end());
     const std::vector<PreviewDetailRow> expected = {
@@ -228,11 +228,13 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
     SavedRecordInputs plain = inputs;
     plain.gradeQuote = {};
     EXPECT_EQ(
-        buildRecordDetailTable(savedRecord(plain), "cm", LocalDateTime{2025, 12, 14, 19, 30, 0}).rows.size(),
+        buildRecordDetailTable(savedRecord(plain), LengthUnit::cm, LocalDateTime{2025, 12, 14, 19, 30, 0})
+            .rows.size(),
         8u);
 
-    const std::string csv = recordsCsvText({RecordItem(record, "cm"), RecordItem(savedRecord(plain), "cm")},
-                                           fixedUtcOffset(8 * 3600));
+    const std::string csv =
+        recordsCsvText({RecordItem(record, LengthUnit::cm), RecordItem(savedRecord(plain), LengthUnit::cm)},
+                       fixedUtcOffset(8 * 3600));
     const auto lines = [&] {
         std::vector<std::string> out;
         std::size_t start = 0;
@@ -268,9 +270,9 @@ TEST(RecordGrade, PreviewCsvAndOrderSheetShowTheGrade)
         SCOPED_TRACE(c.material);
         SavedRecordInputs typed = inputs;
         typed.material = c.material;
-        EXPECT_EQ(orderRowCells(savedRecord(typed), "cm")[4], c.cell);
+        EXPECT_EQ(orderRowCells(savedRecord(typed), LengthUnit::cm)[4], c.cell);
     }
-    EXPECT_EQ(orderRowCells(savedRecord(plain), "cm")[4], "K=A 三层C");
+    EXPECT_EQ(orderRowCells(savedRecord(plain), LengthUnit::cm)[4], "K=A 三层C");
 }
 
 // The spreadsheet's table is the CSV table: the same cells, number cells holding the numbers their texts
@@ -279,8 +281,8 @@ TEST(RecordGrade, SpreadsheetTableIsTheCsvTable)
 {
     SavedRecordInputs plain = inputsWithGrade();
     plain.gradeQuote = {};
-    const std::vector<RecordItem> rows = {RecordItem(savedRecord(inputsWithGrade()), "cm"),
-                                          RecordItem(savedRecord(plain), "m")};
+    const std::vector<RecordItem> rows = {RecordItem(savedRecord(inputsWithGrade()), LengthUnit::cm),
+                                          RecordItem(savedRecord(plain), LengthUnit::m)};
     const SpreadsheetTable sheet = recordsSpreadsheet(rows, fixedUtcOffset(8 * 3600));
     std::vector<std::vector<std::string>> csv;
     std::stringstream lines(recordsCsvText(rows, fixedUtcOffset(8 * 3600)));

@@ -26,7 +26,7 @@ RecordValues saved(const Typed& t)
     SavedRecordInputs inputs;
     inputs.tab = t.tab;
     CalcRequest& r = inputs.request;
-    r.unit = t.unit;
+    r.unit = *parseLengthUnit(t.unit);
     r.length = t.length;
     r.width = t.width;
     r.height = t.height;
@@ -122,7 +122,7 @@ TEST(RecordRecall, InputsComeBackAsTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed.length) + " " + c.shownIn);
         const RecordValues record = saved(c.typed);
-        const RecalledCalculation back = recallRecord(record, c.shownIn);
+        const RecalledCalculation back = recallRecord(record, *parseLengthUnit(c.shownIn));
         EXPECT_EQ(back.tab, c.typed.tab);
         EXPECT_EQ(back.styleWord, c.styleWord);
         EXPECT_EQ(back.style, c.typed.style);
@@ -151,9 +151,9 @@ TEST(RecordRecall, CalculatedAgainItIsTheSameRecord)
     const Typed typed{"cm",  kBoardTab, PaperBoxType::type4, false, "52.5", "31", "28", "3.5", "0.3", "0.5",
                       "750", "2.85",    "华东电器"};
     const RecordValues record = saved(typed);
-    const RecalledCalculation back = recallRecord(record, "cm");
+    const RecalledCalculation back = recallRecord(record, LengthUnit::cm);
     CalcRequest again;
-    again.unit = "cm";
+    again.unit = LengthUnit::cm;
     again.length = back.draft.length;
     again.width = back.draft.width;
     again.height = back.draft.height;
@@ -177,18 +177,18 @@ TEST(RecordRecall, TheGradeOfThePayloadAndAPayloadThatIsNotThere)
     RecordValues record = saved({"cm", kBoardTab, PaperBoxType::type2, true, "60", "40", "30", "4", "0.4",
                                  "0", "100", "3.16", "王记"});
     record.payloadJson = R"({"length":"60","grade":{"name":" K=A 三层C ","layers":[]}})";
-    EXPECT_EQ(recallRecord(record, "cm").gradeName, "K=A 三层C");
+    EXPECT_EQ(recallRecord(record, LengthUnit::cm).gradeName, "K=A 三层C");
 
     // Without a payload the stored columns alone give the inputs.
     record.payloadJson.reset();
-    const RecalledCalculation bare = recallRecord(record, "cm");
+    const RecalledCalculation bare = recallRecord(record, LengthUnit::cm);
     EXPECT_EQ(bare.draft.length, "60");
     EXPECT_EQ(bare.draft.quantity, "100");
     EXPECT_EQ(bare.draft.unitPrice, "3.16");
     EXPECT_EQ(bare.draft.totalLengthLimit, kDefaultMachineLimit);
     EXPECT_EQ(bare.gradeName, std::nullopt);
     record.payloadJson = "{broken";
-    EXPECT_EQ(recallRecord(record, "cm").draft.width, "40");
+    EXPECT_EQ(recallRecord(record, LengthUnit::cm).draft.width, "40");
 }
 
 // "计算" twice on the same inputs in the same minute saves the same record twice: the program asks first.

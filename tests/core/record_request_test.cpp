@@ -15,7 +15,7 @@ TEST(RecordRequest, SavedRecordDrawsTheSameDieline)
     {
         PaperBoxType style;
         bool continuous;
-        const char* unit;
+        LengthUnit unit;
         const char* length;
         const char* width;
         const char* height;
@@ -23,17 +23,18 @@ TEST(RecordRequest, SavedRecordDrawsTheSameDieline)
         const char* ear;
         const char* edge;
     } cases[] = {
-        {PaperBoxType::type2, true, "cm", "60", "40", "30", "0", "4", "0.4"},
-        {PaperBoxType::type2, true, "cm", "60", "40", "30", "0.3", "4", "0.4"},
-        {PaperBoxType::type1, false, "cm", "45.5", "32.2", "28", "0.5", "8", "4"},
-        {PaperBoxType::type3, true, "m", "0.6", "0.4", "0.3", "0.002", "0.04", "0.004"},
-        {PaperBoxType::type4, false, "inch", "12", "8.5", "6", "0.125", "1.5", "0.15"},
-        {PaperBoxType::type5, true, "cm", "30", "20", "15", "-0.2", "3.5", "0"},
-        {PaperBoxType::type6, true, "cm", "80", "60", "1", "0.4", "0", "0.4"}, // a plain sheet takes no spare
-        {PaperBoxType::type7, true, "inch", "10", "7", "2.5", "0", "1", "0.2"},
+        {PaperBoxType::type2, true, LengthUnit::cm, "60", "40", "30", "0", "4", "0.4"},
+        {PaperBoxType::type2, true, LengthUnit::cm, "60", "40", "30", "0.3", "4", "0.4"},
+        {PaperBoxType::type1, false, LengthUnit::cm, "45.5", "32.2", "28", "0.5", "8", "4"},
+        {PaperBoxType::type3, true, LengthUnit::m, "0.6", "0.4", "0.3", "0.002", "0.04", "0.004"},
+        {PaperBoxType::type4, false, LengthUnit::inch, "12", "8.5", "6", "0.125", "1.5", "0.15"},
+        {PaperBoxType::type5, true, LengthUnit::cm, "30", "20", "15", "-0.2", "3.5", "0"},
+        {PaperBoxType::type6, true, LengthUnit::cm, "80", "60", "1", "0.4", "0",
+         "0.4"}, // a plain sheet takes no spare
+        {PaperBoxType::type7, true, LengthUnit::inch, "10", "7", "2.5", "0", "1", "0.2"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.unit) + " " + c.length + " spare " + c.spare);
+        SCOPED_TRACE(std::string(unitName(c.unit)) + " " + c.length + " spare " + c.spare);
         SavedRecordInputs inputs;
         CalcRequest& request = inputs.request;
         request.unit = c.unit;
@@ -52,7 +53,7 @@ TEST(RecordRequest, SavedRecordDrawsTheSameDieline)
         const RecordValues record = buildSavedRecord(inputs, outcome, 1765700000000, 7);
 
         // The history shows the record in another unit than it was typed in: the blank is the same.
-        for (const char* shown : {"cm", "m", "inch"}) {
+        for (const LengthUnit shown : {LengthUnit::cm, LengthUnit::m, LengthUnit::inch}) {
             const CalcOutcome again = calculate(recordCalcRequest(record, shown));
             ASSERT_TRUE(again.accepted()) << again.message.value_or("");
             EXPECT_NEAR(again.metrics.expandSize, outcome.metrics.expandSize, 1e-9);

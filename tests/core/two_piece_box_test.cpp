@@ -60,7 +60,7 @@ TEST(TwoPieceBox, EveryFigureCountsBothHalves)
     // Each half 104 × 70.4 cm = 0.73216 m²; 200 halves 146.432 m², 512.512 元.
     EXPECT_DOUBLE_EQ(outcome.metrics.area, 146.432);
     EXPECT_DOUBLE_EQ(outcome.metrics.total, 512.512);
-    EXPECT_EQ(resultSizeText("cm", outcome.metrics), "单片 104.0 cm × 70.4 cm，每箱 2 片");
+    EXPECT_EQ(resultSizeText(LengthUnit::cm, outcome.metrics), "单片 104.0 cm × 70.4 cm，每箱 2 片");
     EXPECT_EQ(outcome.metrics.formulaText, "(0 + 长 + 宽 +4) × (宽 + 高 + 0.4) / 10000 × 数量 × 2");
 
     const RecordValues record = buildSavedRecord(inputs, outcome, 1765700000000, 7);
@@ -69,7 +69,7 @@ TEST(TwoPieceBox, EveryFigureCountsBothHalves)
     EXPECT_FALSE(recordCountsOneHalf(record));
 
     // The order sheet buys 200 pieces: the same area as the record.
-    const OrderRow row = orderRow(record, "cm");
+    const OrderRow row = orderRow(record, LengthUnit::cm);
     EXPECT_EQ(row.pieces, 200);
     EXPECT_DOUBLE_EQ(row.areaM2, 146.432);
 
@@ -110,7 +110,7 @@ TEST(TwoPieceBox, OlderRecordsKeepTheirFiguresAndSaySo)
         r.continuousCrease = c.continuous;
         EXPECT_EQ(recordCountsOneHalf(r), c.marked);
         const PreviewDetailTable table =
-            buildRecordDetailTable(r, "cm", LocalDateTime{2026, 12, 15, 8, 0, 0, 0});
+            buildRecordDetailTable(r, LengthUnit::cm, LocalDateTime{2026, 12, 15, 8, 0, 0, 0});
         const bool noted = std::any_of(table.rows.begin(), table.rows.end(), [](const PreviewDetailRow& row) {
             return row.value == kOneHalfRecordNote;
         });

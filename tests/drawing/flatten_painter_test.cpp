@@ -426,23 +426,25 @@ TEST(FlattenPainterCaptions, NumbersInTheDisplayUnit)
     const struct
     {
         double cm;
-        const char* unit;
+        LengthUnit unit;
         bool whole;
         const char* text;
     } cases[] = {
-        {60, "cm", true, "60"},      {40.4, "cm", true, "40"},    {12.5, "cm", false, "12.5"},
-        {30, "cm", false, "30"},     {60, "m", true, "0.6"},      {30, "m", false, "0.3"},
-        {12.5, "m", false, "0.125"}, {60, "inch", true, "23.62"}, {30, "inch", false, "11.81"},
-        {25.4, "inch", true, "10"},  {8, "inch", true, "3.15"},   {60, "米", true, "0.6"},
+        {60, LengthUnit::cm, true, "60"},       {40.4, LengthUnit::cm, true, "40"},
+        {12.5, LengthUnit::cm, false, "12.5"},  {30, LengthUnit::cm, false, "30"},
+        {60, LengthUnit::m, true, "0.6"},       {30, LengthUnit::m, false, "0.3"},
+        {12.5, LengthUnit::m, false, "0.125"},  {60, LengthUnit::inch, true, "23.62"},
+        {30, LengthUnit::inch, false, "11.81"}, {25.4, LengthUnit::inch, true, "10"},
+        {8, LengthUnit::inch, true, "3.15"},    {60, *parseLengthUnit("米"), true, "0.6"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FlattenPainter::captionNumber(c.cm, c.unit, c.whole), QString::fromUtf8(c.text))
-            << c.cm << " " << c.unit;
+            << c.cm << " " << unitName(c.unit);
 
     // The drawing itself changes with the unit: the captions differ, the lines do not (above the ear's
     // 高 caption nothing differs).
-    const QImage cm = render(FlattenPainter({PaperBoxType::type1, kBoard, 1, 0, "cm"}));
-    const QImage inch = render(FlattenPainter({PaperBoxType::type1, kBoard, 1, 0, "inch"}));
+    const QImage cm = render(FlattenPainter({PaperBoxType::type1, kBoard, 1, 0, LengthUnit::cm}));
+    const QImage inch = render(FlattenPainter({PaperBoxType::type1, kBoard, 1, 0, LengthUnit::inch}));
     ASSERT_EQ(cm.size(), inch.size());
     EXPECT_NE(inkBox(cm, {60, 198, 70, 20}), inkBox(inch, {60, 198, 70, 20}));
     EXPECT_EQ(cm.copy(0, 0, cm.width(), 80 * 3), inch.copy(0, 0, inch.width(), 80 * 3));

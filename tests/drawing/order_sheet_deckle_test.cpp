@@ -29,7 +29,7 @@ RecordItem savedItem(const char* length, const char* width, const char* height, 
     inputs.deckle = defaultDeckleSettings();
     const CalcOutcome outcome = calculate(inputs.request);
     EXPECT_TRUE(outcome.accepted());
-    return RecordItem(buildSavedRecord(inputs, outcome, 1765700000000, 1), "cm", true);
+    return RecordItem(buildSavedRecord(inputs, outcome, 1765700000000, 1), LengthUnit::cm, true);
 }
 
 TEST(OrderSheetDeckle, EachRowShowsItsWidthAndOutsOnOneLine)
@@ -38,7 +38,7 @@ TEST(OrderSheetDeckle, EachRowShowsItsWidthAndOutsOnOneLine)
                                            savedItem("30", "20", "10", "500", true),
                                            savedItem("50", "30", "20", "200", false)};
     OrderSheet sheet = orderSheetFromPayload(
-        buildOrderPreviewPayload(items, "cm", {"宏达纸业", "王记", ""}, "2026-12-15 09:00"));
+        buildOrderPreviewPayload(items, LengthUnit::cm, {"宏达纸业", "王记", ""}, "2026-12-15 09:00"));
     sheet.orderNumber = "20261215-001";
     const OrderSheetPainter painter(sheet);
     const Layout& layout = painter.layout();

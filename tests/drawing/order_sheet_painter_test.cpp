@@ -72,7 +72,7 @@ void expectUnbrokenNumbers(const Layout& layout, const std::string& context)
 
 TEST(OrderSheetLayout, NumbersAreNeverBrokenInAnyUnit)
 {
-    for (const char* unit : {"cm", "m", "inch"}) {
+    for (const LengthUnit unit : {LengthUnit::cm, LengthUnit::m, LengthUnit::inch}) {
         OrderSheet sheet = orderSheetFromPayload(buildOrderPreviewPayload(
             {RecordItem(bigRecord("半包箱型", false, 299.99, 299.97, 199.93), unit, true),
              RecordItem(bigRecord("普通/平包箱型1", false, 30.5, 25.4, 20.3), unit, true),
@@ -81,7 +81,7 @@ TEST(OrderSheetLayout, NumbersAreNeverBrokenInAnyUnit)
         // The card's own width, and narrow widths that force the sizes and creases to wrap.
         for (const double width : {Layout::kWidth, 420.0, 200.0}) {
             const Layout layout(sheet, width);
-            expectUnbrokenNumbers(layout, std::string(unit) + " at " + std::to_string(width));
+            expectUnbrokenNumbers(layout, std::string(unitName(unit)) + " at " + std::to_string(width));
             // Nothing is cut anywhere: every cell's lines hold its whole text.
             for (std::size_t r = 1; r < layout.rows().size(); ++r) {
                 for (std::size_t c = 0; c < sheet.rows[r - 1].size(); ++c) {
@@ -97,8 +97,8 @@ TEST(OrderSheetLayout, NumbersAreNeverBrokenInAnyUnit)
         if (const QByteArray out = qgetenv("WELMORA_RENDER_DIR"); !out.isEmpty()) {
             OrderSheetPainter(sheet)
                 .render(OrderSheetPainter::kStoredPixelRatio)
-                .save(QString::fromUtf8(out) +
-                      QStringLiteral("/order_sheet_%1.png").arg(QLatin1String(unit)));
+                .save(QString::fromUtf8(out) + QStringLiteral("/order_sheet_%1.png")
+                                                   .arg(QString::fromStdString(std::string(unitName(unit)))));
         }
     }
 }

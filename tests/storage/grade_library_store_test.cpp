@@ -175,7 +175,8 @@ TEST_F(GradeLibraryStoreTest, ASavedRecordKeepsItsGradeWhenAPaperPriceChanges)
     EXPECT_EQ(formatFixed(*kept.figures->boardPricePerM2, 4), oldPrice);
     EXPECT_EQ(kept.grade->layers.front().paper, (Paper{"K250", 250, 5200, std::nullopt}));
     EXPECT_EQ(kept.flutes, (std::vector<Flute>{{"C", 1.45, 3.8}}));
-    const auto rows = buildRecordDetailTable(*stored, "cm", LocalDateTime{2025, 12, 14, 19, 30, 0}).rows;
+    const auto rows =
+        buildRecordDetailTable(*stored, LengthUnit::cm, LocalDateTime{2025, 12, 14, 19, 30, 0}).rows;
     ASSERT_GE(rows.size(), 10u);
     EXPECT_EQ(rows[9].secondValue, trimTrailingZeros(formatFixed(std::stod(oldPrice), 2)) + " 元/㎡");
     // As another program reads the file.

@@ -774,7 +774,7 @@ void renderChildWindows(const std::vector<RecordItem>& orderRows)
         }
         if (wanted(QStringLiteral("order_preview_window")) && !orderRows.empty()) {
             const Json payload = buildOrderPreviewPayload(
-                orderRows, "cm", OrderNames{"恒达纸业", "王记纸品", "2026-01-08"},
+                orderRows, LengthUnit::cm, OrderNames{"恒达纸业", "王记纸品", "2026-01-08"},
                 formatDateMinute(render_screens::kFixedEpochMs, fixedUtcOffset(8 * 3600)));
             std::unique_ptr<QWidget> window = openChild("order_preview", payload, width);
             settle(300);

@@ -2,6 +2,7 @@
 
 #include "core/box/box_metrics.h"
 #include "core/box/paper_box_type.h"
+#include "core/units/length_unit.h"
 
 #include <string>
 #include <vector>
@@ -63,8 +64,8 @@ struct FlatDrawingInput
     BoxLayoutInput box;
     double s = 1;
     double connection = 0;
-    // The display unit of the captions' numbers ("cm", "m" or "inch"); the geometry stays in cm.
-    std::string unit = "cm";
+    // The display unit of the captions' numbers; the geometry stays in cm.
+    LengthUnit unit = LengthUnit::cm;
 
     bool whole() const { return connection > 0; }
 };

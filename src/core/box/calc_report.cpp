@@ -52,7 +52,7 @@ CalcReport runCalcReport(const CalcRequest& request, const GradeQuoteInputs& gra
 Json calcReportJson(const CalcReport& report)
 {
     const CalcRequest& request = report.request;
-    const std::string& unit = request.unit;
+    const LengthUnit unit = request.unit;
     const auto& message = report.outcome.message;
     const auto& limitMessage = report.outcome.limitMessage;
     const BoxMetrics& metrics = report.outcome.metrics;
@@ -63,7 +63,7 @@ Json calcReportJson(const CalcReport& report)
     Json out = Json::object();
     out["style"] = title(request.style);
     out["typeIndex"] = position(request.style);
-    out["unit"] = unit;
+    out["unit"] = unitName(unit);
     out["message"] = message ? Json(*message) : Json(nullptr);
     out["area"] = number(metrics.area);
     out["total"] = number(metrics.total);

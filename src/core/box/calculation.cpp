@@ -26,12 +26,12 @@ bool beyond(double value, double max)
 // is switched back (3.15 inch → 8.0 cm, 23.62 inch → 60.0 cm, 10.13 inch → 25.73 cm), so that a length
 // shown in inch or m after a unit switch computes as the cm length it came from, not as its rounded
 // display (3.15 inch would be 8.001 cm). The two differ by less than the last shown digit.
-double lengthCm(double value, std::string_view unit)
+double lengthCm(double value, LengthUnit unit)
 {
     const double plain = toCm(value, unit);
-    if (cmPerUnit(unit) == 1.0 || !std::isfinite(plain))
+    if (unit == LengthUnit::cm || !std::isfinite(plain))
         return plain;
-    return parseDecimal(formatInputLength(formatShortest(value), unit, "cm")).value_or(plain);
+    return parseDecimal(formatInputLength(formatShortest(value), unit, LengthUnit::cm)).value_or(plain);
 }
 
 } // namespace

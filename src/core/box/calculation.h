@@ -4,6 +4,7 @@
 #include "core/box/box_metrics.h"
 #include "core/box/paper_box_type.h"
 #include "core/box/parameter_form_value.h"
+#include "core/units/length_unit.h"
 
 #include <optional>
 #include <string>
@@ -46,7 +47,7 @@ inline constexpr const char* kTooLargeMessage = "数值过大";
 
 struct CalcRequest
 {
-    std::string unit = "cm";
+    LengthUnit unit = LengthUnit::cm;
     std::string length;
     std::string width;
     std::string height;

@@ -90,15 +90,13 @@ double recordCutWidth(PaperBoxType style, double width, double height, double ed
 }
 
 std::vector<double> displayCreaseParts(PaperBoxType style, const std::vector<double>& partsCm,
-                                       double cutWidthCm, std::string_view unit)
+                                       double cutWidthCm, LengthUnit unit)
 {
-    const std::string u = normalizeDisplayUnit(unit);
-    const double k = cmPerUnit(u);
-    const int decimals = unitDecimals(u);
+    const int decimals = unitDecimals(unit);
     std::vector<long long> steps;
     long long sum = 0;
     for (const double part : partsCm) {
-        steps.push_back(ticks(part / k, decimals));
+        steps.push_back(ticks(fromCm(part, unit), decimals));
         sum += steps.back();
     }
     // The flaps: the single flap of the open tray, else the outer parts (the tray's walls included).
@@ -107,7 +105,7 @@ std::vector<double> displayCreaseParts(PaperBoxType style, const std::vector<dou
         flaps = {1};
     else if (steps.size() >= 2)
         flaps = {steps.size() - 1, 0};
-    long long missing = steps.empty() ? 0 : ticks(cutWidthCm / k, decimals) - sum;
+    long long missing = steps.empty() ? 0 : ticks(fromCm(cutWidthCm, unit), decimals) - sum;
     for (std::size_t i = 0; missing != 0 && !flaps.empty(); ++i) {
         const long long step = missing > 0 ? 1 : -1;
         steps[flaps[i % flaps.size()]] += step;
@@ -120,11 +118,11 @@ std::vector<double> displayCreaseParts(PaperBoxType style, const std::vector<dou
     return shown;
 }
 
-std::string creaseText(const std::vector<double>& displayParts, std::string_view unit)
+std::string creaseText(const std::vector<double>& displayParts, LengthUnit unit)
 {
     if (displayParts.empty())
         return "-";
-    const int decimals = unitDecimals(normalizeDisplayUnit(unit));
+    const int decimals = unitDecimals(unit);
     std::string text;
     for (const double part : displayParts) {
         if (!text.empty())
@@ -175,20 +173,17 @@ double recordExpandLength(PaperBoxType style, bool halves, double length, double
     }
 }
 
-std::vector<double> displayLengthParts(const std::vector<double>& partsCm, double expandCm,
-                                       std::string_view unit)
+std::vector<double> displayLengthParts(const std::vector<double>& partsCm, double expandCm, LengthUnit unit)
 {
-    const std::string u = normalizeDisplayUnit(unit);
-    const double k = cmPerUnit(u);
-    const int decimals = unitDecimals(u);
+    const int decimals = unitDecimals(unit);
     std::vector<long long> steps;
     long long sum = 0;
     for (const double part : partsCm) {
-        steps.push_back(ticks(part / k, decimals));
+        steps.push_back(ticks(fromCm(part, unit), decimals));
         sum += steps.back();
     }
     if (!steps.empty())
-        steps.back() += ticks(expandCm / k, decimals) - sum;
+        steps.back() += ticks(fromCm(expandCm, unit), decimals) - sum;
     const double scale = powerOfTen(decimals);
     std::vector<double> shown;
     for (const long long step : steps)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/box/paper_box_type.h"
+#include "core/units/length_unit.h"
 
 #include <string>
 #include <string_view>
@@ -32,11 +33,11 @@ double recordCutWidth(PaperBoxType style, double width, double height, double ed
 // flaps (the last flap first), so the panels print at their size and the printed parts add up exactly
 // to the printed cut width, which rounding each part alone would not promise.
 std::vector<double> displayCreaseParts(PaperBoxType style, const std::vector<double>& partsCm,
-                                       double cutWidthCm, std::string_view unit);
+                                       double cutWidthCm, LengthUnit unit);
 
 // The shown parts with the unit's decimals, trailing zeros trimmed, joined by "-"; "-" when there is no
 // crease.
-std::string creaseText(const std::vector<double>& displayParts, std::string_view unit);
+std::string creaseText(const std::vector<double>& displayParts, LengthUnit unit);
 
 // Along the expanded length the blank is creased into its parts from the joint end, as the dieline
 // places its creases: the joint flap E, then each panel with its share of what the expanded length holds
@@ -56,8 +57,7 @@ double recordExpandLength(PaperBoxType style, bool halves, double length, double
 // The parts along the blank as a display unit shows them: each rounded as the program prints lengths,
 // then the steps of the last decimal by which they miss the printed expanded length given to the last
 // part (the dieline's last panel ends at the blank's edge too), so they add up to the printed length.
-std::vector<double> displayLengthParts(const std::vector<double>& partsCm, double expandCm,
-                                       std::string_view unit);
+std::vector<double> displayLengthParts(const std::vector<double>& partsCm, double expandCm, LengthUnit unit);
 
 // The style a stored record was calculated with, from its box-type title (or a style word) and its
 // crease choice: the words 天地盖, 有底无盖 (有地无盖, 有盖无底), 全包, 半包 and 其他 name their

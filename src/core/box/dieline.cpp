@@ -95,7 +95,7 @@ void crease(std::vector<DieEdge>& creases, double x1, double y1, double x2, doub
 }
 
 // The inside size as the title shows it, in the display unit.
-std::string sizeWord(double cm, std::string_view unit)
+std::string sizeWord(double cm, LengthUnit unit)
 {
     return trimTrailingZeros(formatLength(unit, fromCm(cm, unit)));
 }
@@ -109,13 +109,13 @@ struct Sizes
 
 // The order sheet's 压线 for this calculation in mm: the crease rule's parts as the display unit prints
 // them.
-std::vector<double> printedParts(PaperBoxType style, const CalcOutcome& outcome, std::string_view unit)
+std::vector<double> printedParts(PaperBoxType style, const CalcOutcome& outcome, LengthUnit unit)
 {
     const double cut = outcome.metrics.cutSize;
     const auto parts = creaseParts(style, outcome.input.width, outcome.input.height, cut);
     std::vector<double> mm;
     for (const double part : displayCreaseParts(style, parts, cut, unit))
-        mm.push_back(part * cmPerUnit(normalizeDisplayUnit(unit)) * kMmPerCm);
+        mm.push_back(part * cmPerUnit(unit) * kMmPerCm);
     return mm;
 }
 
@@ -434,7 +434,7 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
     if (const auto notice = outcome.notice())
         return Expected<Dieline>::failure(notice->text);
 
-    const std::string unit = normalizeDisplayUnit(request.unit);
+    const LengthUnit unit = request.unit;
     Dieline d;
     d.style = request.style;
     d.halves = madeInHalves(request.style, request.continuousCrease);
@@ -444,7 +444,7 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
     d.creaseLayer = settings.creaseLayer;
     const BoxLayoutInput& in = outcome.input;
     d.title = styleName(request.style) + " " + sizeWord(in.length, unit) + "×" + sizeWord(in.width, unit) +
-              "×" + sizeWord(in.height, unit) + " " + unit + (d.halves ? " ×2" : "");
+              "×" + sizeWord(in.height, unit) + " " + unitLabel(unit) + (d.halves ? " ×2" : "");
 
     Sizes z;
     z.l = in.length * kMmPerCm;

@@ -5,8 +5,8 @@
 
 namespace welmora {
 
-std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bool widthOver,
-                                      double lengthLimit, double cut, double expanded, double widthLimit)
+std::string buildLimitExceededMessage(bool lengthOver, LengthUnit unit, bool widthOver, double lengthLimit,
+                                      double cut, double expanded, double widthLimit)
 {
     const std::string u = unitLabel(unit);
     auto f = [&](double v) { return formatLength(unit, v); };
@@ -21,21 +21,20 @@ std::string buildLimitExceededMessage(bool lengthOver, std::string_view unit, bo
            "，请查看纸箱尺寸。";
 }
 
-std::string buildOrderSizeText(std::string_view unit, double cutCm, double expandedCm)
+std::string buildOrderSizeText(LengthUnit unit, double cutCm, double expandedCm)
 {
-    const double per = cmPerUnit(unit);
-    return trimTrailingZeros(formatLength(unit, expandedCm / per)) + "*" +
-           trimTrailingZeros(formatLength(unit, cutCm / per));
+    return trimTrailingZeros(formatLength(unit, fromCm(expandedCm, unit))) + "*" +
+           trimTrailingZeros(formatLength(unit, fromCm(cutCm, unit)));
 }
 
-std::string buildSizeText(std::string_view unit, double expandedCm, double cutCm)
+std::string buildSizeText(LengthUnit unit, double expandedCm, double cutCm)
 {
-    const double per = cmPerUnit(unit);
     const std::string u = unitLabel(unit);
-    return formatLength(unit, expandedCm / per) + " " + u + " × " + formatLength(unit, cutCm / per) + " " + u;
+    return formatLength(unit, fromCm(expandedCm, unit)) + " " + u + " × " +
+           formatLength(unit, fromCm(cutCm, unit)) + " " + u;
 }
 
-std::string resultSizeText(std::string_view unit, const BoxMetrics& metrics)
+std::string resultSizeText(LengthUnit unit, const BoxMetrics& metrics)
 {
     const std::string size = buildSizeText(unit, metrics.expandSize, metrics.cutSize);
     if (metrics.blanksPerBox <= 1)
@@ -43,15 +42,14 @@ std::string resultSizeText(std::string_view unit, const BoxMetrics& metrics)
     return "单片 " + size + "，每箱 " + std::to_string(metrics.blanksPerBox) + " 片";
 }
 
-std::optional<std::string> checkMachineLimits(std::string_view unit, const BoxMetrics& metrics,
+std::optional<std::string> checkMachineLimits(LengthUnit unit, const BoxMetrics& metrics,
                                               bool continuousCrease, std::string_view lengthLimitText,
                                               std::string_view widthLimitText)
 {
-    const double per = cmPerUnit(unit);
     const double lengthLimit = parseDecimal(lengthLimitText).value_or(0.0);
     const double widthLimit = parseDecimal(widthLimitText).value_or(0.0);
-    const double shownExpanded = visibleLengthValue(unit, metrics.expandSize / per);
-    const double shownCut = visibleLengthValue(unit, metrics.cutSize / per);
+    const double shownExpanded = visibleLengthValue(unit, fromCm(metrics.expandSize, unit));
+    const double shownCut = visibleLengthValue(unit, fromCm(metrics.cutSize, unit));
     const bool lengthOver =
         continuousCrease && lengthLimit > 0 && shownExpanded > visibleLengthValue(unit, lengthLimit);
     const bool widthOver = widthLimit > 0 && shownCut > visibleLengthValue(unit, widthLimit);

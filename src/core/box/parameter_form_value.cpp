@@ -58,7 +58,7 @@ Json buildJson(const ParameterFormValue& v, bool stored)
         j["continuousCrease"] = v.continuousCrease ? Json(*v.continuousCrease) : Json(nullptr);
     j["jointType"] = text(v.jointType);
     j["userName"] = text(v.userName);
-    j["displayUnit"] = v.displayUnit;
+    j["displayUnit"] = unitName(v.displayUnit);
     j["boxType"] = v.boxType;
     j["spareParam"] = text(v.spareParam);
     j["saveToRecord"] = v.saveToRecord;
@@ -102,16 +102,20 @@ Expected<ParameterFormValue> ParameterFormValue::fromJson(const Json& json)
             return Expected<ParameterFormValue>::failure(typeError("continuousCrease", "布尔值"));
         v.continuousCrease = it->get<bool>();
     }
-    for (auto [key, field, fallback] : {std::tuple{"displayUnit", &ParameterFormValue::displayUnit, "cm"},
-                                        std::tuple{"boxType", &ParameterFormValue::boxType, "普通"}}) {
+    for (auto [key, field, fallback] :
+         {std::tuple{"displayUnit", std::string(), "cm"}, std::tuple{"boxType", std::string(), "普通"}}) {
         const auto it = json.find(key);
         if (it == json.end() || it->is_null()) {
-            v.*field = fallback;
-            continue;
-        }
-        if (!it->is_string())
+            field = fallback;
+        } else if (!it->is_string()) {
             return Expected<ParameterFormValue>::failure(typeError(key, "文本"));
-        v.*field = it->get<std::string>();
+        } else {
+            field = it->get<std::string>();
+        }
+        if (std::string_view(key) == "displayUnit")
+            v.displayUnit = lengthUnitOrCm(field);
+        else
+            v.boxType = field;
     }
     if (const auto it = json.find("saveToRecord"); it != json.end() && !it->is_null()) {
         if (!it->is_boolean())
@@ -169,7 +173,7 @@ ParameterFormValue ParameterFormValue::valueFromJson(const Json& json, bool save
     v.totalWidthLimit = textOr("totalWidthLimit", kDefaultMachineLimit);
     v.jointType = textOr("jointType", "0");
     v.userName = textOr("userName", "");
-    v.displayUnit = normalizeDisplayUnit(textOr("displayUnit", "cm"));
+    v.displayUnit = lengthUnitOrCm(textOr("displayUnit", "cm"));
     v.boxType = textOr("boxType", "普通");
     v.spareParam = textOr("spareParam", "0");
     return normalizeParameterDefaultsForTab(v, tab);
@@ -185,14 +189,13 @@ double defaultEdgeCm(int tab)
     return tab == kCartonTab ? 4.0 : 0.4;
 }
 
-ParameterFormValue defaultParameterValue(int tab, std::string_view displayUnit)
+ParameterFormValue defaultParameterValue(int tab, LengthUnit unit)
 {
-    const std::string unit = normalizeDisplayUnit(displayUnit);
     ParameterFormValue v;
     v.totalLengthLimit = kDefaultMachineLimit;
     v.totalWidthLimit = kDefaultMachineLimit;
-    v.ear = formatShortest(convertLength(defaultEarCm(tab), "cm", unit));
-    v.waste = formatShortest(convertLength(defaultEdgeCm(tab), "cm", unit));
+    v.ear = formatShortest(convertLength(defaultEarCm(tab), LengthUnit::cm, unit));
+    v.waste = formatShortest(convertLength(defaultEdgeCm(tab), LengthUnit::cm, unit));
     v.continuousCrease = true;
     v.jointType = "0";
     v.spareParam = "0";
@@ -241,11 +244,8 @@ ParameterFormValue normalizeParameterDefaultsForTab(const ParameterFormValue& va
     return out;
 }
 
-ParameterFormValue convertParameterValueUnit(const ParameterFormValue& value, std::string_view fromUnit,
-                                             std::string_view toUnit)
+ParameterFormValue convertParameterValueUnit(const ParameterFormValue& value, LengthUnit from, LengthUnit to)
 {
-    const std::string from = normalizeDisplayUnit(fromUnit);
-    const std::string to = normalizeDisplayUnit(toUnit);
     if (from == to)
         return value;
     ParameterFormValue out = value;

@@ -2,6 +2,7 @@
 
 #include "core/base/expected.h"
 #include "core/base/json.h"
+#include "core/units/length_unit.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,7 +42,7 @@ struct ParameterFormValue
     std::optional<bool> continuousCrease;
     std::optional<std::string> jointType;
     std::optional<std::string> userName;
-    std::string displayUnit = "cm";
+    LengthUnit displayUnit = LengthUnit::cm;
     std::string boxType = "普通";
     std::optional<std::string> spareParam;
     bool saveToRecord = false;
@@ -65,7 +66,7 @@ struct ParameterFormValue
 inline constexpr const char* kNotAnObjectMessage = "参数窗口返回结果不是对象";
 
 // The parameters a tab starts with when it has no remembered value, in the given display unit.
-ParameterFormValue defaultParameterValue(int tab, std::string_view displayUnit = "cm");
+ParameterFormValue defaultParameterValue(int tab, LengthUnit displayUnit = LengthUnit::cm);
 
 // Default allowances of a tab, in cm: board 4 and 0.4, carton 8 and 4.
 double defaultEarCm(int tab);
@@ -77,7 +78,7 @@ bool isLegacyLimitDefault(std::string_view lengthLimit, std::string_view widthLi
 // Earlier releases started both machine limits at 150: a pair still at that default becomes the
 // current default, kDefaultMachineLimit twice. True when it did.
 bool upgradeLegacyLimits(std::string& lengthLimit, std::string& widthLimit);
-ParameterFormValue convertParameterValueUnit(const ParameterFormValue& value, std::string_view fromUnit,
-                                             std::string_view toUnit);
+ParameterFormValue convertParameterValueUnit(const ParameterFormValue& value, LengthUnit fromUnit,
+                                             LengthUnit toUnit);
 
 } // namespace welmora

@@ -110,7 +110,7 @@ CombineBlank recordBlank(const RecordValues& record)
 }
 
 Expected<CombinedReport> combineRecords(const std::vector<RecordValues>& records,
-                                        const DeckleSettings& settings, std::string_view displayUnit)
+                                        const DeckleSettings& settings, LengthUnit unit)
 {
     if (records.size() != 2)
         return Expected<CombinedReport>::failure(kCombineNeedsTwoMessage);
@@ -121,7 +121,6 @@ Expected<CombinedReport> combineRecords(const std::vector<RecordValues>& records
     const auto plan = combineDeckles(a, b, settings);
     if (!plan)
         return Expected<CombinedReport>::failure(kCombineNoFitMessage);
-    const std::string unit = normalizeDisplayUnit(displayUnit);
     CombinedReport report;
     report.plan = *plan;
     report.separate1 = separateChargedAreaM2(a, settings);

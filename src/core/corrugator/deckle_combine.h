@@ -3,6 +3,7 @@
 #include "core/base/expected.h"
 #include "core/corrugator/deckle_fit.h"
 #include "core/records/record_values.h"
+#include "core/units/length_unit.h"
 
 #include <optional>
 #include <string>
@@ -60,7 +61,7 @@ struct CombinedReport
     std::vector<std::string> lines; // the report's text, one line each
 };
 Expected<CombinedReport> combineRecords(const std::vector<RecordValues>& records,
-                                        const DeckleSettings& settings, std::string_view displayUnit);
+                                        const DeckleSettings& settings, LengthUnit displayUnit);
 
 inline constexpr const char* kCombineNeedsTwoMessage = "请勾选两条同材质的记录再拼版";
 inline constexpr const char* kCombineGradeMessage = "两条记录的材质不同，不能拼版";

@@ -260,13 +260,13 @@ double trimCost(const DeckleCandidate& candidate, double pricePerM2, long long p
     return (candidate.chargedAreaM2 - candidate.netAreaM2) * pricePerM2 * static_cast<double>(pieces);
 }
 
-std::string deckleWidthText(int deckleMm, std::string_view unit)
+std::string deckleWidthText(int deckleMm, LengthUnit unit)
 {
     const double cm = static_cast<double>(deckleMm) / 10;
     return trimTrailingZeros(formatLength(unit, fromCm(cm, unit))) + unitLabel(unit);
 }
 
-std::string deckleFitLine(const DeckleCandidate& candidate, std::string_view unit)
+std::string deckleFitLine(const DeckleCandidate& candidate, LengthUnit unit)
 {
     return "门幅 " + deckleWidthText(candidate.deckleMm, unit) + " × " + std::to_string(candidate.outs) +
            "开，修边 " + formatLength(unit, fromCm(candidate.trimCm, unit)) + unitLabel(unit) + "（" +

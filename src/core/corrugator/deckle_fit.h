@@ -2,6 +2,7 @@
 
 #include "core/base/expected.h"
 #include "core/base/json.h"
+#include "core/units/length_unit.h"
 
 #include <optional>
 #include <string>
@@ -110,9 +111,9 @@ std::vector<DeckleCandidate> leadingCandidates(const DeckleFit& fit, std::size_t
 double trimCost(const DeckleCandidate& candidate, double pricePerM2, long long pieces);
 
 // The calculator's fit line in the display unit: "门幅 220cm × 3开，修边 8.8cm（4.0%）".
-std::string deckleFitLine(const DeckleCandidate& candidate, std::string_view unit);
+std::string deckleFitLine(const DeckleCandidate& candidate, LengthUnit unit);
 // A plant width in the display unit, no trailing zeros: "220cm", "2.2m", "86.61inch".
-std::string deckleWidthText(int deckleMm, std::string_view unit);
+std::string deckleWidthText(int deckleMm, LengthUnit unit);
 
 // The candidate as `welmora fit` and `welmora calc` print it: "deckleMm", "outs", "trimCm", "trimPercent",
 // "chargedAreaM2", "netAreaM2", "runLengthM", in that order.

@@ -35,9 +35,9 @@ std::string stringMember(const Json& object, const char* key)
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::string unitNumber(double cm, std::string_view unit)
+std::string unitNumber(double cm, LengthUnit unit)
 {
-    return trimTrailingZeros(formatFixed(cm / cmPerUnit(unit), unitDecimals(unit)));
+    return trimTrailingZeros(formatFixed(fromCm(cm, unit), unitDecimals(unit)));
 }
 
 } // namespace
@@ -128,7 +128,7 @@ const std::vector<std::string>& orderSheetHeader()
 
 namespace {
 
-std::vector<double> displayCrease(const RecordValues& record, const std::string& unit)
+std::vector<double> displayCrease(const RecordValues& record, LengthUnit unit)
 {
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
     const double cut = recordCutWidth(style, record.width, record.height, record.edge, record.cutSize);
@@ -137,16 +137,15 @@ std::vector<double> displayCrease(const RecordValues& record, const std::string&
 
 } // namespace
 
-std::string computeVerticalCrease(const RecordValues& record, std::string_view displayUnit)
+std::string computeVerticalCrease(const RecordValues& record, LengthUnit unit)
 {
-    const std::string unit = normalizeDisplayUnit(displayUnit);
     return creaseText(displayCrease(record, unit), unit);
 }
 
-OrderRow orderRow(const RecordValues& record, std::string_view displayUnit)
+OrderRow orderRow(const RecordValues& record, LengthUnit displayUnit)
 {
     const RecordItem item(record, displayUnit);
-    const std::string& unit = item.displayUnit();
+    const LengthUnit unit = item.displayUnit();
     const std::string label = unitLabel(unit);
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
 
@@ -178,18 +177,17 @@ OrderRow orderRow(const RecordValues& record, std::string_view displayUnit)
     return row;
 }
 
-std::string deckleCellText(const DeckleCandidate& fit, std::string_view displayUnit)
+std::string deckleCellText(const DeckleCandidate& fit, LengthUnit displayUnit)
 {
-    return deckleWidthText(fit.deckleMm, normalizeDisplayUnit(displayUnit)) + "×" + std::to_string(fit.outs) +
-           "开";
+    return deckleWidthText(fit.deckleMm, displayUnit) + "×" + std::to_string(fit.outs) + "开";
 }
 
-std::vector<std::string> orderRowCells(const RecordValues& record, std::string_view displayUnit)
+std::vector<std::string> orderRowCells(const RecordValues& record, LengthUnit displayUnit)
 {
     return orderRow(record, displayUnit).cells;
 }
 
-Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_view displayUnit,
+Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                               const OrderNames& names, const std::string& nowText,
                               const std::optional<CombinedPlan>& combined)
 {
@@ -237,7 +235,7 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_v
         (names.displayName.empty() ? std::string(kPlaceholderName) : names.displayName) + "纸板订购单";
     payload["displayName"] = names.displayName;
     payload["supplier"] = names.supplierName.empty() ? std::string(kPlaceholderName) : names.supplierName;
-    payload["unitLabel"] = unitLabel(normalizeDisplayUnit(displayUnit));
+    payload["unitLabel"] = unitLabel(displayUnit);
     payload["now"] = nowText;
     payload["orderNumber"] = "";
     payload["deliveryDate"] = names.deliveryDate;

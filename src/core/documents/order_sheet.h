@@ -5,6 +5,7 @@
 #include "core/corrugator/deckle_fit.h"
 #include "core/records/record_item.h"
 #include "core/records/record_values.h"
+#include "core/units/length_unit.h"
 
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@ const std::vector<std::string>& orderSheetHeader();
 // without a fit (the width and outs are the plant's, so a row never guesses them).
 inline constexpr const char* kDeckleColumnTitle = "门幅×开数";
 inline constexpr std::size_t kDeckleColumn = 2;
-std::string deckleCellText(const DeckleCandidate& fit, std::string_view displayUnit);
+std::string deckleCellText(const DeckleCandidate& fit, LengthUnit displayUnit);
 // A row of a sheet made from a combined plan (拼版) says so after its outs: "220cm×2开（拼版）".
 inline constexpr const char* kCombinedDeckleSuffix = "（拼版）";
 
@@ -67,13 +68,13 @@ struct OrderRow
 
 // The crease text of a record in the display unit: its parts by the program's one crease rule joined
 // by "-", "-" for a flat sheet.
-std::string computeVerticalCrease(const RecordValues& record, std::string_view displayUnit);
+std::string computeVerticalCrease(const RecordValues& record, LengthUnit displayUnit);
 
 // The record's row in the display unit: carton size, board size, creases, middle height, material (with
 // the grade's layers when the record was saved with one, orderMaterialText),
 // 连做/不连做, the pieces to order (twice the boxes when each box takes two half blanks), trimmed note.
-OrderRow orderRow(const RecordValues& record, std::string_view displayUnit);
-std::vector<std::string> orderRowCells(const RecordValues& record, std::string_view displayUnit);
+OrderRow orderRow(const RecordValues& record, LengthUnit displayUnit);
+std::vector<std::string> orderRowCells(const RecordValues& record, LengthUnit displayUnit);
 
 // Everything the order preview window prints, in this order: title, displayName, supplier, unitLabel,
 // now, orderNumber (empty here: the number is given when the sheet is made), deliveryDate, header, one
@@ -83,7 +84,7 @@ std::vector<std::string> orderRowCells(const RecordValues& record, std::string_v
 // With a combined plan (拼版) of the two rows, in the order the plan was made for, both rows are on the
 // plan's width with its outs ("220cm×2开（拼版）", "220cm×1开（拼版）") and totalChargedArea is what the
 // plant charges for the plan, the width over the longer lane's run; the rows' own fits are not used.
-Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, std::string_view displayUnit,
+Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                               const OrderNames& names, const std::string& nowText,
                               const std::optional<CombinedPlan>& combined = std::nullopt);
 

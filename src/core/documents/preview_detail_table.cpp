@@ -22,14 +22,14 @@ std::string effectiveWord(std::string_view styleWord)
 
 } // namespace
 
-std::string previewNumber(std::string_view unit, double value)
+std::string previewNumber(LengthUnit unit, double value)
 {
     if (value == 0)
         return "0";
     return trimTrailingZeros(formatLength(unit, value));
 }
 
-std::string previewNumberList(std::string_view unit, const std::vector<double>& values)
+std::string previewNumberList(LengthUnit unit, const std::vector<double>& values)
 {
     if (values.empty())
         return "-";
@@ -54,7 +54,7 @@ std::string previewBoxTypeText(std::string_view styleWord, bool continuousCrease
     return label + "-" + middle + "-" + (continuousCrease ? "连做" : "不连做");
 }
 
-std::string previewSizeText(std::string_view unit, std::initializer_list<double> values)
+std::string previewSizeText(LengthUnit unit, std::initializer_list<double> values)
 {
     std::string text;
     for (double value : values) {
@@ -73,11 +73,10 @@ std::string previewDateText(const LocalDateTime& date)
 
 PreviewDetailTable buildPreviewDetailTable(const PreviewDetailInputs& in)
 {
-    const std::string unit = normalizeDisplayUnit(in.unit);
-    const double per = cmPerUnit(unit);
-    const double L = in.input.length / per;
-    const double W = in.input.width / per;
-    const double H = in.input.height / per;
+    const LengthUnit unit = in.unit;
+    const double L = fromCm(in.input.length, unit);
+    const double W = fromCm(in.input.width, unit);
+    const double H = fromCm(in.input.height, unit);
     const std::string word = effectiveWord(in.styleWord);
     const PaperBoxType style = typeFromBoxType(word, in.continuousCrease);
 
@@ -93,7 +92,7 @@ PreviewDetailTable buildPreviewDetailTable(const PreviewDetailInputs& in)
 
     const std::string boxSize = previewSizeText(unit, {L, W, H});
     const std::string boardSize =
-        previewSizeText(unit, {in.metrics.expandSize / per, in.metrics.cutSize / per});
+        previewSizeText(unit, {fromCm(in.metrics.expandSize, unit), fromCm(in.metrics.cutSize, unit)});
     table.rows = {
         {"客户名称", orDash(in.userName), "数量", orDash(in.quantity)},
         {"纸箱类型", previewBoxTypeText(word, in.continuousCrease), "材质", orDash(in.material)},

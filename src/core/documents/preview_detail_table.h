@@ -2,6 +2,7 @@
 
 #include "core/base/local_time.h"
 #include "core/box/box_metrics.h"
+#include "core/units/length_unit.h"
 
 #include <initializer_list>
 #include <string>
@@ -14,7 +15,7 @@ namespace welmora {
 // metrics are in centimetres; the texts are the workspace's raw inputs.
 struct PreviewDetailInputs
 {
-    std::string unit = "cm";
+    LengthUnit unit = LengthUnit::cm;
     BoxLayoutInput input;
     BoxMetrics metrics;
     std::string userName;
@@ -46,17 +47,17 @@ struct PreviewDetailTable
 };
 
 // "0" for zero, otherwise the length in the unit's decimals without trailing zeros.
-std::string previewNumber(std::string_view unit, double value);
+std::string previewNumber(LengthUnit unit, double value);
 
 // Positions joined with "-"; "-" when there are none.
-std::string previewNumberList(std::string_view unit, const std::vector<double>& values);
+std::string previewNumberList(LengthUnit unit, const std::vector<double>& values);
 
 // "普通箱型-平包-连做" and the like.
 std::string previewBoxTypeText(std::string_view styleWord, bool continuousCrease);
 
 // "60*40*30cm": lengths in the display unit joined with "*", each in the unit's decimals without
 // trailing zeros, then the unit.
-std::string previewSizeText(std::string_view unit, std::initializer_list<double> values);
+std::string previewSizeText(LengthUnit unit, std::initializer_list<double> values);
 
 // "2024年3月7号": numbers without leading zeros.
 std::string previewDateText(const LocalDateTime& date);

@@ -54,14 +54,12 @@ std::string recordBoxTypeText(std::string_view styleWord, bool continuousCrease)
     return "平包箱型-" + middle + "-" + (continuousCrease ? "连做" : "不连做");
 }
 
-PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::string_view displayUnit,
+PreviewDetailTable buildRecordDetailTable(const RecordValues& record, LengthUnit unit,
                                           const LocalDateTime& date)
 {
-    const std::string unit = normalizeDisplayUnit(displayUnit);
-    const double per = cmPerUnit(unit);
-    const double L = record.length / per;
-    const double W = record.width / per;
-    const double H = record.height / per;
+    const double L = fromCm(record.length, unit);
+    const double W = fromCm(record.width, unit);
+    const double H = fromCm(record.height, unit);
     const std::string word = recordStyleWord(record.boxType);
     const PaperBoxType style = recordBoxStyle(record.boxType, record.continuousCrease);
     const bool halves = madeInHalves(style, record.continuousCrease);
@@ -82,7 +80,7 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::strin
         {"纸箱类型", recordBoxTypeText(word, record.continuousCrease), "材质",
          material.empty() ? "-" : material},
         {"纸箱规格", previewSizeText(unit, {L, W, H}), "日期", previewDateText(date)},
-        {"纸板规格", previewSizeText(unit, {record.expandSize / per, record.cutSize / per}),
+        {"纸板规格", previewSizeText(unit, {fromCm(record.expandSize, unit), fromCm(record.cutSize, unit)}),
          pricedByDeckle(record) ? "计价面积" : "面积", formatFixed(record.area, 2) + " ㎡"},
         {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},
         {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},

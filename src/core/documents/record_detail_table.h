@@ -3,6 +3,7 @@
 #include "core/base/local_time.h"
 #include "core/documents/preview_detail_table.h"
 #include "core/records/record_values.h"
+#include "core/units/length_unit.h"
 
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ std::string recordBoxTypeText(std::string_view styleWord, bool continuousCrease)
 // `unit` is the history's display unit; `date` the record's local creation date. Beside the blank stands
 // its area ("计价面积" when the record was priced by the plant's width), and after the note the price per
 // m² and the total the record was saved with.
-PreviewDetailTable buildRecordDetailTable(const RecordValues& record, std::string_view unit,
+PreviewDetailTable buildRecordDetailTable(const RecordValues& record, LengthUnit unit,
                                           const LocalDateTime& date);
 
 } // namespace welmora

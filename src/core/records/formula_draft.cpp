@@ -67,7 +67,7 @@ FormulaDraft FormulaDraft::fallback()
     return draft;
 }
 
-FormulaDraft draftFromJson(const Json& json, int tab, std::string_view unit)
+FormulaDraft draftFromJson(const Json& json, int tab, LengthUnit unit)
 {
     const Json empty = Json::object();
     const Json& object = json.is_object() ? json : empty;
@@ -86,16 +86,16 @@ FormulaDraft draftFromJson(const Json& json, int tab, std::string_view unit)
     draft.totalWidthLimit = textOr(object, "totalWidthLimit", kDefaultMachineLimit);
     draft.doubleOneMainOneSideArea = textOr(object, "doubleOneMainOneSideArea", "2");
     draft = normalizeDraftDefaultsForTab(draft, tab);
-    const std::string from = normalizeDisplayUnit(textOr(object, "displayUnit", "cm"));
+    const LengthUnit from = lengthUnitOrCm(textOr(object, "displayUnit", "cm"));
     return convertDraftUnit(draft, from, unit);
 }
 
-Json draftToJson(const FormulaDraft& draft, PaperBoxType style, std::string_view displayUnit,
+Json draftToJson(const FormulaDraft& draft, PaperBoxType style, LengthUnit displayUnit,
                  std::int64_t updatedAtMs)
 {
     Json j = Json::object();
     j["typeIndex"] = position(style);
-    j["displayUnit"] = normalizeDisplayUnit(displayUnit);
+    j["displayUnit"] = unitName(displayUnit);
     j["length"] = draft.length;
     j["width"] = draft.width;
     j["height"] = draft.height;
@@ -126,10 +126,8 @@ FormulaDraft normalizeDraftDefaultsForTab(const FormulaDraft& draft, int tab)
     return out;
 }
 
-FormulaDraft convertDraftUnit(const FormulaDraft& draft, std::string_view fromUnit, std::string_view toUnit)
+FormulaDraft convertDraftUnit(const FormulaDraft& draft, LengthUnit from, LengthUnit to)
 {
-    const std::string from = normalizeDisplayUnit(fromUnit);
-    const std::string to = normalizeDisplayUnit(toUnit);
     if (from == to)
         return draft;
     FormulaDraft out = draft;

@@ -3,6 +3,7 @@
 #include "core/base/json.h"
 #include "core/box/paper_box_type.h"
 #include "core/box/parameter_form_value.h"
+#include "core/units/length_unit.h"
 
 #include <cstdint>
 #include <string>
@@ -38,11 +39,11 @@ struct FormulaDraft
 
 // Reads a stored draft leniently (any missing or mistyped member falls back to its default), upgrades
 // the defaults of earlier releases and converts it from its own unit to `unit`.
-FormulaDraft draftFromJson(const Json& object, int tab, std::string_view unit);
+FormulaDraft draftFromJson(const Json& object, int tab, LengthUnit unit);
 // The stored form, members in their fixed order.
-Json draftToJson(const FormulaDraft& draft, PaperBoxType style, std::string_view displayUnit,
+Json draftToJson(const FormulaDraft& draft, PaperBoxType style, LengthUnit displayUnit,
                  std::int64_t updatedAtMs);
 FormulaDraft normalizeDraftDefaultsForTab(const FormulaDraft& draft, int tab);
-FormulaDraft convertDraftUnit(const FormulaDraft& draft, std::string_view fromUnit, std::string_view toUnit);
+FormulaDraft convertDraftUnit(const FormulaDraft& draft, LengthUnit fromUnit, LengthUnit toUnit);
 
 } // namespace welmora

@@ -12,7 +12,7 @@ namespace welmora {
 
 namespace {
 
-std::string unitText(const RecordValues& r, const std::string& unit, bool trimmed)
+std::string unitText(const RecordValues& r, LengthUnit unit, bool trimmed)
 {
     const double k = cmPerUnit(unit);
     const int decimals = unitDecimals(unit);
@@ -33,8 +33,8 @@ std::string trimmedOrEmpty(const std::optional<std::string>& text)
 
 } // namespace
 
-RecordItem::RecordItem(RecordValues record, std::string_view displayUnit, bool selected)
-    : m_record(std::move(record)), m_unit(normalizeDisplayUnit(displayUnit)), m_selected(selected)
+RecordItem::RecordItem(RecordValues record, LengthUnit displayUnit, bool selected)
+    : m_record(std::move(record)), m_unit(displayUnit), m_selected(selected)
 {
     m_customer = trimmedOrEmpty(m_record.customer);
     const PaperBoxType style = recordBoxStyle(m_record.boxType, m_record.continuousCrease);
@@ -62,7 +62,7 @@ std::string RecordItem::cartonSize() const
 
 std::string RecordItem::middleHeight() const
 {
-    return trimTrailingZeros(formatFixed(m_record.height / cmPerUnit(m_unit), unitDecimals(m_unit)));
+    return trimTrailingZeros(formatFixed(fromCm(m_record.height, m_unit), unitDecimals(m_unit)));
 }
 
 std::string recordSignature(const RecordValues& r)

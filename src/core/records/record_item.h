@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/record_values.h"
+#include "core/units/length_unit.h"
 
 #include <string>
 #include <string_view>
@@ -13,12 +14,11 @@ namespace welmora {
 class RecordItem
 {
 public:
-    RecordItem(RecordValues record, std::string_view displayUnit, bool selected = false);
+    RecordItem(RecordValues record, LengthUnit displayUnit, bool selected = false);
 
     const RecordValues& record() const { return m_record; }
     const std::string& id() const { return m_record.id; }
-    // The normalised unit: "cm", "m" or "inch".
-    const std::string& displayUnit() const { return m_unit; }
+    LengthUnit displayUnit() const { return m_unit; }
     bool selected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
@@ -40,7 +40,7 @@ public:
 
 private:
     RecordValues m_record;
-    std::string m_unit;
+    LengthUnit m_unit = LengthUnit::cm;
     bool m_selected = false;
     std::string m_customer;
     std::string m_style;

@@ -54,9 +54,8 @@ std::string asTyped(const std::optional<std::string>& typed, double value, const
 
 } // namespace
 
-RecalledCalculation recallRecord(const RecordValues& record, std::string_view displayUnit)
+RecalledCalculation recallRecord(const RecordValues& record, LengthUnit unit)
 {
-    const std::string unit = normalizeDisplayUnit(displayUnit);
     const Json payload = payloadOf(record);
     CalcRequest request = recordCalcRequest(record, unit);
     // Written as a user types them: "10", not the stored form "10.0".

@@ -28,6 +28,6 @@ struct RecalledCalculation
     std::optional<std::string> gradeName;
 };
 
-RecalledCalculation recallRecord(const RecordValues& record, std::string_view displayUnit);
+RecalledCalculation recallRecord(const RecordValues& record, LengthUnit displayUnit);
 
 } // namespace welmora

@@ -30,10 +30,10 @@ double sparesInExpandedLength(PaperBoxType style, bool continuousCrease)
 
 } // namespace
 
-CalcRequest recordCalcRequest(const RecordValues& record, std::string_view displayUnit)
+CalcRequest recordCalcRequest(const RecordValues& record, LengthUnit displayUnit)
 {
     CalcRequest request;
-    request.unit = normalizeDisplayUnit(displayUnit);
+    request.unit = displayUnit;
     request.style = recordBoxStyle(record.boxType, record.continuousCrease);
     request.continuousCrease = record.continuousCrease;
     request.lengthLimit = "";

@@ -2,6 +2,7 @@
 
 #include "core/box/calculation.h"
 #include "core/records/record_values.h"
+#include "core/units/length_unit.h"
 
 #include <string_view>
 
@@ -13,6 +14,6 @@ namespace welmora {
 // stored expanded length that the size and tab do not explain (twice the spare for a box made in one
 // piece of styles 1 to 5, once in halves; styles 6 and 7 take none), to the micrometre. The machine limits
 // are off: the record was accepted when it was saved.
-CalcRequest recordCalcRequest(const RecordValues& record, std::string_view displayUnit);
+CalcRequest recordCalcRequest(const RecordValues& record, LengthUnit displayUnit);
 
 } // namespace welmora

@@ -83,7 +83,7 @@ RecordValues buildSavedRecord(const SavedRecordInputs& inputs, const CalcOutcome
     record.ear = outcome.input.ear;
     record.edge = outcome.edgeCm;
     record.connection = request.continuousCrease ? 1.0 : 0.0;
-    record.totalWidthLimit = parseDecimal(request.widthLimit).value_or(0.0) * cmPerUnit(request.unit);
+    record.totalWidthLimit = toCm(parseDecimal(request.widthLimit).value_or(0.0), request.unit);
     record.continuousCrease = request.continuousCrease;
     record.expandSize = metrics.expandSize;
     record.cutSize = metrics.cutSize;

@@ -117,9 +117,9 @@ BatchRow calculateRow(const std::vector<std::string>& cells, std::size_t rowNumb
         row.carried.push_back(cell(cells, position));
 
     const std::string unitText = trim(text(BatchColumn::unit));
-    const std::optional<std::string> unit = unitText.empty() ? std::string("cm") : parseDisplayUnit(unitText);
+    const std::optional<LengthUnit> unit = unitText.empty() ? LengthUnit::cm : parseLengthUnit(unitText);
     if (!unit) {
-        row.inputMessage = std::string("单位只能是 ") + kDisplayUnitList + "：" + unitText;
+        row.inputMessage = std::string("单位只能是 ") + kLengthUnitList + "：" + unitText;
         return row;
     }
     const std::string styleText = trim(text(BatchColumn::style));
@@ -391,7 +391,7 @@ BatchSheet batchSheet(const BatchResult& result)
             cells.push_back(numberCell(outcome.input.length, 4));
             cells.push_back(numberCell(outcome.input.width, 4));
             cells.push_back(numberCell(outcome.input.height, 4));
-            cells.push_back(textCell(report->request.unit));
+            cells.push_back(textCell(std::string(unitName(report->request.unit))));
             const std::string style = trim(row.cells[index(BatchColumn::style)]);
             cells.push_back(textCell(style.empty() ? kDefaultStyleWord : style));
             cells.push_back(textCell(report->request.continuousCrease ? "是" : "否"));

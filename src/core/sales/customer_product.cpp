@@ -129,7 +129,7 @@ Requote requoteProduct(const CustomerProduct& product, const RequoteInputs& inpu
         out.price.sourceText = "沿用上次单价：" + formatFixed(inputs.lastUnitPrice, 2) + " 元/㎡";
     }
     CalcRequest request;
-    request.unit = "cm";
+    request.unit = LengthUnit::cm;
     request.length = formatShortest(product.lengthCm);
     request.width = formatShortest(product.widthCm);
     request.height = formatShortest(product.heightCm);

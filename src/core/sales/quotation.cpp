@@ -29,7 +29,7 @@ std::optional<Json> payloadOf(const RecordValues& record)
 
 // The length in `unit` with the unit's decimals, trailing zeros trimmed, as the history shows it: "30",
 // "0.305", "23.62".
-std::string lengthText(double cm, const std::string& unit)
+std::string lengthText(double cm, LengthUnit unit)
 {
     return trimTrailingZeros(formatLength(unit, fromCm(cm, unit)));
 }
@@ -314,9 +314,8 @@ std::string quotationStyleText(const RecordValues& record)
     return textOut;
 }
 
-std::string recordInputUnit(const RecordValues& record, std::string_view fallback)
+LengthUnit recordInputUnit(const RecordValues& record, LengthUnit otherwise)
 {
-    const std::string otherwise = normalizeDisplayUnit(fallback);
     const std::optional<Json> payload = payloadOf(record);
     if (!payload)
         return otherwise;
@@ -327,7 +326,7 @@ std::string recordInputUnit(const RecordValues& record, std::string_view fallbac
     if (!typed || !(*typed > 0) || !(record.length > 0))
         return otherwise;
     const double ratio = record.length / *typed;
-    for (const char* unit : {"cm", "m", "inch"}) {
+    for (const LengthUnit unit : kLengthUnits) {
         if (std::abs(ratio - cmPerUnit(unit)) <= 1e-6 * cmPerUnit(unit))
             return unit;
     }
@@ -441,9 +440,9 @@ std::optional<PriceUnits> recordUnitPrice(double total, double quantity, Fen amo
 
 } // namespace
 
-Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view fallbackUnit)
+Expected<QuotationRow> quotationRow(const RecordValues& record, LengthUnit fallbackUnit)
 {
-    const std::string unit = recordInputUnit(record, fallbackUnit);
+    const LengthUnit unit = recordInputUnit(record, fallbackUnit);
     const std::string label = unitLabel(unit);
     const std::string name = "记录 " + record.id;
     if (!std::isfinite(record.quantity) || !(record.quantity > 0))

@@ -6,6 +6,7 @@
 #include "core/box/paper_box_type.h"
 #include "core/records/record_values.h"
 #include "core/sales/company_profile.h"
+#include "core/units/length_unit.h"
 
 #include <cstdint>
 #include <optional>
@@ -54,8 +55,8 @@ std::string fefcoCode(PaperBoxType style);
 std::string quotationStyleText(const RecordValues& record);
 
 // The unit the record was typed in: the payload's length as typed against the stored centimetres
-// (cm, m or inch); `fallback` when the payload does not tell.
-std::string recordInputUnit(const RecordValues& record, std::string_view fallback);
+// (cm, m, inch or mm); `fallback` when the payload does not tell.
+LengthUnit recordInputUnit(const RecordValues& record, LengthUnit fallback);
 
 // The record's board grade as its payload keeps it ("grade" as a name or as {"name", …}), else the
 // material typed with the record; none when neither is there.
@@ -107,7 +108,7 @@ struct Quotation
 // whose product with the quantity gives that amount, four when none does (100,000 small parts of
 // 486.00 元 read 0.0049). A record whose quantity is not above 0 or whose total is not a sane amount
 // gives a message naming it.
-Expected<QuotationRow> quotationRow(const RecordValues& record, std::string_view fallbackUnit);
+Expected<QuotationRow> quotationRow(const RecordValues& record, LengthUnit fallbackUnit);
 
 // Recomputes every row's amount and the totals after a price changed: 合计 is the sum of the rounded
 // amounts (never the sum of unrounded ones rounded again), the tax at the profile's rate rounded once.
@@ -126,7 +127,7 @@ struct QuotationInputs
     std::int64_t nowMillis = 0;
     UtcOffset utcOffset = fixedUtcOffset(0);
     CompanyProfile company;
-    std::string fallbackUnit = "cm";
+    LengthUnit fallbackUnit = LengthUnit::cm;
 };
 
 // The quotation of the records in their order: the date of `nowMillis`, valid for the profile's days.

@@ -575,7 +575,7 @@ void CustomersPage::quoteRequoted()
 {
     if (!m_requoted)
         return;
-    if (const auto failed = openQuotationWindow(this, {*m_requoted}, "cm"))
+    if (const auto failed = openQuotationWindow(this, {*m_requoted}, LengthUnit::cm))
         showMessage(*failed);
 }
 

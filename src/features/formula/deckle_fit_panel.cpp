@@ -105,7 +105,7 @@ void DeckleFitPanel::setScale(double s)
     m_caption->setStyleSheet(textStyle(textPx(sizes::kSmallText, s), palette::kTableText));
 }
 
-void DeckleFitPanel::refresh(const DeckleQuote& quote, bool shown, const std::string& unit, double unitPrice)
+void DeckleFitPanel::refresh(const DeckleQuote& quote, bool shown, LengthUnit unit, double unitPrice)
 {
     if (isVisibleTo(parentWidget()) != shown)
         setVisible(shown);

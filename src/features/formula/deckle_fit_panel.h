@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/corrugator/deckle_quote.h"
+#include "core/units/length_unit.h"
 
 #include <QWidget>
 #include <array>
@@ -29,7 +30,7 @@ public:
     explicit DeckleFitPanel(QWidget* parent = nullptr);
 
     // `shown`: the calculation's inputs are accepted, so there is a blank to fit.
-    void refresh(const DeckleQuote& quote, bool shown, const std::string& unit, double unitPrice);
+    void refresh(const DeckleQuote& quote, bool shown, LengthUnit unit, double unitPrice);
     void setScale(double s);
 
     QLabel* fitLine() const { return m_line; }
@@ -55,7 +56,7 @@ private:
     QGridLayout* m_grid;
     std::array<QLabel*, (kTableRows + 1) * kTableColumns> m_cells{};
     DeckleQuote m_quote;
-    std::string m_unit;
+    LengthUnit m_unit = LengthUnit::cm;
     double m_unitPrice = 0;
     bool m_tableDirty = true;
     double m_scale = 1.0;

@@ -260,7 +260,7 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
 {
     ensureInputLimits();
     const int tab = ws.currentTab();
-    const std::string unit = normalizeDisplayUnit(ws.displayUnit());
+    const LengthUnit unit = ws.displayUnit();
     if (tab != m_lastTab) {
         m_lastTab = tab;
         setText(m_title, tab == kCartonTab ? QStringLiteral("纸箱计算") : QStringLiteral("纸板计算"));

@@ -90,7 +90,7 @@ private:
     double m_scale = 1.0;
     bool m_limitsInstalled = false;
     bool m_enforcing = false;
-    std::string m_lastUnit;
+    std::optional<LengthUnit> m_lastUnit;
     int m_lastTab = -1;
 };
 

@@ -21,7 +21,7 @@ BoxPreviewInputs formulaPreviewInputs(const FormulaWorkspace& ws, const CalcOutc
     // is retyped) does not redraw it.
     inputs.compact = !validateBoxMetricInput(live.input, live.edgeCm).has_value();
     inputs.showToolbar = true;
-    inputs.unit = normalizeDisplayUnit(ws.displayUnit());
+    inputs.unit = ws.displayUnit();
     return inputs;
 }
 

@@ -183,11 +183,11 @@ void FormulaWorkspace::loadInitialSettings()
     const std::optional<Json> paperDraftJson = readJson(keys::kDraftPaper);
     const std::optional<Json> cartonDraftJson = readJson(keys::kDraftCarton);
 
-    std::optional<std::string> globalUnit;
+    std::optional<LengthUnit> globalUnit;
     if (global) {
         const auto it = global->find("displayUnit");
         if (it != global->end() && it->is_string() && !it->get<std::string>().empty())
-            globalUnit = normalizeDisplayUnit(it->get<std::string>());
+            globalUnit = lengthUnitOrCm(it->get<std::string>());
     }
     std::optional<ParameterFormValue> paperValue;
     std::optional<ParameterFormValue> cartonValue;
@@ -196,11 +196,10 @@ void FormulaWorkspace::loadInitialSettings()
     if (cartonLast)
         cartonValue = ParameterFormValue::valueFromJson(*cartonLast, saveDefault, kCartonTab);
 
-    std::string unit = globalUnit    ? *globalUnit
-                       : paperValue  ? paperValue->displayUnit
-                       : cartonValue ? cartonValue->displayUnit
-                                     : m_displayUnit;
-    unit = normalizeDisplayUnit(unit);
+    const LengthUnit unit = globalUnit    ? *globalUnit
+                            : paperValue  ? paperValue->displayUnit
+                            : cartonValue ? cartonValue->displayUnit
+                                          : m_displayUnit;
 
     std::optional<FormulaDraft> paperDraft;
     std::optional<FormulaDraft> cartonDraft;
@@ -225,7 +224,7 @@ void FormulaWorkspace::loadInitialSettings()
             m_jointType = value->jointType.value_or(m_jointType);
             m_spareParam = value->spareParam.value_or(m_spareParam);
         }
-        const std::string old = normalizeDisplayUnit(m_displayUnit);
+        const LengthUnit old = m_displayUnit;
         m_displayUnit = unit;
         if (old != unit) {
             for (FormulaInput which : {FormulaInput::length, FormulaInput::width, FormulaInput::height})
@@ -370,8 +369,8 @@ void FormulaWorkspace::onTopTabChanged(int tab)
         m_continuousCrease = true;
         m_totalLengthLimit = kDefaultMachineLimit;
         m_totalWidthLimit = kDefaultMachineLimit;
-        m_ear = convertLength(defaultEarCm(tab), "cm", m_displayUnit);
-        m_edge = convertLength(defaultEdgeCm(tab), "cm", m_displayUnit);
+        m_ear = convertLength(defaultEarCm(tab), LengthUnit::cm, m_displayUnit);
+        m_edge = convertLength(defaultEdgeCm(tab), LengthUnit::cm, m_displayUnit);
         // A tab without parameters of its own starts from the defaults, not from the other tab's style
         // word, joint or spare allowance.
         m_styleWord = kDefaultStyleWord;
@@ -400,8 +399,8 @@ void FormulaWorkspace::setParameters(const ParameterFormValue& value, bool persi
 {
     Update update(*this);
     const bool crease = value.continuousCrease.value_or(false);
-    const std::string oldUnit = normalizeDisplayUnit(m_displayUnit);
-    const std::string newUnit = normalizeDisplayUnit(value.displayUnit);
+    const LengthUnit oldUnit = m_displayUnit;
+    const LengthUnit newUnit = value.displayUnit;
     if (oldUnit != newUnit) {
         convertAllDraftsUnit(oldUnit, newUnit);
         if (m_paperParameters)
@@ -409,8 +408,8 @@ void FormulaWorkspace::setParameters(const ParameterFormValue& value, bool persi
         if (m_cartonParameters)
             m_cartonParameters = convertParameterValueUnit(*m_cartonParameters, oldUnit, newUnit);
     }
-    const double defaultEar = convertLength(defaultEarCm(m_currentTab), "cm", newUnit);
-    const double defaultEdge = convertLength(defaultEdgeCm(m_currentTab), "cm", newUnit);
+    const double defaultEar = convertLength(defaultEarCm(m_currentTab), LengthUnit::cm, newUnit);
+    const double defaultEdge = convertLength(defaultEdgeCm(m_currentTab), LengthUnit::cm, newUnit);
     const PaperBoxType newStyle = typeFromBoxType(value.boxType, crease);
 
     ParameterFormValue copy = value;
@@ -453,18 +452,18 @@ void FormulaWorkspace::setParameters(const ParameterFormValue& value, bool persi
         writeJson(keys::kCartonLast, m_cartonParameters->valueToJson(now));
 }
 
-void FormulaWorkspace::convertAllDraftsUnit(const std::string& from, const std::string& to)
+void FormulaWorkspace::convertAllDraftsUnit(LengthUnit from, LengthUnit to)
 {
-    if (normalizeDisplayUnit(from) == normalizeDisplayUnit(to))
+    if (from == to)
         return;
     for (auto& [tab, draft] : m_drafts)
         draft = convertDraftUnit(draft, from, to);
 }
 
-void FormulaWorkspace::persistGlobalUnit(const std::string& unit)
+void FormulaWorkspace::persistGlobalUnit(LengthUnit unit)
 {
     Json global = Json::object();
-    global["displayUnit"] = normalizeDisplayUnit(unit);
+    global["displayUnit"] = unitName(unit);
     global["updatedAt"] = m_clock();
     writeJson(keys::kGlobal, global);
 }
@@ -578,7 +577,7 @@ void FormulaWorkspace::setStrengthTexts(const StrengthTexts& texts)
 CalcRequest FormulaWorkspace::calcRequest() const
 {
     CalcRequest request;
-    request.unit = normalizeDisplayUnit(m_displayUnit);
+    request.unit = m_displayUnit;
     request.length = input(FormulaInput::length);
     request.width = input(FormulaInput::width);
     request.height = input(FormulaInput::height);
@@ -719,7 +718,7 @@ ParameterFormValue FormulaWorkspace::parameterDialogValue()
     value.continuousCrease = m_continuousCrease;
     value.jointType = m_jointType;
     value.userName = m_userName;
-    value.displayUnit = normalizeDisplayUnit(m_displayUnit);
+    value.displayUnit = m_displayUnit;
     value.boxType = m_styleWord;
     value.spareParam = m_spareParam;
     value.saveToRecord = m_saveToRecord;

@@ -80,7 +80,7 @@ public:
     const std::string& doubleOneMainOneSideArea() const { return m_doubleOneMainOneSideArea; }
     const std::optional<std::string>& moreTool() const { return m_moreTool; }
     const std::string& userName() const { return m_userName; }
-    const std::string& displayUnit() const { return m_displayUnit; }
+    LengthUnit displayUnit() const { return m_displayUnit; }
     const std::string& styleWord() const { return m_styleWord; }
     const std::string& jointType() const { return m_jointType; }
     const std::string& spareParam() const { return m_spareParam; }
@@ -124,8 +124,8 @@ public:
     void chooseMoreTool(const std::string& tool);
 
     void setParameters(const ParameterFormValue& value, bool persist);
-    void convertAllDraftsUnit(const std::string& from, const std::string& to);
-    void persistGlobalUnit(const std::string& unit);
+    void convertAllDraftsUnit(LengthUnit from, LengthUnit to);
+    void persistGlobalUnit(LengthUnit unit);
 
     // The save-to-history check box.
     void setSaveToRecord(bool on);
@@ -208,7 +208,7 @@ private:
     std::string m_doubleOneMainOneSideArea = "2";
     std::optional<std::string> m_moreTool;
     std::string m_userName;
-    std::string m_displayUnit = "cm";
+    LengthUnit m_displayUnit = LengthUnit::cm;
     std::string m_styleWord = kDefaultStyleWord;
     std::string m_jointType = "0";
     std::string m_spareParam = "0";

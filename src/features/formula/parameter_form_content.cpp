@@ -47,7 +47,7 @@ ParameterFormContent::ParameterFormContent(const ParameterFormValue& value,
                                            std::function<void(const ParameterFormValue&)> onConfirm,
                                            std::function<void()> onCancel, QWidget* parent)
     : QWidget(parent), m_onConfirm(std::move(onConfirm)), m_onCancel(std::move(onCancel)),
-      m_displayUnit(normalizeDisplayUnit(value.displayUnit)), m_boxType(value.boxType),
+      m_displayUnit(value.displayUnit), m_boxType(value.boxType),
       m_continuousCrease(value.continuousCrease.value_or(false)), m_saveToRecord(value.saveToRecord)
 {
     m_hidden[Field::length] = q(value.length.value_or(""));
@@ -70,10 +70,11 @@ ParameterFormContent::ParameterFormContent(const ParameterFormValue& value,
     auto* spare = makeInput(Field::spareParam, "备用参数", value.spareParam.value_or("0"), true);
     auto* waste = makeInput(Field::waste, "总宽加的毛边", value.waste.value_or(""), true);
 
-    m_unitSelector =
-        new LabeledSelector(QStringLiteral("显示单位"),
-                            {QStringLiteral("cm"), QStringLiteral("m"), QStringLiteral("inch")}, this);
-    m_unitSelector->setValue(q(m_displayUnit));
+    QStringList units;
+    for (const LengthUnit unit : kLengthUnits)
+        units << q(unitLabel(unit));
+    m_unitSelector = new LabeledSelector(QStringLiteral("显示单位"), units, this);
+    m_unitSelector->setValue(q(unitLabel(m_displayUnit)));
     QStringList words;
     for (const std::string& word : styleWords())
         words << q(word);
@@ -82,9 +83,8 @@ ParameterFormContent::ParameterFormContent(const ParameterFormValue& value,
 
     // A form that still carries the carton allowances of earlier releases (8 and 4 cm) and no crease
     // choice starts with continuous crease on.
-    const double per = cmPerUnit(m_displayUnit);
-    if (!value.continuousCrease && toNumber(value.ear.value_or("")) * per == 8 &&
-        toNumber(value.waste.value_or("")) * per == 4)
+    if (!value.continuousCrease && toCm(toNumber(value.ear.value_or("")), m_displayUnit) == 8 &&
+        toCm(toNumber(value.waste.value_or("")), m_displayUnit) == 4)
         m_continuousCrease = true;
     m_switch = new CreaseSwitch(m_continuousCrease, this);
 
@@ -206,7 +206,7 @@ ParameterFormValue ParameterFormContent::currentValue() const
     v.continuousCrease = m_continuousCrease;
     v.jointType = trimmed(Field::jointType);
     v.userName = trimmed(Field::userName);
-    v.displayUnit = normalizeDisplayUnit(m_displayUnit);
+    v.displayUnit = m_displayUnit;
     v.boxType = m_boxType;
     v.spareParam = trimmed(Field::spareParam);
     v.saveToRecord = m_saveToRecord;
@@ -215,8 +215,11 @@ ParameterFormValue ParameterFormContent::currentValue() const
 
 void ParameterFormContent::onDisplayUnitChanged(const QString& unit)
 {
-    const std::string next = normalizeDisplayUnit(unit.toStdString());
-    const std::string old = normalizeDisplayUnit(m_displayUnit);
+    const std::optional<LengthUnit> picked = parseLengthUnit(unit.toStdString());
+    if (!picked || *picked == m_displayUnit)
+        return;
+    const LengthUnit next = *picked;
+    const LengthUnit old = m_displayUnit;
     if (next == old)
         return;
     // Every length converts with the unit, the spare allowance too; the joint type is a choice, not a
@@ -252,7 +255,7 @@ void ParameterFormContent::toggleCrease()
 
 void ParameterFormContent::refreshUnits()
 {
-    const QString unit = q(m_displayUnit);
+    const QString unit = q(unitLabel(m_displayUnit));
     for (Field field :
          {Field::totalLengthLimit, Field::totalWidthLimit, Field::ear, Field::waste, Field::spareParam})
         m_inputs.at(field)->setUnit(unit);

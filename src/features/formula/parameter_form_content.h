@@ -47,7 +47,7 @@ public:
 
     QString text(Field field) const;
     void setText(Field field, const QString& text);
-    const std::string& displayUnit() const { return m_displayUnit; }
+    LengthUnit displayUnit() const { return m_displayUnit; }
     const std::string& boxType() const { return m_boxType; }
     bool continuousCrease() const { return m_continuousCrease; }
 
@@ -76,11 +76,11 @@ private:
     struct TypedLength
     {
         std::string text;
-        std::string unit;
+        LengthUnit unit = LengthUnit::cm;
         QString shown;
     };
     std::map<Field, TypedLength> m_typed;
-    std::string m_displayUnit;
+    LengthUnit m_displayUnit = LengthUnit::cm;
     std::string m_boxType;
     bool m_continuousCrease = false;
     bool m_saveToRecord = false;

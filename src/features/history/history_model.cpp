@@ -100,13 +100,13 @@ void HistoryModel::loadCounters()
 
 void HistoryModel::loadDisplayUnit()
 {
-    m_displayUnit = "cm";
+    m_displayUnit = LengthUnit::cm;
     try {
         const auto global = m_settings.getJson(settings_keys::kGlobal);
         if (global && global->contains("displayUnit") && (*global)["displayUnit"].is_string()) {
             const std::string unit = (*global)["displayUnit"].get<std::string>();
             if (!trim(unit).empty())
-                m_displayUnit = normalizeDisplayUnit(unit);
+                m_displayUnit = lengthUnitOrCm(unit);
         }
     } catch (const std::exception& error) {
         qWarning().noquote() << "[历史] 显示单位读取失败：" << QString::fromStdString(error.what());

@@ -71,7 +71,7 @@ public:
     // Every ticked row in list order, hidden ones included: what the export and the order sheet take.
     std::vector<RecordItem> selectedItems() const;
     const std::set<std::string>& selectedIds() const { return m_selectedIds; }
-    const std::string& displayUnit() const { return m_displayUnit; }
+    LengthUnit displayUnit() const { return m_displayUnit; }
     // The offset the list's dates are shown in.
     const UtcOffset& utcOffset() const { return m_offset; }
     // "拼版": the two ticked records of one grade on one corrugator width, with the plant's settings, beside
@@ -172,7 +172,7 @@ private:
     std::vector<RecordItem> m_items;
     std::vector<std::size_t> m_visible;
     std::set<std::string> m_selectedIds;
-    std::string m_displayUnit = "cm";
+    LengthUnit m_displayUnit = LengthUnit::cm;
     Totals m_totals;
     bool m_allVisibleSelected = false;
     Counts m_checkCounts;

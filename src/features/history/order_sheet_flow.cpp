@@ -50,7 +50,7 @@ void OrderSheetFlow::saveOrderNames()
     m_settings.setJson(settings_keys::kHistoryOrderNames, orderNamesSettingsJson(m_names));
 }
 
-void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                                         const std::optional<CombinedPlan>& combined)
 {
     if (rows.empty()) {
@@ -86,7 +86,7 @@ void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, con
     }
 }
 
-void OrderSheetFlow::showOrderPreview(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+void OrderSheetFlow::showOrderPreview(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                                       const std::optional<CombinedPlan>& combined)
 {
     m_running = true;

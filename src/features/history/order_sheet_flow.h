@@ -40,14 +40,14 @@ public:
 
     // The ticked rows in list order and the page's display unit; with a combined plan (拼版) of the two
     // rows, the sheet puts both on the plan's width (buildOrderPreviewPayload).
-    void generatePaperOrder(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+    void generatePaperOrder(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                             const std::optional<CombinedPlan>& combined = std::nullopt);
     // The stored names, when "history.orderNames" holds an object; otherwise the current ones stay.
     // Errors of the settings store reach the caller.
     void loadOrderNames();
     void saveOrderNames();
     // Opens the preview window for the rows and waits until it is gone.
-    void showOrderPreview(const std::vector<RecordItem>& rows, const std::string& displayUnit,
+    void showOrderPreview(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                           const std::optional<CombinedPlan>& combined = std::nullopt);
 
     const OrderNames& names() const { return m_names; }

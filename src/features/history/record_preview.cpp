@@ -43,8 +43,8 @@ std::vector<UploadedFile> recordAttachments(const RecordValues& record)
     return {};
 }
 
-RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& database,
-                                       const std::string& displayUnit, const UtcOffset& offset, double s)
+RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& database, LengthUnit displayUnit,
+                                       const UtcOffset& offset, double s)
 {
     RecordPreviewData data;
     const std::optional<CalcRecord> stored = CalcRecordStore(database).getById(row.id);

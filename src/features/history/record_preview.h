@@ -27,7 +27,7 @@ std::vector<UploadedFile> recordAttachments(const RecordValues& record);
 // Opening the preview for a clicked row: reads the record again (a row deleted meanwhile, or a draft,
 // opens from the row's copy) and builds what the sheet shows. Viewing writes nothing. Throws the store's
 // errors.
-RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& database,
-                                       const std::string& displayUnit, const UtcOffset& offset, double s);
+RecordPreviewData prepareRecordPreview(const RecordValues& row, AppDatabase& database, LengthUnit displayUnit,
+                                       const UtcOffset& offset, double s);
 
 } // namespace welmora

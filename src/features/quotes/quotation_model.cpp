@@ -22,11 +22,10 @@ QString companyFolder(const QString& dataFolder)
 }
 
 QuotationModel::QuotationModel(AppDatabase& database, std::vector<RecordValues> records,
-                               std::string fallbackUnit, QString dataFolder, Clock clock, UtcOffset offset,
+                               LengthUnit fallbackUnit, QString dataFolder, Clock clock, UtcOffset offset,
                                QObject* parent)
-    : QObject(parent), m_database(database), m_records(std::move(records)),
-      m_fallbackUnit(std::move(fallbackUnit)), m_dataFolder(std::move(dataFolder)), m_clock(std::move(clock)),
-      m_offset(std::move(offset))
+    : QObject(parent), m_database(database), m_records(std::move(records)), m_fallbackUnit(fallbackUnit),
+      m_dataFolder(std::move(dataFolder)), m_clock(std::move(clock)), m_offset(std::move(offset))
 {}
 
 std::optional<UserMessage> QuotationModel::start()

@@ -27,7 +27,7 @@ class QuotationModel : public QObject
 public:
     using Clock = std::function<std::int64_t()>;
 
-    QuotationModel(AppDatabase& database, std::vector<RecordValues> records, std::string fallbackUnit,
+    QuotationModel(AppDatabase& database, std::vector<RecordValues> records, LengthUnit fallbackUnit,
                    QString dataFolder, Clock clock, UtcOffset offset = systemUtcOffset(),
                    QObject* parent = nullptr);
 
@@ -59,7 +59,7 @@ signals:
 private:
     AppDatabase& m_database;
     std::vector<RecordValues> m_records;
-    std::string m_fallbackUnit;
+    LengthUnit m_fallbackUnit = LengthUnit::cm;
     QString m_dataFolder;
     Clock m_clock;
     UtcOffset m_offset;

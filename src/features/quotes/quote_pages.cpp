@@ -22,7 +22,7 @@ QWidget* createQuotationHistoryPage(double s, QWidget* parent)
 }
 
 std::optional<UserMessage> openQuotationWindow(QWidget* parent, const std::vector<RecordValues>& records,
-                                               const std::string& unit)
+                                               LengthUnit unit)
 {
     auto* model = new QuotationModel(AppDatabase::instance(), records, unit, StandardFolders::appDataDir(),
                                      [] { return QDateTime::currentMSecsSinceEpoch(); });

@@ -2,6 +2,7 @@
 
 #include "core/base/user_message.h"
 #include "core/records/record_values.h"
+#include "core/units/length_unit.h"
 
 #include <QString>
 #include <optional>
@@ -26,6 +27,6 @@ QWidget* createQuotationHistoryPage(double s, QWidget* parent);
 // history's display unit, used for a record whose own unit its payload does not tell. The message when
 // no quotation could be made (a record that cannot be quoted, the database busy).
 std::optional<UserMessage> openQuotationWindow(QWidget* parent, const std::vector<RecordValues>& records,
-                                               const std::string& unit);
+                                               LengthUnit unit);
 
 } // namespace welmora

@@ -117,7 +117,7 @@ TEST_F(FormulaNumbersTest, SpareAllowanceConvertsWithTheUnitOnBothTabs)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.unit);
         switchUnit(ws, step.unit);
-        EXPECT_EQ(ws.displayUnit(), step.unit);
+        EXPECT_EQ(unitName(ws.displayUnit()), step.unit);
         EXPECT_EQ(ws.spareParam(), step.boardSpare);
         EXPECT_NEAR(ws.liveResult().spareCm, 1.25, 0.001);
         ASSERT_TRUE(ws.cartonParameters());

@@ -64,7 +64,7 @@ TEST_F(WorkspaceTest, RestoresDraftsWithUnitsAndLegacyDefaults)
         if (c.cartonDraft)
             settings.setJson(keys::kDraftCarton, Json::parse(c.cartonDraft));
         FormulaWorkspace& ws = loaded();
-        EXPECT_EQ(ws.displayUnit(), c.unit);
+        EXPECT_EQ(unitName(ws.displayUnit()), c.unit);
         EXPECT_EQ(ws.input(Input::length), c.length);
         EXPECT_NEAR(ws.ear(), c.ear, 1e-12);
         EXPECT_NEAR(ws.edge(), c.edge, 1e-12);
@@ -97,7 +97,7 @@ TEST_F(WorkspaceTest, RememberedParametersWithoutDraftSetTheTab)
     settings.setJson(keys::kPaperLast, Json::parse(R"({"displayUnit":"m","boxType":"全包","userName":"王",
         "ear":"0.05","waste":"0.01","length":"0.5","width":"0.4","height":"0.3","continuousCrease":true})"));
     FormulaWorkspace& ws = loaded();
-    EXPECT_EQ(ws.displayUnit(), "m");
+    EXPECT_EQ(unitName(ws.displayUnit()), "m");
     EXPECT_EQ(ws.styleWord(), "全包");
     EXPECT_EQ(ws.style(), PaperBoxType::type3);
     EXPECT_EQ(ws.userName(), "王");
@@ -197,11 +197,11 @@ TEST_F(WorkspaceTest, UnitChangeConvertsBothTabsAndBothParameterSets)
         Json::parse(R"({"length":"100","width":"80","height":"50","note":"箱","quantity":"7"})"));
     FormulaWorkspace& ws = loaded();
     ParameterFormValue value = ws.parameterDialogValue();
-    value.displayUnit = "inch";
+    value.displayUnit = LengthUnit::inch;
     value.length = "23.62";
     ws.applyParameterValue(value);
 
-    EXPECT_EQ(ws.displayUnit(), "inch");
+    EXPECT_EQ(unitName(ws.displayUnit()), "inch");
     EXPECT_EQ(stored(keys::kGlobal).value("displayUnit", ""), "inch");
     const FormulaDraft& carton = ws.drafts().at(1);
     EXPECT_EQ(carton.length, "39.37");
@@ -212,7 +212,7 @@ TEST_F(WorkspaceTest, UnitChangeConvertsBothTabsAndBothParameterSets)
     EXPECT_DOUBLE_EQ(carton.ear, 3.15); // as the window shows it, and 8 cm again when switched back
     EXPECT_EQ(ws.drafts().at(0).length, "23.62");
     ASSERT_TRUE(ws.cartonParameters());
-    EXPECT_EQ(ws.cartonParameters()->displayUnit, "inch");
+    EXPECT_EQ(ws.cartonParameters()->displayUnit, LengthUnit::inch);
     EXPECT_EQ(ws.cartonParameters()->totalWidthLimit, "98.43");
     EXPECT_EQ(stored(keys::kCartonLast).value("displayUnit", ""), "inch");
     EXPECT_EQ(stored(keys::kPaperLast).value("displayUnit", ""), "inch");

@@ -99,9 +99,10 @@ TEST(ParameterFormTest, UnitChangeConvertsLengthsAndSpareButNotCustomerOrJoint)
         EXPECT_EQ(form.text(Field::spareParam), QString::fromUtf8(step.spare));
         EXPECT_EQ(form.text(Field::jointType), QStringLiteral("0"));
         EXPECT_EQ(form.text(Field::userName), QStringLiteral("王"));
-        EXPECT_EQ(form.input(Field::ear)->unitLabel()->text(), QString::fromStdString(form.displayUnit()));
+        EXPECT_EQ(form.input(Field::ear)->unitLabel()->text(),
+                  QString::fromStdString(std::string(unitName(form.displayUnit()))));
         EXPECT_EQ(form.input(Field::spareParam)->unitLabel()->text(),
-                  QString::fromStdString(form.displayUnit()));
+                  QString::fromStdString(std::string(unitName(form.displayUnit()))));
     }
 }
 
@@ -250,7 +251,7 @@ TEST_F(ParameterWindowChannelTest, ConfirmAfterUnitChangeConvertsThePage)
     EXPECT_FALSE(window.isVisible());
 
     ws.applyParameterAnswer(messages[0].second.at("payload"));
-    EXPECT_EQ(ws.displayUnit(), "m");
+    EXPECT_EQ(unitName(ws.displayUnit()), "m");
     EXPECT_EQ(ws.input(FormulaInput::length), "0.600");
     EXPECT_EQ(ws.userName(), "赵");
     EXPECT_DOUBLE_EQ(ws.ear(), 0.04);
@@ -307,7 +308,7 @@ TEST_F(WorkspaceFixture, RealChildWindowAnswersThePage)
         EXPECT_TRUE(service.mainBlocked());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 15000)); // unblocked
         EXPECT_EQ(service.pendingCount(), 0);
-        EXPECT_EQ(ws.displayUnit(), c.unit);
+        EXPECT_EQ(unitName(ws.displayUnit()), c.unit);
         EXPECT_EQ(ws.input(FormulaInput::length), c.length);
     }
     EXPECT_EQ(ws.userName(), "赵");
@@ -337,7 +338,7 @@ TEST_F(WorkspaceFixture, RealSpareChildWindowAnswersThePageAndAKilledSpareFallsB
     ws.openParameterDialog();
     EXPECT_EQ(hostFacility.handOvers(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 15000));
-    EXPECT_EQ(ws.displayUnit(), "m");
+    EXPECT_EQ(unitName(ws.displayUnit()), "m");
     EXPECT_EQ(ws.userName(), "赵");
 
     qputenv(ParameterWindow::kTestActionsVariable, QByteArray("unit=cm;confirm"));
@@ -347,7 +348,7 @@ TEST_F(WorkspaceFixture, RealSpareChildWindowAnswersThePageAndAKilledSpareFallsB
     ws.openParameterDialog();
     EXPECT_EQ(hostFacility.handOvers(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !service.mainBlocked(); }, 15000));
-    EXPECT_EQ(ws.displayUnit(), "cm");
+    EXPECT_EQ(unitName(ws.displayUnit()), "cm");
     EXPECT_EQ(service.pendingCount(), 0);
     EXPECT_TRUE(toasts.empty());
 

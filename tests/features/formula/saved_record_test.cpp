@@ -21,7 +21,7 @@ struct SaveCase
 {
     const char* name;
     int tab;
-    const char* unit;
+    LengthUnit unit;
     const char* boxType;
     bool crease;
     bool saveToRecord;
@@ -43,17 +43,17 @@ struct SaveCase
 
 // clang-format off
 const SaveCase kSaveCases[] = {
-    {"cm board, customer and attachments", 0, "cm", "普通", true, true, " 张三 ", "250", "250", "0", "", "",
+    {"cm board, customer and attachments", 0, LengthUnit::cm, "普通", true, true, " 张三 ", "250", "250", "0", "", "",
      "60", "40", "30", "100", "1", " K=K ", "  ",
      {{"/tmp/a.png", "a.png", "image"}, {" ", "blank", "image"}, {"/tmp/b.pdf", "b.pdf", "file"}}},
-    {"inch carton in halves, grouped quantity, no width limit", 1, "inch", "半包", false, true, "", "98.43", "",
+    {"inch carton in halves, grouped quantity, no width limit", 1, LengthUnit::inch, "半包", false, true, "", "98.43", "",
      "0", "3.15", "1.57", "23.62", "15.75", "11.81", "1,500", "２.5", "", " 加急 ",
      {{"/tmp/c.pdf", "c.pdf", "file"}, {"/tmp/d.jpg", "d.jpg", "image"}}},
-    {"metre board as a draft with spare and own allowances", 0, "m", "全包", true, false, "李四", "3", "2.2",
+    {"metre board as a draft with spare and own allowances", 0, LengthUnit::m, "全包", true, false, "李四", "3", "2.2",
      "0.05", "0.035", "0.006", "0.452", "0.31", "0.205", "12", "3.75", "五层 BC", "", {}},
-    {"cm carton lid and base", 1, "cm", "天地盖", true, true, "", "250", "250", "-1.5", "", "", "50.5", "30.25",
+    {"cm carton lid and base", 1, LengthUnit::cm, "天地盖", true, true, "", "250", "250", "-1.5", "", "", "50.5", "30.25",
      "12", "7", "0", "单瓦", "底盖分开", {}},
-    {"cm board without bottom, other spare", 0, "cm", "有底无盖", false, false, "王记", "", "0", "2", "5", "1",
+    {"cm board without bottom, other spare", 0, LengthUnit::cm, "有底无盖", false, false, "王记", "", "0", "2", "5", "1",
      "33", "22", "11", "1", "8.8", "", "", {{"/tmp/e.png", "e.png", "image"}}},
 };
 // clang-format on
@@ -92,7 +92,7 @@ const struct
      R"(,"blanksPerBox":2}'|'/tmp/d.jpg')"},
     {"draft_records",
      R"('1700000000000-4294967295'|1700000000000|'纸板公式'|'全包箱型'|45.2|31.0|20.5|12.0|3.75|'五层 BC'|3.5|)"
-     R"(0.6|1.0|2.20000000000000028432e+02|1|165.9|83.1|1.65435479999999976996e+01|6.203830499999999)"
+     R"(0.6|1.0|220.0|1|165.9|83.1|1.65435479999999976996e+01|6.203830499999999)"
      R"(40365e+01|3.44695200000000034901e-01|'[3.5 + (长 + 宽 + 5) × 2] × [0.6 + 宽 + 高 + 宽] ÷ 10000 × )"
      R"(数量'|'1.659*0.831'|'李四'|NULL|'{"topTab":"纸板公式","boxType":"全包箱型","length":"0.452","width":"0.3)"
      R"(1","height":"0.205","quantity":"12","unitPrice":"3.75","material":"五层 BC","customer":"李四","n)"
@@ -270,21 +270,21 @@ TEST_F(SavedRecordTest, TheStoredRowIsTheRecordCoreBuildsForTheSameInputs)
 
 // clang-format off
 const SaveCase kRejectedCases[] = {
-    {"length below width", 0, "cm", "普通", true, true, "", "250", "250", "0", "", "", "40", "60", "30", "100",
+    {"length below width", 0, LengthUnit::cm, "普通", true, true, "", "250", "250", "0", "", "", "40", "60", "30", "100",
      "1", "", "", {}},
-    {"zero height", 1, "cm", "全包", true, true, "", "250", "250", "0", "", "", "40", "30", "0", "100", "1", "",
+    {"zero height", 1, LengthUnit::cm, "全包", true, true, "", "250", "250", "0", "", "", "40", "30", "0", "100", "1", "",
      "", {}},
-    {"height not a number", 0, "m", "普通", true, true, "", "2.5", "2.5", "0", "0.04", "0.004", "0.6", "0.4", "三十",
+    {"height not a number", 0, LengthUnit::m, "普通", true, true, "", "2.5", "2.5", "0", "0.04", "0.004", "0.6", "0.4", "三十",
      "100", "1", "", "", {}},
-    {"quantity zero", 0, "inch", "普通", true, true, "", "98.43", "98.43", "0", "1.57", "0.16", "23.62", "15.75", "11.81",
+    {"quantity zero", 0, LengthUnit::inch, "普通", true, true, "", "98.43", "98.43", "0", "1.57", "0.16", "23.62", "15.75", "11.81",
      "0", "1", "", "", {}},
-    {"spare beyond its range", 1, "cm", "半包", true, true, "", "250", "250", "-61", "", "", "60", "40", "30",
+    {"spare beyond its range", 1, LengthUnit::cm, "半包", true, true, "", "250", "250", "-61", "", "", "60", "40", "30",
      "100", "1", "", "", {}},
-    {"length limit in metres", 0, "m", "普通", true, false, "", "2", "2.5", "0", "0.04", "0.004", "0.6", "0.4", "0.3",
+    {"length limit in metres", 0, LengthUnit::m, "普通", true, false, "", "2", "2.5", "0", "0.04", "0.004", "0.6", "0.4", "0.3",
      "100", "1", "", "", {}},
-    {"both limits in inch", 1, "inch", "全包", true, true, "", "50", "20", "0", "3.15", "1.57", "23.62", "15.75",
+    {"both limits in inch", 1, LengthUnit::inch, "全包", true, true, "", "50", "20", "0", "3.15", "1.57", "23.62", "15.75",
      "11.81", "100", "1", "", "", {}},
-    {"width limit in halves", 0, "cm", "普通", false, true, "", "100", "60", "0", "", "", "100", "80", "30",
+    {"width limit in halves", 0, LengthUnit::cm, "普通", false, true, "", "100", "60", "0", "", "", "100", "80", "30",
      "100", "1", "", "", {}},
 };
 // clang-format on

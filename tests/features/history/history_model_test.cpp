@@ -91,7 +91,7 @@ TEST_F(HistoryModelTest, StartReadsCountersAndDisplayUnit)
     const auto model = startedModel();
     EXPECT_EQ(model->checkCounts(), (HistoryModel::Counts{{"sig", 3}, {"neg", -2}}));
     EXPECT_EQ(model->customerCounts(), (HistoryModel::Counts{{"A", 2}}));
-    EXPECT_EQ(model->displayUnit(), "m");
+    EXPECT_EQ(unitName(model->displayUnit()), "m");
     EXPECT_EQ(model->items().at(0).size(), "0.300*0.200*0.100m");
 
     // A counter key that holds no JSON object, and a blank unit.
@@ -101,7 +101,7 @@ TEST_F(HistoryModelTest, StartReadsCountersAndDisplayUnit)
     const auto fresh = startedModel();
     EXPECT_TRUE(fresh->checkCounts().empty());
     EXPECT_TRUE(fresh->customerCounts().empty());
-    EXPECT_EQ(fresh->displayUnit(), "cm");
+    EXPECT_EQ(unitName(fresh->displayUnit()), "cm");
 }
 
 TEST_F(HistoryModelTest, TickingCountsAndIsWrittenThrough)

@@ -205,7 +205,8 @@ class OrderPreviewWindowTest : public HistoryFixture
 protected:
     static OrderSheet sampleSheet(int rows)
     {
-        OrderSheet sheet = orderSheetFromPayload(buildOrderPreviewPayload({}, "cm", {}, "2024-03-07 09:05"));
+        OrderSheet sheet =
+            orderSheetFromPayload(buildOrderPreviewPayload({}, LengthUnit::cm, {}, "2024-03-07 09:05"));
         for (int i = 0; i < rows; ++i)
             sheet.rows.push_back(
                 {"30cm*20cm*10cm", "102.5cm*31cm", "10.3-10-10.3", "10cm", "K=K", "连做", "100", ""});

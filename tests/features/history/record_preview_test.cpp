@@ -41,7 +41,7 @@ protected:
     ~RecordPreviewTest() override { qputenv(StandardFolders::kRootVariable, m_previousRoot); }
 
     CalcRecord stored(const std::string& id) const { return *CalcRecordStore(*database).getById(id); }
-    RecordPreviewData prepare(const std::string& id, const std::string& unit = "cm")
+    RecordPreviewData prepare(const std::string& id, LengthUnit unit = LengthUnit::cm)
     {
         return prepareRecordPreview(RecordValues(stored(id)), *database, unit, offset(), 1.0);
     }
@@ -141,7 +141,7 @@ TEST_F(RecordPreviewTest, DeletedRecordOrDraftOpensFromTheRowsCopy)
     settings.setJson("settings.uploadedPreviewImage", Json{{"path", "/u/x.png"}, {"updatedAt", 1}});
     RecordValues row = RecordValues(makeRecord("gone", kMarch7, 10));
     row.quantity = 0;
-    const RecordPreviewData data = prepareRecordPreview(row, *database, "cm", offset(), 1.0);
+    const RecordPreviewData data = prepareRecordPreview(row, *database, LengthUnit::cm, offset(), 1.0);
     EXPECT_EQ(data.record, row);
     EXPECT_TRUE(data.files.empty());
     EXPECT_EQ(data.content.table.rows[0].secondValue, "-");

@@ -74,7 +74,8 @@ protected:
     QuotationModel* makeModel(std::vector<RecordValues> records)
     {
         return new QuotationModel(
-            *database, std::move(records), "cm", dataFolder(), [] { return kNow; }, fixedUtcOffset(8 * 3600));
+            *database, std::move(records), LengthUnit::cm, dataFolder(), [] { return kNow; },
+            fixedUtcOffset(8 * 3600));
     }
 
     QTemporaryDir folder;

@@ -38,7 +38,7 @@ void writeSoundKeys(const QString& file)
 // What the program's calculator shows: both tabs' inputs, the parameters, the unit and the switch.
 struct Shown
 {
-    std::string unit;
+    LengthUnit unit = LengthUnit::cm;
     bool saveToRecord = true;
     std::vector<std::string> paperInputs;
     std::vector<std::string> cartonInputs;
@@ -98,7 +98,7 @@ TEST(DamagedSettingsTest, DamagedKeysStartWithDefaultsAndTheOthersKeepTheirValue
     writeBytes(damaged.toStdString(), bytes);
 
     const Shown expected = shownWith(sound);
-    ASSERT_EQ(expected.unit, "m");
+    ASSERT_EQ(expected.unit, LengthUnit::m);
     ASSERT_FALSE(expected.saveToRecord);
     ASSERT_EQ(expected.paperInputs[0], "0.75");
     ASSERT_EQ(expected.paperParameters["userName"], "赵");
