@@ -78,11 +78,24 @@ std::string searchRowSql(const std::string& prefix)
            prefix + "total";
 }
 
-// What one total adds to the kept sums, in fen: a finite total rounded to the fen (a text reads as its
-// number, as SUM reads it), nothing for one that is not finite or missing.
+} // namespace
+
+// What one total adds to the kept sums, in fen: a finite total rounded to the fen as the list shows it
+// (formatMoney: the decimal the user reads, half up, so 1.005 counts 101 fen where its binary value lies
+// below the tie), a text read as its number, as SUM reads it; nothing for one that is not finite or
+// missing. The total × 100 is written with 15 significant digits before it is rounded, which gives the
+// shown decimal back for every amount of up to 13 digits.
+std::string calcRecordFenSql(const std::string& total)
+{
+    return "(CASE WHEN abs(" + total + ") < 9e999 THEN round(CAST(printf('%.15g', " + total +
+           " * 100) AS REAL)) ELSE 0.0 END)";
+}
+
+namespace {
+
 std::string fenSql(const std::string& total)
 {
-    return "(CASE WHEN abs(" + total + ") < 9e999 THEN round(" + total + " * 100) ELSE 0.0 END)";
+    return calcRecordFenSql(total);
 }
 
 std::string skippedSql(const std::string& total)

@@ -42,6 +42,9 @@ struct CalcRecordTotal
     std::int64_t skipped = 0;
 };
 
+// The SQL expression of what a record's total counts in a sum, in fen (see calc_record_search.cpp).
+std::string calcRecordFenSql(const std::string& total);
+
 // The search index and the kept totals of the saved calculations: tables of their own beside
 // calc_records (which keeps its columns and the file its version), kept in step by triggers in the
 // records' own transactions, whichever program writes.

@@ -75,11 +75,11 @@ CalcRecordStore::TotalSum CalcRecordStore::totalSum(const CreatedAtRange& range)
             if (range.toCreatedAt)
                 where += " AND created_at < ?";
         }
-        SQLite::Statement query(db,
-                                "SELECT total(CASE WHEN abs(total) < 9e999 THEN round(total * 100) END), "
-                                "total(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 END) "
-                                "FROM calc_records" +
-                                    where);
+        SQLite::Statement query(
+            db, "SELECT total(" + calcRecordFenSql("total") +
+                    "), total(CASE WHEN typeof(total) = 'real' AND abs(total) >= 9e999 THEN 1 "
+                    "END) FROM calc_records" +
+                    where);
         if (range.fromCreatedAt) {
             query.bind(1, static_cast<int64_t>(*range.fromCreatedAt));
             if (range.toCreatedAt)

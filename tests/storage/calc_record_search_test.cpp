@@ -2,6 +2,7 @@
 // the search index in step with every write and built for files that lack it, damaged rows skipped and
 // reported instead of hiding the rest, and deleted rows put back exactly.
 #include "core/records/record_search.h"
+#include "core/units/decimal.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/database_schema.h"
@@ -338,7 +339,7 @@ TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEvery
             const double value =
                 total.getType() == SQLite::TEXT ? std::atof(total.getText()) : total.getDouble();
             if (std::isfinite(value))
-                fen += std::round(value * 100);
+                fen += std::round(std::stod(formatMoney(value)) * 100); // the total as the list shows it
             else if (total.getType() == SQLite::FLOAT)
                 ++skipped;
         }
@@ -360,8 +361,10 @@ TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEvery
             EXPECT_EQ(sum.skipped, skipped) << r[0].value_or(-1);
         }
     };
-    // Totals whose binary sum drifts from the sum of their fen: 0.1 + 0.2, and 2.675 just below its tie.
+    // Totals whose binary sum drifts from the sum of their fen (0.1 + 0.2), and 2.675 and 1.005, whose
+    // binary values lie just below their ties while the list shows 2.68 and 1.01; their fen by hand.
     const double totals[] = {0.1, 0.2, 2.675, 1.005, 256.26, 98563.44, 0.01, 1e9, 3.3};
+    const double kFen[] = {10, 20, 268, 101, 25626, 9856344, 1, 1e11, 330};
     for (int i = 0; i < 300; ++i) {
         CalcRecord r = seeded(i * 13); // about nine days of records, 13 minutes apart
         r.total = totals[i % std::size(totals)];
@@ -372,7 +375,7 @@ TEST_F(CalcRecordSearchTest, KeptTotalsEqualTheRecordsSummedToTheFenThroughEvery
     // The plain sums in fen, worked out by hand for the first day: records 0 … 110 (13·i minutes < 1440).
     double firstDay = 0;
     for (int i = 0; i * 13 < 1440; ++i)
-        firstDay += std::round(totals[i % std::size(totals)] * 100);
+        firstDay += kFen[i % std::size(kFen)];
     EXPECT_EQ(m_store.totalSum({kStart, kStart + kDay}).amount, firstDay / 100);
 
     CalcRecord again = seeded(13);

@@ -2,6 +2,7 @@
 // file is consistent afterwards and holds every record whose save was reported. A child window killed
 // while it stores an order sheet: the main window is unblocked within two seconds, and no sheet exists
 // without its record.
+#include "core/units/decimal.h"
 #include "platform/process_window_facility.h"
 #include "reliability_support.h"
 #include "services/modal_window_service.h"
@@ -69,7 +70,7 @@ TEST(KilledProcessTest, MainProcessKilledDuringABurstOfSavesKeepsEveryReportedRe
         EXPECT_EQ(search.findPage(query, 0, 10).total, static_cast<std::int64_t>(notes.size()));
         double fen = 0;
         for (const CalcRecord& record : CalcRecordStore(database).list(1000000))
-            fen += std::round(record.total * 100);
+            fen += std::round(std::stod(formatMoney(record.total)) * 100); // as the list shows it
         const auto kept = search.keptTotal(std::nullopt, std::nullopt);
         ASSERT_TRUE(kept.has_value());
         EXPECT_EQ(kept->amount, fen / 100);
