@@ -85,7 +85,7 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, LengthUnit
         {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},
         {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
         {"备注", orDash(record.note), "", ""},
-        {"单价", formatFixed(record.unitPrice, 3) + " 元/㎡", "总价", formatFixed(record.total, 2) + " 元"},
+        {"单价", formatFixed(record.unitPrice, 3) + " 元/㎡", "总价", formatMoney(record.total) + " 元"},
     };
     if (recordCountsOneHalf(record))
         table.rows.push_back({"说明", kOneHalfRecordNote, "", ""});

@@ -55,7 +55,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
         case MaterialColumn:
             return q(item.record().material);
         case AmountColumn:
-            return q(formatFixed(item.record().total, 2)) + QStringLiteral("元");
+            return q(formatMoney(item.record().total)) + QStringLiteral("元");
         case DateColumn:
             return date.section(QLatin1Char(' '), 0, 0);
         case NoteColumn:

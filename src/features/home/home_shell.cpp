@@ -170,6 +170,9 @@ void HomeShell::showPage(bool history)
             m_page->show();
         }
     }
+    // The arrow goes from the history back to the calculator; on the calculator there is nothing to go
+    // back to, so it is not shown.
+    m_backButton->setVisible(history);
     placeFloatingButtons();
     emit pageChanged(history);
 }

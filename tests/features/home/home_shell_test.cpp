@@ -88,6 +88,7 @@ TEST_F(HomeShellTest, RemembersTheWorkingPageAcrossRestarts)
         const auto restarted = makeShell();
         EXPECT_EQ(pageName(*restarted), "history");
         EXPECT_TRUE(restarted->showHistory());
+        EXPECT_TRUE(restarted->backButton()->isVisibleTo(restarted.get()));
         QTest::mouseClick(restarted->backButton(), Qt::LeftButton);
         EXPECT_EQ(pageName(*restarted), "formula");
     }
@@ -109,7 +110,8 @@ TEST_F(HomeShellTest, PagesPushedOverTheShellKeepItsState)
     settings.setBool(settings_keys::kHomeShellShowHistory, false);
     const auto shell = makeShell();
     QWidget* calculator = shell->currentPage();
-    QTest::mouseClick(shell->backButton(), Qt::LeftButton); // nothing pushed, calculator shown: nothing
+    EXPECT_FALSE(shell->backButton()->isVisibleTo(shell.get())); // nothing to go back to from the calculator
+    shell->goBack();                                             // nothing pushed, calculator shown: nothing
     EXPECT_EQ(shell->currentPage(), calculator);
 
     QTest::mouseClick(shell->manualButton(), Qt::LeftButton);
