@@ -76,16 +76,24 @@ UnitPrice CustomerPickerModel::price(const Customer* customer, const std::string
                              typedPrice});
 }
 
-CustomerPicker::CustomerPicker(AppDatabase& database, QWidget* parent) : QWidget(parent), m_model(database)
+CustomerPicker::CustomerPicker(AppDatabase& database, QWidget* parent)
+    : CustomerPicker(database, nullptr, parent)
+{}
+
+CustomerPicker::CustomerPicker(AppDatabase& database, QLineEdit* field, QWidget* parent)
+    : QWidget(parent), m_model(database)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("customerPickerField"));
-    m_field->setPlaceholderText(QStringLiteral("客户：输入名称、电话或拼音首字母"));
-    m_field->setClearButtonEnabled(true);
-    column->addWidget(m_field);
+    m_field = field;
+    if (!m_field) {
+        m_field = new QLineEdit(this);
+        m_field->setObjectName(QStringLiteral("customerPickerField"));
+        m_field->setPlaceholderText(QStringLiteral("客户：输入名称、电话或拼音首字母"));
+        m_field->setClearButtonEnabled(true);
+        column->addWidget(m_field);
+    }
     m_priceLine = new QLabel(this);
     m_priceLine->setObjectName(QStringLiteral("priceSourceLine"));
     m_priceLine->setStyleSheet(colourStyle(palette::kCardSecondaryText));

@@ -58,6 +58,9 @@ class CustomerPicker : public QWidget
 
 public:
     CustomerPicker(AppDatabase& database, QWidget* parent = nullptr);
+    // On a customer field the form already has (the calculator's "客户"): the picker then shows only the
+    // price line and searches as that field is typed into.
+    CustomerPicker(AppDatabase& database, QLineEdit* field, QWidget* parent);
 
     CustomerPickerModel& model() { return m_model; }
     QLineEdit* field() const { return m_field; }

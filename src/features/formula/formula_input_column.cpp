@@ -215,8 +215,13 @@ void FormulaInputColumn::updateStyleLine()
 
 void FormulaInputColumn::addCustomerField(QWidget* field)
 {
-    // After the title and the style line.
-    static_cast<QVBoxLayout*>(layout())->insertWidget(2, field);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->insertWidget(column->indexOf(m_customer) + 1, field);
+}
+
+QLineEdit* FormulaInputColumn::customerLineEdit() const
+{
+    return m_customer->lineEdit();
 }
 
 void FormulaInputColumn::setScale(double s)

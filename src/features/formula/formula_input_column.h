@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace welmora {
@@ -29,8 +30,9 @@ public:
 
     void refresh(const FormulaWorkspace& workspace, const CalcOutcome& live);
     void setScale(double s);
-    // The customer field, above the seven inputs.
+    // The customer's price line, under the "客户" field, and that field's text box.
     void addCustomerField(QWidget* field);
+    QLineEdit* customerLineEdit() const;
 
     NumberField* field(FormulaInput which) const { return m_fields[static_cast<std::size_t>(which)]; }
     // "客户": the customer the record is saved for (the same one the parameter window edits).

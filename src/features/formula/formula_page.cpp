@@ -100,12 +100,14 @@ FormulaPage::FormulaPage(SettingsStore& settings, AppDatabase& database, std::fu
             m_onShowHistory();
     });
 
-    // The customer field: the customer's printed name and prices for the record.
-    m_customerPicker = new CustomerPicker(database, m_inputColumn);
+    // The "客户" field finds customers of the customer list: their printed names and prices for the record.
+    m_customerPicker = new CustomerPicker(database, m_inputColumn->customerLineEdit(), m_inputColumn);
     m_inputColumn->addCustomerField(m_customerPicker);
     connect(m_customerPicker, &CustomerPicker::customerChosen, ws, [this, ws] {
-        if (const Customer* c = m_customerPicker->customer())
+        if (const Customer* c = m_customerPicker->customer()) {
+            ws->setCustomer(c->name); // the field's text, as if typed
             ws->setCustomer(*c);
+        }
     });
     connect(m_customerPicker, &CustomerPicker::customerCleared, ws, [ws] { ws->setCustomer(std::nullopt); });
     connect(m_customerPicker, &CustomerPicker::messageRequested, this, [this](const QString& text) {
