@@ -1,5 +1,6 @@
 // The customer quotation: its rows from records, money exact to the fen, the tax line, negotiated
 // prices, the validity date, the amount in capitals, the chat text and the stored form.
+#include "core/records/saved_record.h"
 #include "core/sales/quotation.h"
 #include "core/units/decimal.h"
 
@@ -23,6 +24,51 @@ RecordValues record(std::string id, double total, double quantity, std::string p
     r.total = total;
     r.payloadJson = std::move(payload);
     return r;
+}
+
+// A record keeps the unit it was typed in: a box typed as 17.75 × 11.25 × 9.5 inch is quoted in inch,
+// though its stored centimetres (45.09, 28.58, 24.13) are no exact multiple of the typed lengths; so is one
+// typed in mm. A record of an earlier version, without the member, is still read from its typed length.
+TEST(Quotation, ARecordIsQuotedInTheUnitItWasTypedIn)
+{
+    const struct
+    {
+        LengthUnit unit;
+        const char *length, *width, *height, *ear, *edge;
+        const char* size;
+    } cases[] = {
+        {LengthUnit::inch, "17.75", "11.25", "9.5", "1.5", "0.25", "17.75×11.25×9.5 inch"},
+        {LengthUnit::mm, "605", "400", "300", "40", "4", "605×400×300 mm"},
+        {LengthUnit::m, "0.6", "0.4", "0.3", "0.04", "0.004", "0.6×0.4×0.3 m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        SavedRecordInputs in;
+        in.request.unit = c.unit;
+        in.request.length = c.length;
+        in.request.width = c.width;
+        in.request.height = c.height;
+        in.request.ear = c.ear;
+        in.request.edge = c.edge;
+        in.request.spare = "0";
+        in.request.quantity = "100";
+        in.request.unitPrice = "2";
+        in.request.lengthLimit = "";
+        in.request.widthLimit = "";
+        const CalcOutcome outcome = calculate(in.request);
+        ASSERT_TRUE(outcome.accepted()) << outcome.message.value_or("");
+        const RecordValues saved = buildSavedRecord(in, outcome, 1, 1);
+        EXPECT_EQ(Json::parse(*saved.payloadJson).value("unit", ""), unitName(c.unit));
+        const Expected<QuotationRow> row = quotationRow(saved, LengthUnit::cm);
+        ASSERT_TRUE(row) << row.error();
+        EXPECT_EQ(row->size, c.size);
+    }
+    EXPECT_EQ(recordInputUnit(record("old", 1, 1, R"({"length":"0.6"})"), LengthUnit::inch), LengthUnit::m);
+    EXPECT_EQ(recordInputUnit(record("old", 1, 1, R"({"length":"60"})"), LengthUnit::inch), LengthUnit::cm);
+    EXPECT_EQ(recordInputUnit(record("kept", 1, 1, R"({"length":"60","unit":"inch"})"), LengthUnit::cm),
+              LengthUnit::inch);
+    EXPECT_EQ(recordInputUnit(record("odd", 1, 1, R"({"unit":"furlong"})"), LengthUnit::m), LengthUnit::m);
+    EXPECT_EQ(recordInputUnit(record("broken", 1, 1, "not json"), LengthUnit::m), LengthUnit::m);
 }
 
 QuotationInputs inputs(CompanyProfile company = {})

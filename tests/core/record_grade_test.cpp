@@ -74,13 +74,14 @@ TEST(RecordGrade, PayloadKeepsTheGradeWeightAndStrengthAfterTheOldMembers)
     std::vector<std::string> oldKeys;
     for (const auto& [key, value] : old.items())
         oldKeys.push_back(key);
-    // Both end with the blanks per box, the member added last.
+    // Both end with the blanks per box and the unit typed in, the members added last.
     ASSERT_EQ(keys.size(), oldKeys.size() + 2);
-    ASSERT_EQ(oldKeys.back(), "blanksPerBox");
-    EXPECT_TRUE(std::equal(oldKeys.begin(), oldKeys.end() - 1, keys.begin()));
-    EXPECT_EQ(keys[oldKeys.size() - 1], "grade");
-    EXPECT_EQ(keys[oldKeys.size()], "strength");
-    EXPECT_EQ(keys.back(), "blanksPerBox");
+    ASSERT_EQ(oldKeys[oldKeys.size() - 2], "blanksPerBox");
+    ASSERT_EQ(oldKeys.back(), "unit");
+    EXPECT_TRUE(std::equal(oldKeys.begin(), oldKeys.end() - 2, keys.begin()));
+    EXPECT_EQ(keys[oldKeys.size() - 2], "grade");
+    EXPECT_EQ(keys[oldKeys.size() - 1], "strength");
+    EXPECT_EQ(keys.back(), "unit");
     EXPECT_FALSE(old.contains("grade"));
     EXPECT_FALSE(old.contains("strength"));
 

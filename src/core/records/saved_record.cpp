@@ -61,6 +61,8 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
     payload["blanksPerBox"] = outcome.metrics.blanksPerBox;
     if (!inputs.customerId.empty())
         payload["customerId"] = inputs.customerId;
+    // The unit the lengths were typed in, so that documents show the customer's own unit.
+    payload["unit"] = unitName(request.unit);
     return payload;
 }
 

@@ -319,6 +319,12 @@ LengthUnit recordInputUnit(const RecordValues& record, LengthUnit otherwise)
     const std::optional<Json> payload = payloadOf(record);
     if (!payload)
         return otherwise;
+    if (const auto kept = payload->find("unit"); kept != payload->end() && kept->is_string()) {
+        if (const std::optional<LengthUnit> unit = parseLengthUnit(kept->get<std::string>()))
+            return *unit;
+    }
+    // A record saved before the unit was kept: the unit whose factor relates the typed length to the
+    // stored centimetres.
     const auto it = payload->find("length");
     if (it == payload->end() || it->is_null())
         return otherwise;

@@ -54,7 +54,8 @@ std::string fefcoCode(PaperBoxType style);
 // ("普通 0201 连做", "天地盖 0301").
 std::string quotationStyleText(const RecordValues& record);
 
-// The unit the record was typed in: the payload's length as typed against the stored centimetres
+// The unit the record was typed in: the payload's "unit", else (a record of an earlier version) the
+// payload's length as typed against the stored centimetres
 // (cm, m, inch or mm); `fallback` when the payload does not tell.
 LengthUnit recordInputUnit(const RecordValues& record, LengthUnit fallback);
 

@@ -425,7 +425,7 @@ TEST_F(WorkspaceTest, SavedRecordHoldsTheExactColumnsAndPayload)
             R"({"path":"/tmp/a.png","name":"a.png","type":"image"},{"path":"/tmp/b.pdf","name":"b.pdf","type":"file"}],)"
             R"("deckleFit":{"deckleMm":2200,"outs":3,"trimCm":8.8,"trimPercent":4.0,"chargedAreaM2":1.496,)"
             R"("netAreaM2":1.43616,"runLengthM":69.36,"priceMode":"按净面积","quotedArea":143.616,"quotedTotal":143.616},)"
-            R"("blanksPerBox":1})");
+            R"("blanksPerBox":1,"unit":"cm"})");
     EXPECT_TRUE(DraftRecordStore(database).list().empty());
 }
 

@@ -76,7 +76,7 @@ const struct
      R"(,"deckleFit":{"deckleMm":2200,"outs":3,"trimCm":8.8,"trimPercent":4.0,"chargedAreaM2":1.496)"
      R"(,"netAreaM2":1.43616,"runLengthM":69.36,"priceMode":"按净面积","quotedArea":143.616)"
      R"(,"quotedTotal":143.616})"
-     R"(,"blanksPerBox":1}'|'/tmp/a.png')"},
+     R"(,"blanksPerBox":1,"unit":"cm"}'|'/tmp/a.png')"},
     {"calc_records",
      R"('1700000000000-4294967295'|1700000000000|'纸箱公式'|'半包箱型'|60.0|40.0|30.0|1500.0|2.5|''|8.0|4.0|)"
      R"(0.0|0.0|0|108.0|94.0|3.04560000000000036376e+03|7.61400000000000090963e+03|1.079999999999999)"
@@ -89,7 +89,7 @@ const struct
      R"(,"deckleFit":{"deckleMm":1900,"outs":2,"trimCm":2.0,"trimPercent":1.0526315789473684)"
      R"(,"chargedAreaM2":1.026,"netAreaM2":1.0152,"runLengthM":1620.0,"priceMode":"按净面积")"
      R"(,"quotedArea":3045.6000000000004,"quotedTotal":7614.000000000001})"
-     R"(,"blanksPerBox":2}'|'/tmp/d.jpg')"},
+     R"(,"blanksPerBox":2,"unit":"inch"}'|'/tmp/d.jpg')"},
     {"draft_records",
      R"('1700000000000-4294967295'|1700000000000|'纸板公式'|'全包箱型'|45.2|31.0|20.5|12.0|3.75|'五层 BC'|3.5|)"
      R"(0.6|1.0|220.0|1|165.9|83.1|1.65435479999999976996e+01|6.203830499999999)"
@@ -101,7 +101,7 @@ const struct
      R"(,"deckleFit":{"deckleMm":1700,"outs":2,"trimCm":3.8,"trimPercent":2.235294117647059)"
      R"(,"chargedAreaM2":1.41015,"netAreaM2":1.3786289999999999,"runLengthM":9.954,"priceMode":"按净面积")"
      R"(,"quotedArea":16.543547999999998,"quotedTotal":62.038304999999994})"
-     R"(,"blanksPerBox":1}'|'')"},
+     R"(,"blanksPerBox":1,"unit":"m"}'|'')"},
     {"calc_records",
      R"('1700000000000-4294967295'|1700000000000|'纸箱公式'|'天地盖'|50.5|30.25|12.0|7.0|0.0|'单瓦'|8.0|4.0|1)"
      R"(.0|250.0|1|82.5|58.25|3.3639375|0.0|0.1283205|'[8 + 长 + (高 × 2)] × [4 + 宽 + (高 × 2)] ÷ 10000)"
@@ -112,7 +112,7 @@ const struct
      R"(,"deckleFit":{"deckleMm":2400,"outs":4,"trimCm":7.0,"trimPercent":2.9166666666666665)"
      R"(,"chargedAreaM2":0.495,"netAreaM2":0.4805625,"runLengthM":1.65,"priceMode":"按净面积")"
      R"(,"quotedArea":3.3639375,"quotedTotal":0.0})"
-     R"(,"blanksPerBox":1}'|'')"},
+     R"(,"blanksPerBox":1,"unit":"cm"}'|'')"},
     {"draft_records",
      R"('1700000000000-4294967295'|1700000000000|'纸板公式'|'有底无盖'|33.0|22.0|11.0|1.0|8.8|''|5.0|1.0|0.0)"
      R"(|0.0|0|62.0|23.0|0.2852|2.50976000000000043499e+00|0.007986|'[5 + 长 + 宽 + 2] × [1 + 高 + 宽/2])"
@@ -124,7 +124,7 @@ const struct
      R"(,"deckleFit":{"deckleMm":1400,"outs":6,"trimCm":2.0,"trimPercent":1.4285714285714286)"
      R"(,"chargedAreaM2":0.14466666666666667,"netAreaM2":0.1426,"runLengthM":0.62,"priceMode":"按净面积")"
      R"(,"quotedArea":0.2852,"quotedTotal":2.5097600000000004})"
-     R"(,"blanksPerBox":2}'|'/tmp/e.png')"},
+     R"(,"blanksPerBox":2,"unit":"cm"}'|'/tmp/e.png')"},
 };
 
 // Every column of every row of `table` as SQLite's quote() writes it.
