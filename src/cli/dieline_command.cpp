@@ -6,6 +6,7 @@
 #include "formats/dieline_files.h"
 #include "formats/dieline_pdf_api.h"
 #include "formats/file_writer.h"
+#include "grade_options.h"
 #include "module_loader.h"
 
 #include <array>
@@ -28,9 +29,15 @@ struct WriteError
 
 const std::vector<std::string>& dielineOptions()
 {
-    static const std::vector<std::string> names = {"--slot-mm",   "--format",      "--out",
-                                                   "--taper-deg", "--round-slots", "--tray-ears",
-                                                   "--cut-layer", "--crease-layer"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list = {"--slot-mm",   "--format",       "--out",
+                                         "--taper-deg", "--round-slots",  "--tray-ears",
+                                         "--cut-layer", "--crease-layer", "--trim-layer"};
+        // The board: a grade from the library or inline, or a measured caliper.
+        for (const std::string& name : gradeOptionNames())
+            list.push_back(name);
+        return list;
+    }();
     return names;
 }
 
@@ -127,14 +134,19 @@ size, millimetres) and prints one JSON object.
 --width-limit; --quantity and --price are accepted and do not change the drawing), and:
   --out FILE          输出文件（必需）/ output file (required)
   --format F          dxf（R12）| dxf2000 | svg | pdf，默认 dxf / default dxf；pdf 的切线和压线为
-                      叠印专色 CutContour、CreaseLine / pdf strokes the spot colours CutContour and
-                      CreaseLine, set to overprint
+                      叠印专色，专色名即图层名 / pdf strokes spot colours named as the layers,
+                      set to overprint
   --slot-mm N         开槽宽度（毫米），默认 6 / slot width in mm, default 6
   --taper-deg N       粘口斜角（度），默认 15 / glue tab taper in degrees, default 15
   --round-slots on|off  槽底为圆弧，默认 off / round slot ends, default off
   --tray-ears on|off  天地盖做粘耳而不是切角，默认 off / tray glue ears instead of corner cut-outs
   --cut-layer NAME[:COLOUR]     切线图层，默认 CUT:7 / cut layer, default CUT:7
   --crease-layer NAME[:COLOUR]  压线图层，默认 CREASE:3 / crease layer, default CREASE:3
+  --trim-layer NAME[:COLOUR]    修边线（刀线外的纸板边）图层，默认 TRIM:8 / the sheet's outline outside the
+                      cut, default TRIM:8
+  --grade NAME --db FILE | --layers TEXT | --caliper MM
+                      纸板（材质库的材质、直接写出的材质或实测厚度）决定摇盖和开槽的纸厚；默认 C 楞
+                      3.8 mm / the board whose caliper the flaps and slots take; default flute C, 3.8 mm
 
 退出码 / Exit codes: 0 成功 / success; 1 计算或设置有提示（提示在标准错误）或无法写入输出文件 / the calculation or a
 setting gives a message (on standard error), or the output file cannot be written (the old file stays
@@ -169,8 +181,15 @@ CommandOutput runDieline(const std::vector<std::string>& args)
         settings.trayGlueEars = switchOption(values, "--tray-ears");
         settings.cutLayer = layerOption(values, "--cut-layer", settings.cutLayer);
         settings.creaseLayer = layerOption(values, "--crease-layer", settings.creaseLayer);
+        settings.trimLayer = layerOption(values, "--trim-layer", settings.trimLayer);
 
-        const auto dieline = buildDieline(request, settings);
+        // The board's caliper: measured, else the grade's; without either the default flute's.
+        const GradeOptions board = readGradeOptions(values);
+        std::optional<double> caliper = board.caliperMm;
+        if (!caliper && board.figures && board.figures->caliperMm > 0)
+            caliper = board.figures->caliperMm;
+
+        const auto dieline = buildDieline(request, settings, caliper);
         if (!dieline)
             return {kExitMessage, "", "welmora dieline: " + dieline.error() + "\n"};
 
@@ -192,6 +211,10 @@ CommandOutput runDieline(const std::vector<std::string>& args)
         return {kExitOk, dielineSummaryJson(*dieline).dump(2) + "\n", ""};
     } catch (const UsageError& e) {
         return {kExitUsage, "", "welmora dieline: " + e.message + "\n"};
+    } catch (const GradeUsageError& e) {
+        return {kExitUsage, "", "welmora dieline: " + e.message + "\n"};
+    } catch (const GradeFailure& e) {
+        return {kExitMessage, "", "welmora dieline: " + e.message + "\n"};
     } catch (const WriteError& e) {
         return {kExitMessage, "", "welmora dieline: " + e.message + "\n"};
     }

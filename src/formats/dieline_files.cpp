@@ -234,8 +234,11 @@ std::string dxf(const Dieline& d, bool r2000)
     lineType(r2000 ? "Continuous" : "CONTINUOUS", "Solid line");
     w.pair(0, "ENDTAB");
 
-    const std::string layerTable = table("LAYER", 3);
-    for (const DieLayer& layer : {DieLayer{"0", 7}, d.cutLayer, d.creaseLayer}) {
+    std::vector<DieLayer> layers = {DieLayer{"0", 7}, d.cutLayer, d.creaseLayer};
+    if (!d.trim.empty())
+        layers.push_back(d.trimLayer);
+    const std::string layerTable = table("LAYER", static_cast<int>(layers.size()));
+    for (const DieLayer& layer : layers) {
         record("LAYER", layerTable, "AcDbLayerTableRecord");
         w.pair(2, dxfText(layer.name));
         w.pair(70, 0);
@@ -354,6 +357,8 @@ std::string dxf(const Dieline& d, bool r2000)
         entity(e, d.cutLayer.name);
     for (const DieEdge& e : d.creases)
         entity(e, d.creaseLayer.name);
+    for (const DieEdge& e : d.trim)
+        entity(e, d.trimLayer.name);
     w.pair(0, "ENDSEC");
 
     if (r2000) {
@@ -492,11 +497,20 @@ std::string dielineSvg(const Dieline& d)
     s += "  </g>\n";
     s += "  <g inkscape:groupmode=\"layer\" inkscape:label=\"" + xmlText(d.creaseLayer.name) +
          "\" id=\"layer-crease\" fill=\"none\" stroke=\"" + aciColourHex(d.creaseLayer.colour) +
-         "\" stroke-width=\"0.25\" stroke-dasharray=\"3 1.5\">\n";
+         "\" stroke-width=\"0.25\">\n";
     for (const DieEdge& e : d.creases)
         s += "    <line x1=\"" + n(e.from.x) + "\" y1=\"" + y(e.from.y) + "\" x2=\"" + n(e.to.x) +
              "\" y2=\"" + y(e.to.y) + "\"/>\n";
     s += "  </g>\n";
+    if (!d.trim.empty()) {
+        s += "  <g inkscape:groupmode=\"layer\" inkscape:label=\"" + xmlText(d.trimLayer.name) +
+             "\" id=\"layer-trim\" fill=\"none\" stroke=\"" + aciColourHex(d.trimLayer.colour) +
+             "\" stroke-width=\"0.25\">\n";
+        for (const DieEdge& e : d.trim)
+            s += "    <line x1=\"" + n(e.from.x) + "\" y1=\"" + y(e.from.y) + "\" x2=\"" + n(e.to.x) +
+                 "\" y2=\"" + y(e.to.y) + "\"/>\n";
+        s += "  </g>\n";
+    }
     s += "</svg>\n";
     return s;
 }

@@ -73,7 +73,9 @@ Expected<std::string> dielinePdf(const Dieline& dieline)
         painter.SetStrokeWidth(kStrokeMm * kPointsPerMm);
         painter.SetLineJoinStyle(ePdfLineJoinStyle_Miter);
 
-        painter.SetStrokingColor(PdfColorSeparation(kCutSpotColour, 1.0, PdfColorCMYK(0, 1, 0, 0)));
+        // The separations are named as the layer settings name the lines, so a cutting table's RIP maps
+        // them as the DXF's layers are mapped.
+        painter.SetStrokingColor(PdfColorSeparation(dieline.cutLayer.name, 1.0, PdfColorCMYK(0, 1, 0, 0)));
         if (!dieline.cut.empty()) {
             painter.MoveTo(pt(dieline.cut.front().from.x), pt(dieline.cut.front().from.y));
             for (const DieEdge& e : dieline.cut) {
@@ -85,11 +87,20 @@ Expected<std::string> dielinePdf(const Dieline& dieline)
             painter.ClosePath();
             painter.Stroke();
         }
-        painter.SetStrokingColor(PdfColorSeparation(kCreaseSpotColour, 1.0, PdfColorCMYK(1, 0, 1, 0)));
+        painter.SetStrokingColor(PdfColorSeparation(dieline.creaseLayer.name, 1.0, PdfColorCMYK(1, 0, 1, 0)));
         for (const DieEdge& e : dieline.creases) {
             painter.MoveTo(pt(e.from.x), pt(e.from.y));
             painter.LineTo(pt(e.to.x), pt(e.to.y));
             painter.Stroke();
+        }
+        if (!dieline.trim.empty()) {
+            painter.SetStrokingColor(
+                PdfColorSeparation(dieline.trimLayer.name, 1.0, PdfColorCMYK(0, 0, 0, 0.5)));
+            for (const DieEdge& e : dieline.trim) {
+                painter.MoveTo(pt(e.from.x), pt(e.from.y));
+                painter.LineTo(pt(e.to.x), pt(e.to.y));
+                painter.Stroke();
+            }
         }
         painter.FinishPage();
 

@@ -106,7 +106,9 @@ TEST_F(DielineCommand, CalculationMessagesExitOneAndUsageErrorsTwoLeavingNothing
         {box({"--out", out.string(), "--cut-layer", "切\xF0\x9F\x98\x80"}), 1, "图层名称不能为空"},
         {box({"--out", out.string(), "--format", "dwg"}), 2, "--format"},
         {box({"--out", out.string(), "--slot-mm", "six"}), 2, "--slot-mm"},
-        {box({"--out", out.string(), "--grade", "K=K"}), 2, "未知选项"},
+        {box({"--out", out.string(), "--colour", "red"}), 2, "未知选项"},
+        // The board is named for its caliper: a grade needs the library it is in.
+        {box({"--out", out.string(), "--caliper", "thick"}), 2, "--caliper"},
         {box({"--format", "svg"}), 2, "--out"},
         // A file that cannot be written is exit 1 with the reason, as in every command that writes one.
         {box({"--out", missingFolder.string()}), 1, "文件夹不存在"},
@@ -126,7 +128,7 @@ TEST_F(DielineCommand, HelpNamesTheFormats)
 {
     const auto result = runProcess(WELMORA_CLI_PATH, {"dieline", "--help"});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* word : {"dxf2000", "--slot-mm", "CutContour"})
+    for (const char* word : {"dxf2000", "--slot-mm", "--trim-layer", "--grade"})
         EXPECT_NE(result.out.find(word), std::string::npos) << word;
 }
 

@@ -113,11 +113,38 @@ def unique(values):
     return out
 
 
-def check_lines(case, cut, creases, width, height, flaps, panels):
-    """cut: list of ('line', (x1,y1), (x2,y2)) or ('arc', start, end); creases: lines."""
-    # Extents.
-    xs = [p[0] for seg in cut + creases for p in seg[1:]]
-    ys = [p[1] for seg in cut + creases for p in seg[1:]]
+def inside(point, polygon):
+    """Whether the point lies strictly inside the polygon (a list of corners), by the even-odd rule."""
+    x, y = point
+    result = False
+    for (ax, ay), (bx, by) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (ay > y) != (by > y):
+            cross = ax + (y - ay) * (bx - ax) / (by - ay)
+            if abs(cross - x) <= 1e-6:
+                return False
+            if cross > x:
+                result = not result
+    return result
+
+
+def check_trim(case, cut, trim, width, height):
+    """The sheet's outline outside the cut contour: on the sheet's edge, never inside the cut."""
+    corners = [seg[1] for seg in cut]
+    for _, a, b in trim:
+        if not ((abs(a[0] - b[0]) <= 1e-9 and (abs(a[0]) <= TOL or abs(a[0] - width) <= TOL)) or
+                (abs(a[1] - b[1]) <= 1e-9 and (abs(a[1]) <= TOL or abs(a[1] - height) <= TOL))):
+            fail(case, f"trim line {a} → {b} is not on the sheet's edge")
+        middle = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        if inside(middle, corners):
+            fail(case, f"trim line {a} → {b} lies inside the cut contour")
+
+
+def check_lines(case, cut, creases, width, height, flaps, panels, trim=()):
+    """cut: list of ('line', (x1,y1), (x2,y2)) or ('arc', start, end); creases: lines; trim: lines."""
+    check_trim(case, cut, list(trim), width, height)
+    # Extents: the cut with the trim around it is the sheet.
+    xs = [p[0] for seg in cut + creases + list(trim) for p in seg[1:]]
+    ys = [p[1] for seg in cut + creases + list(trim) for p in seg[1:]]
     if not (abs(min(xs)) <= TOL and abs(min(ys)) <= TOL and abs(max(xs) - width) <= TOL and
             abs(max(ys) - height) <= TOL):
         fail(case, f"extents {min(xs)},{min(ys)} .. {max(xs)},{max(ys)} are not 0,0 .. {width},{height}")
@@ -186,18 +213,20 @@ def read_dxf(case, path, version):
     kinds = {e.dxftype() for e in msp}
     if not kinds <= {"LINE", "ARC"}:
         fail(case, f"entities other than LINE and ARC: {kinds}")
-    cut, creases = [], []
+    cut, creases, trim = [], [], []
     for e in msp:
         if e.dxftype() == "LINE":
             seg = ("line", (e.dxf.start.x, e.dxf.start.y), (e.dxf.end.x, e.dxf.end.y))
         else:
             s, t = e.start_point, e.end_point
             seg = ("arc", (s.x, s.y), (t.x, t.y))
-        (cut if e.dxf.layer == "CUT" else creases).append(seg)
-        if e.dxf.layer not in ("CUT", "CREASE"):
+        {"CUT": cut, "TRIM": trim}.get(e.dxf.layer, creases).append(seg)
+        if e.dxf.layer not in ("CUT", "CREASE", "TRIM"):
             fail(case, f"an entity on layer {e.dxf.layer}")
+    if trim and layers.get("TRIM") != 8:
+        fail(case, f"trim layer {layers}")
     extents = bbox.extents(msp)
-    return cut, creases, (extents.extmin.x, extents.extmin.y, extents.extmax.x, extents.extmax.y)
+    return cut, creases, trim, (extents.extmin.x, extents.extmin.y, extents.extmax.x, extents.extmax.y)
 
 
 def read_svg(case, path, width, height):
@@ -210,15 +239,16 @@ def read_svg(case, path, width, height):
         fail(case, f"viewBox {root.get('viewBox')}")
     groups = root.findall("svg:g", ns)
     labels = [(g.get(ink + "groupmode"), g.get(ink + "label")) for g in groups]
-    if labels != [("layer", "CUT"), ("layer", "CREASE")]:
+    if labels[:2] != [("layer", "CUT"), ("layer", "CREASE")] or labels[2:] not in ([], [("layer", "TRIM")]):
         fail(case, f"layers {labels}")
-        return [], []
-    if groups[0].get("stroke-dasharray") is not None or groups[1].get("stroke-dasharray") is None:
-        fail(case, "the cut must be solid and the crease dashed")
+        return [], [], []
+    # Creases are solid lines, as in the PDF: dashes would become dashed creases in a stroke-to-path workflow.
+    if groups[0].get("stroke-dasharray") is not None or groups[1].get("stroke-dasharray") is not None:
+        fail(case, "the cut and the creases must be solid lines")
     paths = groups[0].findall("svg:path", ns)
     if len(paths) != 1:
         fail(case, f"{len(paths)} cut paths, expected one")
-        return [], []
+        return [], [], []
     tokens = re.findall(r"[MLAZ]|-?\d+(?:\.\d+)?", paths[0].get("d"))
     if tokens[0] != "M" or tokens[-1] != "Z" or tokens.count("M") != 1:
         fail(case, "the cut path is not one closed contour")
@@ -243,13 +273,18 @@ def read_svg(case, path, width, height):
     creases = []
     for line in groups[1].findall("svg:line", ns):
         creases.append(("line", flip(line.get("x1"), line.get("y1")), flip(line.get("x2"), line.get("y2"))))
-    return cut, creases
+    trim = []
+    if len(groups) > 2:
+        for line in groups[2].findall("svg:line", ns):
+            trim.append(("line", flip(line.get("x1"), line.get("y1")), flip(line.get("x2"), line.get("y2"))))
+    return cut, creases, trim
 
 
 def check_pdf(case, path, width, height, folder):
     with open(path, "rb") as f:
         data = f.read()
-    for name in (b"/Separation/CutContour", b"/Separation/CreaseLine"):
+    # The separations are named as the layers (the defaults CUT and CREASE).
+    for name in (b"/Separation/CUT", b"/Separation/CREASE"):
         if name not in data.replace(b" ", b""):
             fail(case, f"spot colour {name.decode()} missing")
     if b"/OP true" not in data:
@@ -298,10 +333,10 @@ def main():
                         if abs(summary["widthMm"] - width) > 1e-6 or abs(summary["heightMm"] - height) > 1e-6:
                             fail(case, f"summary size {summary['widthMm']} x {summary['heightMm']}")
                         if form.startswith("dxf"):
-                            cut, creases, ext = read_dxf(case, out, "AC1009" if form == "dxf" else "AC1015")
+                            cut, creases, trim, ext = read_dxf(case, out, "AC1009" if form == "dxf" else "AC1015")
                             if max(abs(a - b) for a, b in zip(ext, (0, 0, width, height))) > TOL:
                                 fail(case, f"ezdxf extents {ext}")
-                            check_lines(case, cut, creases, width, height, flaps, panels)
+                            check_lines(case, cut, creases, width, height, flaps, panels, trim)
                             cut_m = sum(seg_length(x) for x in cut) / 1000
                             if all(kind == "line" for kind, _, _ in cut) and abs(cut_m - summary["cutLengthM"]) > 1e-5:
                                 fail(case, f"cut length {cut_m} m, summary {summary['cutLengthM']}")
@@ -309,15 +344,31 @@ def main():
                             if abs(crease_m - summary["creaseLengthM"]) > 1e-5:
                                 fail(case, f"crease length {crease_m} m, summary {summary['creaseLengthM']}")
                         elif form == "svg":
-                            cut, creases = read_svg(case, out, width, height)
+                            cut, creases, trim = read_svg(case, out, width, height)
                             if cut:
-                                check_lines(case, cut, creases, width, height, flaps, panels)
+                                check_lines(case, cut, creases, width, height, flaps, panels, trim)
                         else:
                             check_pdf(case, out, width, height, folder)
                         leftovers = [n for n in os.listdir(folder) if ".part-" in n]
                         if leftovers:
                             fail(case, f"left behind {leftovers}")
                         checked += 1
+        # The PDF's separations are named as the layer settings name the lines: Ghostscript's tiffsep
+        # writes one plate per separation, named after it.
+        out = os.path.join(folder, "plates.pdf")
+        result = run(welmora, ["dieline", "--length", "30", "--width", "20", "--height", "15", "--edge", "4",
+                               "--format", "pdf", "--cut-layer", "MyCut", "--crease-layer", "MyCrease",
+                               "--trim-layer", "MyTrim", "--out", out])
+        if result.returncode != 0:
+            fail("separations", f"exit {result.returncode}: {result.stderr}")
+        else:
+            gs = subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffsep", "-r20",
+                                 "-o", os.path.join(folder, "plate.tif"), out], capture_output=True)
+            plates = sorted(n for n in os.listdir(folder) if n.startswith("plate(") and n.endswith(").tif"))
+            names = [n[len("plate("):-len(").tif")] for n in plates]
+            spots = sorted(n for n in names if n not in ("Cyan", "Magenta", "Yellow", "Black"))
+            if gs.returncode != 0 or spots != ["MyCrease", "MyCut", "MyTrim"]:
+                fail("separations", f"gs exit {gs.returncode}, plates {names}")
         # Chinese layer names: DXF R12 and R2000 are read in their code page, so the names are written as
         # "\\U+XXXX" escapes that ezdxf (like AutoCAD and LibreCAD) reads back as the characters.
         for form, version in (("dxf", "AC1009"), ("dxf2000", "AC1015")):
@@ -338,7 +389,7 @@ def main():
             if layers.get("切线") != 1 or "压线层" not in layers:
                 fail(f"layers {form}", f"layers {layers}")
             used = {e.dxf.layer for e in doc.modelspace()}
-            if used != {"切线", "压线层"}:
+            if used - {"TRIM"} != {"切线", "压线层"}:
                 fail(f"layers {form}", f"entities on {used}")
             checked += 1
     for line in failures:

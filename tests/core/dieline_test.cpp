@@ -121,9 +121,9 @@ void expectSoundDrawing(const Dieline& d, const std::string& name)
         area += e.from.x * e.to.y - e.to.x * e.from.y;
     EXPECT_GT(area / 2, 0.5 * d.widthMm * d.heightMm);
     EXPECT_LE(area / 2, d.widthMm * d.heightMm + 1e-6);
-    // Extents.
+    // Extents: the cut with the trim around it is the sheet.
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const auto* list : {&d.cut, &d.creases}) {
+    for (const auto* list : {&d.cut, &d.creases, &d.trim}) {
         for (const DieEdge& e : *list) {
             for (const DiePoint p : {e.from, e.to}) {
                 minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -212,8 +212,10 @@ TEST(Dieline, EveryStyleCreaseAndUnitGivesTheCalculatorsBlankWithTheOrderSheetsC
         std::vector<double> panels;
         if (style == PaperBoxType::type7) {
             panels = {h + e / 2, h + e / 2 + l};
-            // Cut-out corners keep the perimeter of the rectangle.
-            EXPECT_NEAR(d.cutLengthM(), 2 * (d.widthMm + d.heightMm) / 1000, 1e-9);
+            // Cut-out corners keep the perimeter of the box's rectangle, every wall H: the allowances
+            // beyond it are trim.
+            // (In inch the base's printed width differs from W by less than the last printed digit.)
+            EXPECT_NEAR(d.cutLengthM(), 2 * ((l + 2 * h) + (w + 2 * h)) / 1000, 1e-4);
         } else {
             panels = {e};
             for (const double p : halves ? std::vector<double>{l} : std::vector<double>{l, w, l})
@@ -328,8 +330,9 @@ TEST(Dieline, RefusesWhatCannotBeCutWithTheReason)
     sameLayer.creaseLayer.name = "CUT";
     price.cutRulePricePerM = -1;
     spaceName.cutLayer.name = "CUT LINE";
-    for (const Bad& bad : {Bad{noSlot, "开槽宽度"}, Bad{taper, "粘口斜角"}, Bad{sameLayer, "切线和压线"},
-                           Bad{price, "刀模单价"}, Bad{spaceName, "图层名称"}}) {
+    for (const Bad& bad :
+         {Bad{noSlot, "开槽宽度"}, Bad{taper, "粘口斜角"}, Bad{sameLayer, "切线、压线和修边线"},
+          Bad{price, "刀模单价"}, Bad{spaceName, "图层名称"}}) {
         const auto result = buildDieline(requestFor({"普通", true, LengthUnit::cm}), bad.settings);
         ASSERT_FALSE(result.ok());
         EXPECT_TRUE(startsWith(result.error(), bad.start)) << result.error();

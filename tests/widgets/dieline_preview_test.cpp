@@ -101,7 +101,7 @@ TEST(DielinePreview, ExportWritesEveryFormatWhole)
         {DielineFormat::dxf, "AC1009"},
         {DielineFormat::dxf2000, "AC1015"},
         {DielineFormat::svg, "inkscape:groupmode=\"layer\""},
-        {DielineFormat::pdf, "/CutContour"}};
+        {DielineFormat::pdf, "/CUT"}};
     for (int i = 0; i < filters.size(); ++i) {
         const DielineFormat format = dielineFormatForFilter(filters[i]).value();
         EXPECT_EQ(format, expected[i].first);

@@ -1,9 +1,11 @@
 #include "core/box/dieline.h"
 
+#include "core/board/flute_table.h"
 #include "core/box/crease_rule.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -103,6 +105,7 @@ std::string sizeWord(double cm, LengthUnit unit)
 struct Sizes
 {
     double l = 0, w = 0, h = 0, e = 0; // mm
+    double caliper = 0;                // mm
     double width = 0, height = 0;      // the blank, mm
     std::vector<double> partsMm;       // the crease rule's parts across the cut width, as printed
 };
@@ -121,7 +124,9 @@ std::vector<double> printedParts(PaperBoxType style, const CalcOutcome& outcome,
 
 Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& settings)
 {
-    const double hs = settings.slotWidthMm / 2;
+    // A slot at least the board's caliper wide, so the flaps fold past each other.
+    const double slotWidth = std::max(settings.slotWidthMm, z.caliper);
+    const double hs = slotWidth / 2;
     const double X = z.width;
     const double Y = z.height;
     double yLow = 0;
@@ -132,6 +137,18 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
         yLow = z.partsMm.at(0);
         yHigh = z.partsMm.at(0) + z.partsMm.at(1);
     }
+    // The flaps the box needs: their nominal size plus half the caliper (the flap folds round the
+    // board's thickness), never more than the printed part; beyond them the sheet is trim. Flaps of one
+    // nominal size are cut equal, so a rounding step of the printed parts goes to the trim.
+    const double halfW = z.w / 2;
+    const double lowNominal = d.style == PaperBoxType::type3 ? z.w : halfW;
+    const double highNominal = d.style == PaperBoxType::type3 || d.style == PaperBoxType::type4 ? z.w : halfW;
+    double lowFlapCut = std::min(yLow, lowNominal + z.caliper / 2);
+    double highFlapCut = std::min(Y - yHigh, highNominal + z.caliper / 2);
+    if (d.style != PaperBoxType::type5 && lowNominal == highNominal)
+        lowFlapCut = highFlapCut = std::min(lowFlapCut, highFlapCut);
+    const double yBottom = d.style == PaperBoxType::type5 ? 0.0 : yLow - lowFlapCut;
+    const double yTop = yHigh + highFlapCut;
     // The parts along the blank by the crease rule: the joint, then the panels with their share of the
     // spare allowance. The interior panel creases; the last panel ends at the blank's right edge.
     const std::vector<double> along = lengthParts(d.style, d.halves, z.l, z.w, z.e, X);
@@ -145,13 +162,13 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
     const double lastPanel = X - inner.back();
     const double minPanel = std::min(inner.front() - xE, lastPanel);
     for (std::size_t i = 0; i + 1 < inner.size(); ++i) {
-        if (inner[i + 1] - inner[i] <= settings.slotWidthMm)
+        if (inner[i + 1] - inner[i] <= slotWidth)
             return Expected<Dieline>::failure("面板宽度不大于开槽宽度，无法生成刀线图");
     }
-    if (minPanel <= settings.slotWidthMm)
+    if (minPanel <= slotWidth)
         return Expected<Dieline>::failure("面板宽度不大于开槽宽度，无法生成刀线图");
-    const double lowFlap = yLow;
-    const double highFlap = Y - yHigh;
+    const double lowFlap = yLow - yBottom;
+    const double highFlap = yTop - yHigh;
     const bool round = settings.roundSlotEnds;
     if ((d.style != PaperBoxType::type5 && lowFlap <= (round ? hs : 0)) || highFlap <= (round ? hs : 0) ||
         yHigh <= yLow)
@@ -162,13 +179,13 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
             : 0;
     const bool lowFlaps = yLow > kSamePoint;
 
-    DiePoint start{0, 0};
+    DiePoint start{0, yBottom};
     if (tab)
-        start = {lowFlaps ? xE + hs : xE, 0};
+        start = {lowFlaps ? xE + hs : xE, yBottom};
     Contour c(start);
     for (const double p : inner) {
         if (lowFlaps) {
-            c.to(p - hs, 0);
+            c.to(p - hs, yBottom);
             if (round) {
                 c.to(p - hs, yLow - hs);
                 c.arcTo(p + hs, yLow - hs, {p, yLow - hs}, true);
@@ -176,14 +193,14 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
                 c.to(p - hs, yLow);
                 c.to(p + hs, yLow);
             }
-            c.to(p + hs, 0);
+            c.to(p + hs, yBottom);
         }
     }
-    c.to(X, 0);
-    c.to(X, Y);
+    c.to(X, yBottom);
+    c.to(X, yTop);
     for (auto it = inner.rbegin(); it != inner.rend(); ++it) {
         const double p = *it;
-        c.to(p + hs, Y);
+        c.to(p + hs, yTop);
         if (round) {
             c.to(p + hs, yHigh + hs);
             c.arcTo(p - hs, yHigh + hs, {p, yHigh + hs}, true);
@@ -191,10 +208,10 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
             c.to(p + hs, yHigh);
             c.to(p - hs, yHigh);
         }
-        c.to(p - hs, Y);
+        c.to(p - hs, yTop);
     }
     if (tab) {
-        c.to(xE + hs, Y);
+        c.to(xE + hs, yTop);
         c.to(xE + hs, yHigh);
         c.to(xE, yHigh);
         c.to(0, yHigh - taper);
@@ -203,7 +220,7 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
         if (lowFlaps)
             c.to(xE + hs, yLow);
     } else {
-        c.to(0, Y);
+        c.to(0, yTop);
     }
     d.cut = c.close();
 
@@ -229,14 +246,19 @@ Expected<Dieline> slotted(Dieline d, const Sizes& z, const DielineSettings& sett
 
 Expected<Dieline> tray(Dieline d, const Sizes& z, const DielineSettings& settings)
 {
+    // The creases at the crease rule's places; every wall H from its crease, the allowances beyond the
+    // walls (the ears' E/2 at each end, half the edge allowance at each side) trim.
     const double X = z.width;
-    const double Y = z.height;
     const std::vector<double> along = lengthParts(d.style, false, z.l, z.w, z.e, X);
     const double xA = along.at(0);
     const double xB = xA + along.at(1);
     const double yA = z.partsMm.at(0);
     const double yB = yA + z.partsMm.at(1);
-    if (yA <= 0 || yB >= Y || yB <= yA)
+    const double x0 = std::max(0.0, xA - z.h);
+    const double x1 = std::min(X, xB + z.h);
+    const double y0 = std::max(0.0, yA - z.h);
+    const double y1 = std::min(z.height, yB + z.h);
+    if (yA <= y0 || yB >= y1 || yB <= yA)
         return Expected<Dieline>::failure("墙高过小，无法生成刀线图");
     d.panelCreasesMm = {xA, xB};
     d.flapCreasesMm = {yA, yB};
@@ -245,57 +267,128 @@ Expected<Dieline> tray(Dieline d, const Sizes& z, const DielineSettings& setting
     crease(d.creases, xA, yA, xA, yB);
     crease(d.creases, xB, yA, xB, yB);
     if (!settings.trayGlueEars) {
-        Contour c({xA, 0});
-        for (const DiePoint p : {DiePoint{xB, 0},
+        Contour c({xA, y0});
+        for (const DiePoint p : {DiePoint{xB, y0},
                                  {xB, yA},
-                                 {X, yA},
-                                 {X, yB},
+                                 {x1, yA},
+                                 {x1, yB},
                                  {xB, yB},
-                                 {xB, Y},
-                                 {xA, Y},
+                                 {xB, y1},
+                                 {xA, y1},
                                  {xA, yB},
-                                 {0, yB},
-                                 {0, yA},
+                                 {x0, yB},
+                                 {x0, yA},
                                  {xA, yA}})
             c.to(p.x, p.y);
         d.cut = c.close();
         return d;
     }
-    const double g = settings.slotWidthMm;
-    const double lowEar = yA - g;
-    const double highEar = Y - yB - g;
+    const double g = std::max(settings.slotWidthMm, z.caliper);
+    const double lowEar = yA - y0 - g;
+    const double highEar = y1 - yB - g;
     if (lowEar <= 0 || highEar <= 0)
         return Expected<Dieline>::failure("墙高不大于开槽宽度，无法做粘耳");
     const double tangent = std::tan(settings.glueTaperDeg * std::numbers::pi / 180);
-    const double tLow = std::min(xA * tangent, lowEar / 2);
-    const double tHigh = std::min(xA * tangent, highEar / 2);
-    Contour c({0, 0});
-    for (const DiePoint p : {DiePoint{X, 0},
-                             {X, yA - g - tLow},
+    const double tLow = std::min((xA - x0) * tangent, lowEar / 2);
+    const double tHigh = std::min((xA - x0) * tangent, highEar / 2);
+    Contour c({x0, y0});
+    for (const DiePoint p : {DiePoint{x1, y0},
+                             {x1, yA - g - tLow},
                              {xB, yA - g},
                              {xB, yA},
-                             {X, yA},
-                             {X, yB},
+                             {x1, yA},
+                             {x1, yB},
                              {xB, yB},
                              {xB, yB + g},
-                             {X, yB + g + tHigh},
-                             {X, Y},
-                             {0, Y},
-                             {0, yB + g + tHigh},
+                             {x1, yB + g + tHigh},
+                             {x1, y1},
+                             {x0, y1},
+                             {x0, yB + g + tHigh},
                              {xA, yB + g},
                              {xA, yB},
-                             {0, yB},
-                             {0, yA},
+                             {x0, yB},
+                             {x0, yA},
                              {xA, yA},
                              {xA, yA - g},
-                             {0, yA - g - tLow}})
+                             {x0, yA - g - tLow}})
         c.to(p.x, p.y);
     d.cut = c.close();
-    crease(d.creases, xA, 0, xA, yA - g);
-    crease(d.creases, xB, 0, xB, yA - g);
-    crease(d.creases, xA, yB + g, xA, Y);
-    crease(d.creases, xB, yB + g, xB, Y);
+    crease(d.creases, xA, y0, xA, yA - g);
+    crease(d.creases, xB, y0, xB, yA - g);
+    crease(d.creases, xA, yB + g, xA, y1);
+    crease(d.creases, xB, yB + g, xB, y1);
     return d;
+}
+
+// The sheet's outline where no cut runs along it: each side of the sheet less the cut edges that lie on
+// it. Empty when the cut is the whole outline.
+std::vector<DieEdge> trimOutline(const std::vector<DieEdge>& cut, double X, double Y)
+{
+    struct Side
+    {
+        DiePoint from;
+        DiePoint to;
+        bool vertical;
+        double at;
+    };
+    const Side sides[] = {{{0, 0}, {X, 0}, false, 0},
+                          {{X, 0}, {X, Y}, true, X},
+                          {{X, Y}, {0, Y}, false, Y},
+                          {{0, Y}, {0, 0}, true, 0}};
+    std::vector<DieEdge> out;
+    for (const Side& side : sides) {
+        // The stretches of this side the cut covers, along the side's own axis.
+        std::vector<std::pair<double, double>> covered;
+        covered.reserve(cut.size());
+        for (const DieEdge& e : cut) {
+            if (e.arc)
+                continue;
+            if (side.vertical && std::fabs(e.from.x - side.at) < kSamePoint &&
+                std::fabs(e.to.x - side.at) < kSamePoint)
+                covered.emplace_back(std::min(e.from.y, e.to.y), std::max(e.from.y, e.to.y));
+            if (!side.vertical && std::fabs(e.from.y - side.at) < kSamePoint &&
+                std::fabs(e.to.y - side.at) < kSamePoint)
+                covered.emplace_back(std::min(e.from.x, e.to.x), std::max(e.from.x, e.to.x));
+        }
+        const double end = side.vertical ? Y : X;
+        const auto emit = [&](double a, double b) {
+            if (b - a <= kSamePoint)
+                return;
+            if (side.vertical)
+                out.push_back(straight({side.at, a}, {side.at, b}));
+            else
+                out.push_back(straight({a, side.at}, {b, side.at}));
+        };
+        if (covered.empty()) {
+            emit(0, end);
+            continue;
+        }
+        // Between two stretches of cut on the sheet's edge lies a slot's mouth, not sheet.
+        double first = end;
+        double last = 0;
+        for (const auto& [a, b] : covered) {
+            first = std::min(first, a);
+            last = std::max(last, b);
+        }
+        emit(0, first);
+        emit(last, end);
+    }
+    return out;
+}
+
+// Whether the cut stays inside the sheet on some side: the allowances left trim around it.
+bool cutInsideSheet(const std::vector<DieEdge>& cut, double X, double Y)
+{
+    double minX = X, minY = Y, maxX = 0, maxY = 0;
+    for (const DieEdge& e : cut) {
+        for (const DiePoint p : {e.from, e.to}) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    return minX > kSamePoint || minY > kSamePoint || maxX < X - kSamePoint || maxY < Y - kSamePoint;
 }
 
 double sumLengths(const std::vector<DieEdge>& edges)
@@ -416,18 +509,31 @@ std::optional<std::string> validateDielineSettings(const DielineSettings& settin
         }
         return layer.colour >= 1 && layer.colour <= 255;
     };
-    if (!validLayer(settings.cutLayer) || !validLayer(settings.creaseLayer))
+    if (!validLayer(settings.cutLayer) || !validLayer(settings.creaseLayer) ||
+        !validLayer(settings.trimLayer))
         return "图层名称不能为空或含空格、符号 <>/\\\":;?*|=`,& 和表情等特殊字符，颜色号须在 1 到 255 之间";
-    if (settings.cutLayer.name == settings.creaseLayer.name)
-        return "切线和压线的图层名称不能相同";
+    if (settings.cutLayer.name == settings.creaseLayer.name ||
+        settings.trimLayer.name == settings.cutLayer.name ||
+        settings.trimLayer.name == settings.creaseLayer.name)
+        return "切线、压线和修边线的图层名称不能相同";
     const auto validPrice = [](double price) { return std::isfinite(price) && price >= 0 && price <= 1e6; };
     if (!validPrice(settings.cutRulePricePerM) || !validPrice(settings.creaseRulePricePerM))
         return "刀模单价必须在 0 到 1000000 元/米之间";
     return std::nullopt;
 }
 
-Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings& settings)
+double defaultDielineCaliperMm()
 {
+    const FluteTable flutes = FluteTable::defaults();
+    const Flute* flute = flutes.find(kDefaultDielineFlute);
+    return flute ? flute->caliperMm : 0.0;
+}
+
+Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings& settings,
+                               std::optional<double> caliperMm)
+{
+    if (caliperMm && (!std::isfinite(*caliperMm) || *caliperMm <= 0 || *caliperMm > kMaxSlotWidthMm))
+        return Expected<Dieline>::failure("纸板厚度必须大于 0 mm，且不超过 50 mm");
     if (auto message = validateDielineSettings(settings))
         return Expected<Dieline>::failure(std::move(*message));
     const CalcOutcome outcome = calculate(request);
@@ -442,9 +548,15 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
     d.heightMm = outcome.metrics.cutSize * kMmPerCm;
     d.cutLayer = settings.cutLayer;
     d.creaseLayer = settings.creaseLayer;
+    d.trimLayer = settings.trimLayer;
+    d.caliperMm = caliperMm.value_or(defaultDielineCaliperMm());
     const BoxLayoutInput& in = outcome.input;
     d.title = styleName(request.style) + " " + sizeWord(in.length, unit) + "×" + sizeWord(in.width, unit) +
               "×" + sizeWord(in.height, unit) + " " + unitLabel(unit) + (d.halves ? " ×2" : "");
+    // The panels are the order's panels: without a spare allowance the board's thickness is not in them.
+    if (caliperMm && outcome.spareCm == 0 && request.style != PaperBoxType::type6)
+        d.title +=
+            "（备用参数为 0，内径约小一个纸厚 " + trimTrailingZeros(formatFixed(*caliperMm, 1)) + " mm）";
 
     Sizes z;
     z.l = in.length * kMmPerCm;
@@ -454,6 +566,7 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
     z.width = d.widthMm;
     z.height = d.heightMm;
     z.partsMm = printedParts(request.style, outcome, unit);
+    z.caliper = d.caliperMm;
 
     switch (request.style) {
     case PaperBoxType::type6: {
@@ -465,7 +578,6 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
         return d;
     }
     case PaperBoxType::type7:
-        return tray(std::move(d), z, settings);
     case PaperBoxType::type1:
     case PaperBoxType::type2:
     case PaperBoxType::type3:
@@ -473,7 +585,13 @@ Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings
     case PaperBoxType::type5:
         break;
     }
-    return slotted(std::move(d), z, settings);
+    Expected<Dieline> built = request.style == PaperBoxType::type7 ? tray(std::move(d), z, settings)
+                                                                   : slotted(std::move(d), z, settings);
+    if (built && cutInsideSheet(built->cut, built->widthMm, built->heightMm)) {
+        Dieline& made = built.value();
+        made.trim = trimOutline(made.cut, made.widthMm, made.heightMm);
+    }
+    return built;
 }
 
 double dieCostYuan(const Dieline& dieline, const DielineSettings& settings)
@@ -496,6 +614,9 @@ Json dielineToJson(const Dieline& d)
     out["creases"] = edgesJson(d.creases);
     out["panelCreasesMm"] = d.panelCreasesMm;
     out["flapCreasesMm"] = d.flapCreasesMm;
+    out["trim"] = edgesJson(d.trim);
+    out["trimLayer"] = layerJson(d.trimLayer);
+    out["caliperMm"] = d.caliperMm;
     return out;
 }
 
@@ -524,6 +645,19 @@ Expected<Dieline> dielineFromJson(const Json& json)
         layer->name = item["name"].get<std::string>();
         layer->colour = item["colour"].get<int>();
     }
+    if (const Json trimLayer = json.value("trimLayer", Json());
+        trimLayer.is_object() && trimLayer.value("name", Json()).is_string() &&
+        trimLayer.value("colour", Json()).is_number_integer()) {
+        d.trimLayer.name = trimLayer["name"].get<std::string>();
+        d.trimLayer.colour = trimLayer["colour"].get<int>();
+    }
+    if (json.contains("trim")) {
+        auto trim = edgesFrom(json["trim"]);
+        if (!trim)
+            return fail();
+        d.trim = std::move(*trim);
+    }
+    d.caliperMm = json.value("caliperMm", 0.0);
     auto cut = edgesFrom(json.value("cut", Json()));
     auto creases = edgesFrom(json.value("creases", Json()));
     if (!cut || !creases)

@@ -23,17 +23,17 @@ namespace welmora {
 //    end, then the panels L, W, L, W (two halves: L, W), each panel S/2 longer, so that the panels and
 //    the tab add up to the expanded length. The flap creases run along the blank at the 压线 of the
 //    order sheet (the crease rule's parts as the display unit prints them, i.e. the scorer positions the
-//    board plant is asked for); the last flap ends at the exact cut width, so where the printed parts
-//    and the cut width differ by rounding, the blank wins. Slots of the slot width, square ends (round
-//    when the settings ask), centred on each panel crease, cut from the edge to the flap crease; at the
-//    glue tab's crease the flaps start half a slot in. The glue tab is cut away over the flap heights and
+//    board plant is asked for). Each flap is its nominal size (W/2, 全包 W, 半包 W/2 and W) plus half the
+//    caliper, so that the flaps meet; a pair of flaps of one size is cut equal, and what the printed part
+//    holds beyond the flap (the edge allowance, the rounding) is trim. Slots of the slot width, square ends
+//    (round when the settings ask), centred on each panel crease, cut from the edge to the flap crease; at
+//    the glue tab's crease the flaps start half a slot in. The glue tab is cut away over the flap heights and
 //    its ends tapered by the taper angle.
 //  - 其他: the plain sheet outline, no crease.
-//  - 天地盖: the base L × W in the middle, the four walls creased round it. Across the cut width the walls
-//    follow the crease rule (H plus half the edge allowance each); along the length each end wall is
-//    H + E/2, the allowance E being the ears' share. The corners are cut out, or, when the settings ask
-//    for glue ears, the side walls carry tapered ears into the corners, parted from the end walls by a
-//    notch of the slot width.
+//  - 天地盖: the base L × W in the middle, the four walls H creased round it; the creases at the crease
+//    rule's places, the edge allowance and the ears' allowance E beyond the walls are trim. The corners are
+//    cut out, or, when the settings ask for glue ears, the side walls carry tapered ears into the corners,
+//    parted from the end walls by a notch of the slot width.
 // Every line is drawn exactly once: the cut outline is one closed contour (slots included) and no crease
 // overlaps another line.
 
@@ -79,6 +79,9 @@ struct DielineSettings
     bool trayGlueEars = false;
     DieLayer cutLayer{"CUT", 7};
     DieLayer creaseLayer{"CREASE", 3};
+    // The sheet's outline where it lies outside the cut contour: what the edge and joint allowances
+    // give beyond the box, trimmed away.
+    DieLayer trimLayer{"TRIM", 8};
     // What the die maker charges per metre of rule, in ¥.
     double cutRulePricePerM = 30;
     double creaseRulePricePerM = 20;
@@ -103,13 +106,28 @@ struct Dieline
     // The layers' names and colours as the settings give them.
     DieLayer cutLayer;
     DieLayer creaseLayer;
+    // The sheet's outline outside the cut contour (straight lines, never on a cut line); empty where the
+    // cut contour is the sheet's own outline.
+    std::vector<DieEdge> trim;
+    DieLayer trimLayer;
+    // The board's caliper the flaps and slots are made for, mm.
+    double caliperMm = 0;
 
     double cutLengthM() const;
     double creaseLengthM() const;
 };
 
-// The dieline of an accepted calculation (its message, or its machine-limit message, otherwise).
-Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings& settings);
+// The caliper a dieline is made for when the board is not known: the default flute's (C, 3.8 mm), named
+// in docs/board_grades.md.
+inline constexpr const char* kDefaultDielineFlute = "C";
+double defaultDielineCaliperMm();
+
+// The dieline of an accepted calculation (its message, or its machine-limit message, otherwise), for a
+// board of `caliperMm` (the picked grade's; none: the default flute's). The slots are at least the
+// caliper wide; a flap is W/2 (全包 W) plus half the caliper, the edge allowance beyond it trim. With a
+// known caliper and no spare allowance the title says the inside comes out about one caliper small.
+Expected<Dieline> buildDieline(const CalcRequest& request, const DielineSettings& settings,
+                               std::optional<double> caliperMm = std::nullopt);
 
 // What the die is estimated to cost: the rule lengths at the settings' prices per metre, in ¥.
 double dieCostYuan(const Dieline& dieline, const DielineSettings& settings);
