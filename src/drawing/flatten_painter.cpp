@@ -258,13 +258,16 @@ void paintLidAndBase(QPainter& p, QSizeF canvas, double l, double w, double h, d
 
 // ---- type6 ------------------------------------------------------------------------------------
 
-void paintPlaceholder(QPainter& p, QSizeF canvas, PaperBoxType style, double s)
+// The plain sheet: its outline L × W with its two sizes, neither on a line.
+void paintSheet(QPainter& p, const BoxLayoutData& layout, double s, LengthUnit unit)
 {
-    const QString text = QString::fromStdString(title(style)) + QStringLiteral(" 预览开发中...");
-    const QFont font = drawingFont(p, 14 * s, 400);
-    const QSizeF size = textSize(p, font, text);
-    p.setPen(QColor::fromRgba(0xFF9E9E9E));
-    drawTextAt(p, font, text, {(canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2});
+    const double l = layout.panel(0);
+    const double w = layout.bodyHeight();
+    outlineRect(p, 0, 0, l * k, w * k);
+    drawLabelBelow(p, QStringLiteral("长") + FlattenPainter::captionNumber(l, unit, false), l * k / 2, w * k,
+                   12 * s, s);
+    drawLabel(p, QStringLiteral("宽") + FlattenPainter::captionNumber(w, unit, false), l * k / 2, w * k / 2,
+              s);
 }
 
 } // namespace
@@ -312,7 +315,7 @@ void FlattenPainter::paint(QPainter& painter) const
         break;
     }
     case FlatDrawingKind::placeholder:
-        paintPlaceholder(painter, canvas, m_input.style, s);
+        paintSheet(painter, m_layout, s, m_input.unit);
         break;
     }
     painter.restore();

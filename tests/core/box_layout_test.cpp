@@ -33,7 +33,8 @@ TEST(BoxLayout, PanelsAndHeightsPerStyle)
         {PaperBoxType::type4, {60, 40, 60, 40}, {0, 60, 100, 160, 200}, 204, 20, 50, 70},
         // 有底无盖: no top flaps; the body H, the flaps W/2 on one side.
         {PaperBoxType::type5, {60, 40, 60, 40}, {0, 60, 100, 160, 200}, 204, 0, 30, 50},
-        {PaperBoxType::type6, {60, 40, 60, 28}, {0, 60, 100, 160, 188}, 192, 15, 43, 61},
+        // The plain sheet: L × W, no joint.
+        {PaperBoxType::type6, {60}, {0, 60}, 60, 0, 40, 40},
         {PaperBoxType::type7, {90, 40, 30}, {0, 90, 130, 160}, 164, 36, 106, 142},
     };
     for (const auto& c : cases) {
@@ -46,7 +47,7 @@ TEST(BoxLayout, PanelsAndHeightsPerStyle)
         EXPECT_NEAR(data.topFlapHeight, c.top, 1e-9);
         EXPECT_NEAR(data.bottomCreaseY, c.bottomCrease, 1e-9);
         EXPECT_NEAR(data.totalHeight, c.totalHeight, 1e-9);
-        EXPECT_NEAR(data.ear(), 4, 1e-9);
+        EXPECT_NEAR(data.ear(), c.style == PaperBoxType::type6 ? 0 : 4, 1e-9); // a plain sheet has no joint
     }
 }
 
@@ -74,9 +75,9 @@ TEST(BoxLayout, CanvasSizes)
         // 有底无盖: the joint 4, L 60, W 40 (whole: twice the panels), H 30 + W/2 20 high.
         {PaperBoxType::type5, 0, 1, 104 * 2.8, 50 * 2.8 + 22},
         {PaperBoxType::type5, 1, 0.78, 204 * 2.8, 50 * 2.8 + 22 * 0.78},
-        // The placeholder is as large as the blank would be.
-        {PaperBoxType::type6, 0, 1, 192 * 2.8, 61 * 2.8 + 22},
-        {PaperBoxType::type6, 1, 1, 192 * 2.8, 61 * 2.8 + 22},
+        // The plain sheet is drawn L × W with its caption band.
+        {PaperBoxType::type6, 0, 1, 60 * 2.8, 40 * 2.8 + 22},
+        {PaperBoxType::type6, 1, 1, 60 * 2.8, 40 * 2.8 + 22},
         // The lid and base has no half and whole.
         {PaperBoxType::type7, 0, 1, 358.4, 291.2 + 22},
         {PaperBoxType::type7, 1, 1.08, 358.4, 291.2 + 22 * 1.08},

@@ -80,8 +80,9 @@ TEST(CalculateBoxMetrics, EveryStyleBothWays)
          "[4 + (长 + 宽 + 1) × 2] × [0.4 + 高 + 宽/2] ÷ 10000 × 数量"},
         {PaperBoxType::type5, false, 105, 50.4, 2,
          "[4 + 长 + 宽 + 1] × [0.4 + 高 + 宽/2] ÷ 10000 × 数量 × 2"},
-        {PaperBoxType::type6, true, 64, 40.4, 1, "[4 + 长] × [0.4 + 宽] ÷ 10000 × 数量"},
-        {PaperBoxType::type6, false, 64, 40.4, 1, "[4 + 长] × [0.4 + 宽] ÷ 10000 × 数量"},
+        // A plain sheet: no joint on its length.
+        {PaperBoxType::type6, true, 60, 40.4, 1, "长 × [0.4 + 宽] ÷ 10000 × 数量"},
+        {PaperBoxType::type6, false, 60, 40.4, 1, "长 × [0.4 + 宽] ÷ 10000 × 数量"},
         {PaperBoxType::type7, true, 124, 100.4, 1,
          "[4 + 长 + (高 × 2)] × [0.4 + 宽 + (高 × 2)] ÷ 10000 × 数量"},
         {PaperBoxType::type7, false, 124, 100.4, 1,
@@ -110,6 +111,16 @@ TEST(CalculateBoxMetrics, TwoPieceBoxCountsBothHalves)
     EXPECT_DOUBLE_EQ(m.area, 159.84);
     EXPECT_DOUBLE_EQ(m.total, 559.44);
     EXPECT_DOUBLE_EQ(m.volume, 7.2);
+}
+
+TEST(CalculateBoxMetrics, PlainSheetHasNoJointAndNoVolume)
+{
+    // 60 × 40 cm with the 0.4 cm edge, 100 sheets: 60 × 40.4 = 0.2424 m² a sheet, nothing to fill.
+    const BoxMetrics m = calculateBoxMetrics({60, 40, 30, 4}, true, PaperBoxType::type6, 0.4, 100, 0, 2);
+    EXPECT_DOUBLE_EQ(m.expandSize, 60);
+    EXPECT_DOUBLE_EQ(m.area, 24.24);
+    EXPECT_DOUBLE_EQ(m.total, 48.48);
+    EXPECT_EQ(m.volume, 0);
 }
 
 TEST(CalculateBoxMetrics, DefaultsAndQuantity)

@@ -293,14 +293,14 @@ TEST(Dieline, RuleLengthsAndDieCost)
 {
     const auto d = buildDieline(requestFor({"其他", true, LengthUnit::cm}), DielineSettings{});
     ASSERT_TRUE(d.ok());
-    // 其他: (E + L) × (edge + W) = 340 × 260 mm.
-    EXPECT_NEAR(d->widthMm, 340, 1e-9);
+    // 其他: L × (edge + W) = 300 × 260 mm, no joint.
+    EXPECT_NEAR(d->widthMm, 300, 1e-9);
     EXPECT_NEAR(d->heightMm, 260, 1e-9);
-    EXPECT_NEAR(d->cutLengthM(), 1.2, 1e-9);
+    EXPECT_NEAR(d->cutLengthM(), 1.12, 1e-9);
     DielineSettings prices;
     prices.cutRulePricePerM = 25;
     prices.creaseRulePricePerM = 10;
-    EXPECT_NEAR(dieCostYuan(*d, prices), 30, 1e-9);
+    EXPECT_NEAR(dieCostYuan(*d, prices), 28, 1e-9);
 
     const auto box = buildDieline(requestFor({"普通", false, LengthUnit::cm}), DielineSettings{});
     ASSERT_TRUE(box.ok());

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"BaseNoLid", [](PreviewDetailInputs& in) { in.styleWord = "有地无盖"; },
                 "有底无盖箱型-有地无盖-连做", "60*40*30cm", "204*50.4cm", "4-60-40-60-40", "30-20.4"},
         RowCase{"PlainSheet", [](PreviewDetailInputs& in) { in.styleWord = "其他"; }, "其他箱型-其他-连做",
-                "60*40*30cm", "64*40.4cm", "-", "-"},
+                "60*40*30cm", "60*40.4cm", "-", "-"},
         RowCase{"OtherWord", [](PreviewDetailInputs& in) { in.styleWord = "异形"; }, "异形箱型-异形-连做",
                 "60*40*30cm", "204*70.4cm", "4-60-40-60-40", "20.2-30-20.2"},
         RowCase{"Metres", [](PreviewDetailInputs& in) { in.unit = LengthUnit::m; }, "普通箱型-平包-连做",

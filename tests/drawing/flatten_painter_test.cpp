@@ -313,24 +313,25 @@ TEST(FlattenPainter, LidAndBase)
     EXPECT_LT(qGray(at(image, crease.x(), crease.y())), 230);
 }
 
-TEST(FlattenPainter, PlaceholderShowsTheTitle)
+TEST(FlattenPainter, PlainSheetIsItsOutline)
 {
+    // 60 × 40 cm: a 168 × 112 px outline, 长60 in the band under it, 宽40 in its middle.
     const FlattenPainter painter({PaperBoxType::type6, kBoard, 1, 0});
-    EXPECT_EQ(painter.kind(), FlatDrawingKind::placeholder);
     const QImage image = render(painter);
-    const QRectF text = [&] {
-        QImage grey = image;
-        int minX = INT_MAX, maxX = -1;
-        for (int y = 0; y < grey.height(); ++y)
-            for (int x = 0; x < grey.width(); ++x)
-                if (qGray(grey.pixel(x, y)) < 200) {
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
-                }
-        return QRectF(minX / kRatio, 0, (maxX - minX) / kRatio, 1);
-    }();
-    EXPECT_NEAR(text.center().x(), painter.canvasSize().width() / 2, 2);
-    EXPECT_GT(text.width(), 80); // "其他 预览开发中..." at 14 px
+    ASSERT_EQ(image.width(), qCeil(168 * kRatio));
+    expectProbes(image, {
+                            {"left edge", 0.3, 56, Ink::outline},
+                            {"right edge", 167.7, 30, Ink::outline},
+                            {"bottom edge", 30, 111.7, Ink::outline},
+                            {"inside", 30, 30, Ink::white},
+                        });
+    const QRectF length = inkBox(image, {40, 115, 88, 18});
+    const QRectF width = inkBox(image, {40, 40, 88, 32});
+    ASSERT_FALSE(length.isEmpty());
+    ASSERT_FALSE(width.isEmpty());
+    EXPECT_NEAR(length.center().x(), 84, 1.5);
+    EXPECT_NEAR(width.center().x(), 84, 1.5);
+    EXPECT_NEAR(width.center().y(), 56, 2.0);
 }
 
 TEST(FlattenPainter, EveryStyleAtEveryScale)

@@ -22,7 +22,7 @@ Heights heightsFor(PaperBoxType style, const BoxLayoutInput& in)
         // One row of flaps only: the open top is the blank's cut edge.
         return {0, h, 0.5 * w};
     case PaperBoxType::type6:
-        return {0.5 * h, 0.7 * w, 0.6 * h};
+        return {0, w, 0};
     case PaperBoxType::type7:
         return {1.2 * h, w + h, 1.2 * h};
     case PaperBoxType::type1:
@@ -49,7 +49,7 @@ std::vector<double> buildPanelWidths(PaperBoxType style, const BoxLayoutInput& i
     case PaperBoxType::type3:
         return {l, w, l, w, 0.7 * w};
     case PaperBoxType::type6:
-        return {l, w, l, 0.7 * w};
+        return {l};
     case PaperBoxType::type7:
         return {l + h, w, h};
     case PaperBoxType::type1:
@@ -74,7 +74,8 @@ BoxLayoutData buildBoxLayout(const BoxLayoutInput& input, PaperBoxType style)
     data.topFlapHeight = hs.top;
     data.bottomCreaseY = hs.top + hs.body;
     data.totalHeight = hs.top + hs.body + hs.bottom;
-    data.totalLength = data.panelOffsets.back() + input.ear;
+    // A plain sheet has no joint.
+    data.totalLength = data.panelOffsets.back() + (style == PaperBoxType::type6 ? 0.0 : input.ear);
     return data;
 }
 

@@ -45,7 +45,7 @@ BoxLayoutData relayoutAsType2(const BoxLayoutData& type3Layout);
 enum class FlatDrawingKind
 {
     strip,       // type1 … type5 (有底无盖: flaps on one side only)
-    placeholder, // type6: no drawing, only a caption
+    placeholder, // type6: the plain sheet, L × W
     lidAndBase,  // type7
 };
 
@@ -71,7 +71,7 @@ struct FlatDrawingInput
 };
 
 // Canvas of the style's flat drawing in pixels (the room for the captions under it included); for the
-// placeholder, the size the blank would have.
+// plain sheet, the sheet L × W.
 CanvasSize flatCanvasSize(const FlatDrawingInput& input, const BoxLayoutData& layout);
 
 // The size the preview fits into its view: the canvas size for every style.

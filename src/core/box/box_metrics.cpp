@@ -91,9 +91,10 @@ BoxMetrics calculateBoxMetrics(const BoxLayoutInput& input, bool continuousCreas
         text = overlapHead + " × [" + X + " + 高 + 宽/2] ÷ 10000 × 数量";
         break;
     case PaperBoxType::type6:
-        expand = e + l;
+        // A plain sheet: no joint to glue, nothing folded, so no volume either.
+        expand = l;
         cut = edge + w;
-        text = "[" + E + " + 长] × [" + X + " + 宽] ÷ 10000 × 数量";
+        text = "长 × [" + X + " + 宽] ÷ 10000 × 数量";
         break;
     case PaperBoxType::type7:
         expand = e + l + h * 2;
@@ -110,7 +111,7 @@ BoxMetrics calculateBoxMetrics(const BoxLayoutInput& input, bool continuousCreas
     m.cutSize = cut;
     m.area = expand * cut / 10000 * n * m.blanksPerBox;
     m.total = unitPrice * m.area;
-    m.volume = l * w * h / 1000000 * n;
+    m.volume = style == PaperBoxType::type6 ? 0.0 : l * w * h / 1000000 * n;
     m.formulaText = std::move(text);
     m.edge = edge;
     return m;

@@ -124,7 +124,7 @@ CalcOutcome calculate(const CalcRequest& request)
         out.message = std::string(kTooLargeMessage) + "，无法计算";
     else if (m.expandSize <= 0 || m.cutSize <= 0)
         out.message = "计算结果无效：展开尺寸必须为正数，请检查备用参数";
-    else if (m.area <= 0 || m.volume <= 0 || m.total < 0)
+    else if (m.area <= 0 || (m.volume <= 0 && request.style != PaperBoxType::type6) || m.total < 0)
         out.message = "计算结果无效：面积和体积必须为正数";
 
     if (out.message) {

@@ -312,7 +312,10 @@ void FormulaInputColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& 
                               .arg(resultsShown ? q(formatResultMoney(quote.total)) : QStringLiteral("—")));
     setText(m_results[2],
             QStringLiteral("尺寸：") + (sizesShown ? q(resultSizeText(unit, m)) : QStringLiteral("—")));
-    setText(m_results[3], QStringLiteral("体积：%1 立方米").arg(shown(m.volume, 4)));
+    // A plain sheet holds nothing: it has no volume.
+    const bool sheet = ws.style() == PaperBoxType::type6;
+    setText(m_results[3],
+            QStringLiteral("体积：%1 立方米").arg(sheet ? QStringLiteral("—") : shown(m.volume, 4)));
     setText(m_formula, QStringLiteral("公式：") + q(quote.formulaText).trimmed());
     m_deckleFit->refresh(quote, !live.message && tab <= kCartonTab, unit, live.unitPrice);
     m_gradePicker->refresh(ws.grade());

@@ -85,8 +85,8 @@ void FormulaPreviewColumn::applyCardStyle(bool card, double s)
 void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome& live, double s)
 {
     const int tab = ws.currentTab();
-    const bool plainSheet = ws.style() == PaperBoxType::type6;
-    const bool enabled = !live.message && !plainSheet;
+    // The plain sheet is previewed like every box: its drawing is the sheet.
+    const bool enabled = !live.message;
     if (m_previewButton->isEnabled() != enabled)
         m_previewButton->setEnabled(enabled);
     if (s != m_scale) {
@@ -103,13 +103,11 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome
         m_emptyCard->setStyleSheet(
             panelStyle(QStringLiteral("emptyCard"), palette::kWhite, px(sizes::kCardRadius * s)));
     }
-    if (m_emptyCard->isVisibleTo(this) != plainSheet)
-        m_emptyCard->setVisible(plainSheet);
-    if (m_card->isVisibleTo(this) == plainSheet)
-        m_card->setVisible(!plainSheet);
+    if (!m_card->isVisibleTo(this))
+        m_card->setVisible(true);
     // A box the calculation rejects has no sizes to list and nothing to attach files to: the panel stands
-    // alone with its message. The plain sheet has only its empty card.
-    const bool boxShown = !plainSheet && tab <= 1 && !live.message;
+    // alone with its message.
+    const bool boxShown = tab <= 1 && !live.message;
     m_uploadSection->setFiles(ws.uploadedFiles(), s);
     if (m_uploadSection->isVisibleTo(this) != boxShown)
         m_uploadSection->setVisible(boxShown);
@@ -124,7 +122,7 @@ void FormulaPreviewColumn::refresh(const FormulaWorkspace& ws, const CalcOutcome
             m_detailTable->setTable(table, s);
         }
     }
-    if (plainSheet || tab > 1) {
+    if (tab > 1) {
         m_scale = s;
         orderFocus();
         return;

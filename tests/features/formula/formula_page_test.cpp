@@ -401,16 +401,20 @@ TEST_F(FormulaPageTest, StyleWordStaysOnOneLine)
     EXPECT_FALSE(line->text().contains(QString::fromStdString(longWord)));
 }
 
-TEST_F(FormulaPageTest, PlainSheetShowsTheEmptyCard)
+TEST_F(FormulaPageTest, PlainSheetShowsTheSheet)
 {
-    settings.setJson(settings_keys::kPaperLast, Json::parse(R"({"boxType":"其他"})"));
+    settings.setJson(settings_keys::kPaperLast,
+                     Json::parse(R"({"boxType":"其他","length":"60","width":"40","height":"30"})"));
     makePage();
     EXPECT_EQ(page->workspace().style(), PaperBoxType::type6);
-    EXPECT_FALSE(page->previewColumn()->previewButton()->isEnabled());
-    EXPECT_TRUE(page->previewColumn()->emptyCard()->isVisible());
-    EXPECT_EQ(page->previewColumn()->currentPreview(), nullptr);
-    EXPECT_FALSE(page->previewColumn()->detailTable()->isVisible());
-    EXPECT_FALSE(page->previewColumn()->uploadSection()->isVisible());
+    ASSERT_FALSE(page->inputColumn()->messageLabel()->isVisible())
+        << page->inputColumn()->messageLabel()->text().toStdString();
+    EXPECT_TRUE(page->previewColumn()->previewButton()->isEnabled());
+    EXPECT_FALSE(page->previewColumn()->emptyCard()->isVisible());
+    ASSERT_NE(page->previewColumn()->currentPreview(), nullptr);
+    EXPECT_TRUE(page->previewColumn()->detailTable()->isVisible());
+    // No volume for a sheet: nothing is filled.
+    EXPECT_EQ(page->inputColumn()->resultLine(3)->text(), QStringLiteral("体积：— 立方米"));
 }
 
 TEST_F(FormulaPageTest, PreviewGetsNewInputsOnlyWhenTheBoxChanges)
