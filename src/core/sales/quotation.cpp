@@ -105,8 +105,16 @@ std::optional<Fen> fenMember(const Json& json, const char* key)
     const auto it = json.find(key);
     if (it == json.end() || !it->is_number())
         return std::nullopt;
-    if (it->is_number_integer())
-        return it->get<Fen>();
+    // Amounts beyond kMaxFen are no amounts a sheet holds (and would overflow once scaled to price units).
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        return value <= static_cast<std::uint64_t>(kMaxFen) ? std::optional<Fen>(static_cast<Fen>(value))
+                                                            : std::nullopt;
+    }
+    if (it->is_number_integer()) {
+        const Fen value = it->get<Fen>();
+        return value >= -kMaxFen && value <= kMaxFen ? std::optional<Fen>(value) : std::nullopt;
+    }
     const double value = it->get<double>();
     return std::isfinite(value) && value == std::floor(value) && std::abs(value) <= double(kMaxFen)
                ? std::optional<Fen>(static_cast<Fen>(value))
