@@ -1,6 +1,7 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64), the POSIX thread model
-# (std::thread and std::mutex through winpthreads), everything linked statically so that each .exe runs
-# alone, on Windows and under Wine. Used by scripts/build-windows and scripts/test:
+# (std::thread and std::mutex through winpthreads), the program's own code and the C++ runtime linked
+# statically so that each .exe without Qt runs alone, on Windows and under Wine; the Qt layers link the
+# DLLs of scripts/windows-libraries. Used by scripts/build-windows and scripts/test:
 #   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -13,14 +14,21 @@ set(CMAKE_AR ${WELMORA_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${WELMORA_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
 # Libraries and headers come from the MinGW sysroot and the project's own Windows dependencies only;
-# the build machine's /usr/include and /usr/lib are never searched (they hold Linux libraries).
-set(CMAKE_FIND_ROOT_PATH /usr/${WELMORA_MINGW_TRIPLE})
+# the build machine's /usr/include and /usr/lib are never searched (they hold Linux libraries). With
+# -DWELMORA_WINDOWS_LIBRARIES=<prefix printed by scripts/windows-libraries> Qt, QtKeychain, PoDoFo and
+# libxlsxwriter are found there and the whole program is built (WELMORA_QT).
+if(WELMORA_WINDOWS_LIBRARIES)
+  set(ENV{WELMORA_WINDOWS_LIBRARIES} "${WELMORA_WINDOWS_LIBRARIES}")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WELMORA_WINDOWS_LIBRARIES)
+set(CMAKE_FIND_ROOT_PATH /usr/${WELMORA_MINGW_TRIPLE} $ENV{WELMORA_WINDOWS_LIBRARIES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# pkg-config sees no Linux package either: PoDoFo and libxlsxwriter are then simply not found.
-set(ENV{PKG_CONFIG_LIBDIR} /usr/${WELMORA_MINGW_TRIPLE}/lib/pkgconfig)
+# pkg-config sees no Linux package either: without the libraries' prefix PoDoFo and libxlsxwriter are
+# simply not found.
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/${WELMORA_MINGW_TRIPLE}/lib/pkgconfig:$ENV{WELMORA_WINDOWS_LIBRARIES}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

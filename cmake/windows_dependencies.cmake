@@ -48,8 +48,18 @@ target_compile_options(SQLiteCpp PRIVATE -w)
 
 # The test programs run under Wine (tests/windows/wine-run) in a Wine prefix of this build folder.
 set(WELMORA_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix" CACHE PATH "Throw-away Wine prefix of the tests")
+# With the Qt of scripts/windows-libraries the test programs find its DLLs and plugins there, and MinGW's
+# runtime DLLs where Debian installs them.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-run;${WELMORA_WINE_PREFIX}")
+  if(WELMORA_WINDOWS_LIBRARIES)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        "/usr/bin/env"
+        "WELMORA_WINE_DLL_DIRS=${WELMORA_WINDOWS_LIBRARIES}/bin:/usr/lib/gcc/x86_64-w64-mingw32/12-posix:/usr/x86_64-w64-mingw32/lib"
+        "WELMORA_WINE_QT_PLUGINS=${WELMORA_WINDOWS_LIBRARIES}/plugins"
+        "${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-run" "${WELMORA_WINE_PREFIX}")
+  else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine-run;${WELMORA_WINE_PREFIX}")
+  endif()
 endif()
 
 if(WELMORA_BUILD_TESTS)

@@ -1,8 +1,8 @@
 ; The Windows installer of Welmora, compiled with NSIS (makensis, Debian's nsis package):
 ;   makensis -DSTAGE=<folder to install> -DOUTFILE=<installer.exe> -DVERSION=<x.y.z> scripts/windows/welmora.nsi
-; STAGE holds what is installed, as it lies: tolvek_app.exe, welmora.exe and, in the full build made on
-; Windows (docs/windows.md), data\app.dll with Qt's libraries, plugins, translations, the Tesseract
-; program and data and the fonts beside them. scripts/build-windows stages the parts built on Linux.
+; STAGE holds what is installed, as it lies (scripts/windows-stage): tolvek_app.exe, welmora.exe and its
+; modules, data\app.dll, Qt's and the other libraries' DLLs, plugins\, translations\, fonts\, qt.conf and
+; licenses\. Tesseract is not part of it: the proofreading page finds a Tesseract the user installed.
 ; It installs for the current user only (no administrator rights) below %LOCALAPPDATA%\Programs. The
 ; uninstaller removes the program's files and never the user's data (%LOCALAPPDATA%\Welmora: the
 ; database with the history, the settings, the saved order sheets).
@@ -79,8 +79,13 @@ Section "Uninstall"
   ; The program's files only: the user's history and settings under %LOCALAPPDATA%\Welmora stay.
   Delete "$INSTDIR\tolvek_app.exe"
   Delete "$INSTDIR\welmora.exe"
+  Delete "$INSTDIR\*.dll"
+  Delete "$INSTDIR\qt.conf"
   Delete "$INSTDIR\uninstall.exe"
   RMDir /r "$INSTDIR\data"
+  RMDir /r "$INSTDIR\plugins"
+  RMDir /r "$INSTDIR\translations"
+  RMDir /r "$INSTDIR\fonts"
   RMDir /r "$INSTDIR\licenses"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT_NAME}.lnk"

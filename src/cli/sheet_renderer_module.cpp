@@ -28,6 +28,8 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& tex
 }
 
 // No display is needed for a picture or a PDF: the offscreen platform, whatever the environment says.
+// On Windows that platform finds no fonts (every glyph would be a box) and is not shipped: the minimal
+// platform with the system's fonts draws there.
 // The application lives for one call, as the module is used once per command.
 std::unique_ptr<QGuiApplication> ensureApplication()
 {
@@ -35,7 +37,11 @@ std::unique_ptr<QGuiApplication> ensureApplication()
     static int argc = 3;
     static char arg0[] = "welmora";
     static char arg1[] = "-platform";
+#ifdef _WIN32
+    static char arg2[] = "minimal:enable_fonts";
+#else
     static char arg2[] = "offscreen";
+#endif
     static char* argv[] = {arg0, arg1, arg2, nullptr};
     if (QGuiApplication::instance())
         return {};

@@ -135,9 +135,18 @@ std::optional<QString> DesktopOcr::findExecutable(const QString& programDir, con
 
 QString DesktopOcr::notFoundMessage()
 {
+#ifdef Q_OS_WIN
+    // The program ships no Tesseract on Windows: the user installs its Windows build, which goes to one of
+    // the folders candidatePaths() looks in.
+    return QStringLiteral(
+        "未找到本地 OCR 组件（Tesseract）。\n请安装 Tesseract-OCR 的 Windows 版（安装时在“Additional language "
+        "data”中勾选 Chinese (Simplified)，默认装到 C:\\Program Files\\Tesseract-OCR），或设置环境变量 "
+        "TESSERACT_EXE 指向 tesseract.exe，然后重试。");
+#else
     return QStringLiteral(
         "未找到本地 OCR 组件（Tesseract）。\n请安装 Tesseract-OCR（含中文语言包 chi_sim）后重试，或将其"
         "放入应用目录的 ocr/tesseract/ 下。");
+#endif
 }
 
 QString DesktopOcr::missingLanguageMessage()

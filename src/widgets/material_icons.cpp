@@ -1,6 +1,7 @@
 #include "material_icons.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QIconEngine>
@@ -22,10 +23,15 @@ constexpr QLatin1StringView kFamily("Material Icons");
 // The TrueType file the Debian package installs. The package also registers a WOFF and a WOFF2 copy with the
 // system, and Qt's font database may open the WOFF2 one, whose decompression costs about as much as the
 // rest of the start-up's fonts together; the outlines are read from this file when it is there.
+// No Windows has the font: the installer puts the file in fonts\ of the program's folder.
 QString trueTypeFile()
 {
+#ifdef Q_OS_WIN
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/fonts/MaterialIcons-Regular.ttf");
+#else
     return QStringLiteral(
         "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+#endif
 }
 
 QString iconFamily()

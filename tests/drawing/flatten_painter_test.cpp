@@ -336,6 +336,10 @@ TEST(FlattenPainter, PlainSheetIsItsOutline)
 
 TEST(FlattenPainter, EveryStyleAtEveryScale)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the Linux machine's fonts; under Wine the text is set in the fonts Wine "
+                    "maps, with other widths (docs/windows.md)";
+#endif
     for (const double s : {0.78, 1.0, 1.08})
         for (int i = 0; i < kPaperBoxTypeCount; ++i)
             for (const double connection : {0.0, 1.0}) {
@@ -389,6 +393,10 @@ double captionInkHeight(const QImage& image, double stripBottom, double pixelRat
 
 TEST(FlattenPainterCaptions, KeepALegibleSizeHoweverFarTheDrawingIsFitted)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the Linux machine's fonts; under Wine the text is set in the fonts Wine "
+                    "maps, with other widths (docs/windows.md)";
+#endif
     // The half strip of 60 × 40 × 30 is 291 px wide; a view of about 300 px fits it at 1, a narrow
     // column at 0.3, the whole blank in a small preview at 0.15. The glyphs of an 11 px caption are
     // about 10 px high; at 12·s a little more.

@@ -34,6 +34,10 @@ RecordItem savedItem(const char* length, const char* width, const char* height, 
 
 TEST(OrderSheetDeckle, EachRowShowsItsWidthAndOutsOnOneLine)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the Linux machine's fonts; under Wine the text is set in the fonts Wine "
+                    "maps, with other widths (docs/windows.md)";
+#endif
     const std::vector<RecordItem> items = {savedItem("60", "40", "30", "100", true),
                                            savedItem("30", "20", "10", "500", true),
                                            savedItem("50", "30", "20", "200", false)};

@@ -105,6 +105,10 @@ TEST(OrderSheetLayout, NumbersAreNeverBrokenInAnyUnit)
 
 TEST(OrderSheetLayout, ColumnsTakeTheWidthTheirContentNeeds)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "measured with the Linux machine's fonts; under Wine the text is set in the fonts Wine "
+                    "maps, with other widths (docs/windows.md)";
+#endif
     OrderSheet sheet = sheetWithRows(2);
     const Layout wide(sheet);
     // Everything fits on one line: every filled cell has one line and the columns fill the table.

@@ -78,6 +78,10 @@ int pdfPages(const QString& file)
 
 TEST(SheetDocument, QuotationPdfGivesBackEveryCellTheTotalsAndTheCompany)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
+                    "tests/windows/documents_as_linux.sh";
+#endif
     support::TempDir dir;
     const Quotation q = sampleQuotation(3);
     const QString file = QString::fromStdString(dir.file("q.pdf").string());
@@ -110,6 +114,10 @@ TEST(SheetDocument, QuotationPdfGivesBackEveryCellTheTotalsAndTheCompany)
 
 TEST(SheetDocument, PagesBreakBetweenRowsWithTheHeaderOnEach)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
+                    "tests/windows/documents_as_linux.sh";
+#endif
     support::TempDir dir;
     const Quotation q = sampleQuotation(40);
     const SheetDocument document = quotationDocument(q, QImage());
@@ -156,6 +164,10 @@ TEST(SheetDocument, PagesBreakBetweenRowsWithTheHeaderOnEach)
 
 TEST(SheetDocument, OrderSheetPdfKeepsTheCardsTexts)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
+                    "tests/windows/documents_as_linux.sh";
+#endif
     support::TempDir dir;
     OrderSheet sheet;
     sheet.title = "王记纸板订购单";

@@ -17,6 +17,10 @@ namespace {
 
 TEST(KeychainSecretStoreTest, WithoutACredentialStoreTheTokenStaysInTheRestrictedFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows always has a credential store (Wine's too): the fallback file is for Linux "
+                    "desktops without a secret service";
+#endif
     int argc = 1;
     char name[] = "platform_tests";
     char* argv[] = {name, nullptr};

@@ -5,10 +5,14 @@
 # under GoogleTest's own main. Its sources include the shared fixtures as "support/…".
 # The test lists are read by running each program; under Wine (the Windows build) that takes longer than
 # GoogleTest's five seconds when the Wine prefix is still starting.
+# Qt's offscreen platform finds no fonts on Windows (every glyph a box): there the tests draw with the
+# minimal platform and the system's fonts, as the command line's sheet renderer does.
 if(CMAKE_CROSSCOMPILING AND WIN32)
   set(WELMORA_DISCOVERY_TIMEOUT DISCOVERY_TIMEOUT 120)
+  set(WELMORA_TEST_QPA "QT_QPA_PLATFORM=minimal:enable_fonts")
 else()
   set(WELMORA_DISCOVERY_TIMEOUT)
+  set(WELMORA_TEST_QPA "QT_QPA_PLATFORM=offscreen")
 endif()
 
 function(welmora_add_test_program name)
@@ -34,7 +38,7 @@ function(welmora_add_test_program name)
         add_dependencies(${name} ${module})
       endif()
     endforeach()
-    gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${discovery})
+    gtest_discover_tests(${name} PROPERTIES ENVIRONMENT "${WELMORA_TEST_QPA}" ${discovery})
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${name} ${discovery})
