@@ -139,7 +139,8 @@ QString DesktopOcr::notFoundMessage()
     // The program ships no Tesseract on Windows: the user installs its Windows build, which goes to one of
     // the folders candidatePaths() looks in.
     return QStringLiteral(
-        "未找到本地 OCR 组件（Tesseract）。\n请安装 Tesseract-OCR 的 Windows 版（安装时在“Additional language "
+        "未找到本地 OCR 组件（Tesseract）。\n请安装 Tesseract-OCR 的 Windows 版（安装时在“Additional "
+        "language "
         "data”中勾选 Chinese (Simplified)，默认装到 C:\\Program Files\\Tesseract-OCR），或设置环境变量 "
         "TESSERACT_EXE 指向 tesseract.exe，然后重试。");
 #else

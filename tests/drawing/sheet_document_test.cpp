@@ -79,8 +79,9 @@ int pdfPages(const QString& file)
 TEST(SheetDocument, QuotationPdfGivesBackEveryCellTheTotalsAndTheCompany)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
-                    "tests/windows/documents_as_linux.sh";
+    GTEST_SKIP()
+        << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
+           "tests/windows/documents_as_linux.sh";
 #endif
     support::TempDir dir;
     const Quotation q = sampleQuotation(3);
@@ -115,8 +116,9 @@ TEST(SheetDocument, QuotationPdfGivesBackEveryCellTheTotalsAndTheCompany)
 TEST(SheetDocument, PagesBreakBetweenRowsWithTheHeaderOnEach)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
-                    "tests/windows/documents_as_linux.sh";
+    GTEST_SKIP()
+        << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
+           "tests/windows/documents_as_linux.sh";
 #endif
     support::TempDir dir;
     const Quotation q = sampleQuotation(40);
@@ -165,8 +167,9 @@ TEST(SheetDocument, PagesBreakBetweenRowsWithTheHeaderOnEach)
 TEST(SheetDocument, OrderSheetPdfKeepsTheCardsTexts)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
-                    "tests/windows/documents_as_linux.sh";
+    GTEST_SKIP()
+        << "pdftotext is a program of the Linux machine; the Windows program's PDFs are read back by "
+           "tests/windows/documents_as_linux.sh";
 #endif
     support::TempDir dir;
     OrderSheet sheet;

@@ -62,7 +62,7 @@ sed -n 's/^\(\[启动\] 首帧 [a-z_A-Z]* [0-9.]* ms\).*/  \1/p' "$work/probe.ou
 [ -z "$(programs)" ] || fail "a process of the program is still running after the probe"
 echo "ok: first frame, parameter window through the spare process, every process ended"
 
-# 2. The calculator as a user works it: the length field clicked, 80 typed over the 60 it shows, Enter
+# 2. The calculator as a user works it: the length field reached, 80 typed over the 60 it shows, Enter
 # (the calculator's 计算, with 保存历史 ticked, saves the record).
 WELMORA_STARTUP_PROBE= "$wine_run" "$prefix" "$host" >"$work/app.out" 2>&1 &
 window=""
@@ -76,10 +76,12 @@ done
 sleep 3
 shot 1-calculator
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-# The length field: 300 px from the window's left edge, 198 px down, where the layout puts it at every
-# width (the inputs stand in the left column under the tab bar).
+# The customer field, the first input of the left column (300 px from the window's left edge, 198 px
+# down, under the tab bar), then Tab to the length field.
 xdotool mousemove --window "$window" 300 198 click 1
 sleep 0.5
+xdotool key Tab
+sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 80 80
 xdotool key Return
