@@ -76,12 +76,15 @@ done
 sleep 3
 shot 1-calculator
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-# The customer field, the first input of the left column (300 px from the window's left edge, 198 px
-# down, under the tab bar), then Tab to the length field.
-xdotool mousemove --window "$window" 300 198 click 1
+# The length field lies right of its label 长（X）, found on the screen by Tesseract (the leftmost word
+# that starts with 长: the drawing's captions lie further right).
+import -window "$window" "$work/calculator.png"
+field="$(tesseract "$work/calculator.png" - -l chi_sim --psm 11 tsv 2>/dev/null |
+  awk -F'\t' '$12 ~ /^长/ && $7 < 400 {print $7, $7 + $9 + 120, $8 + int($10 / 2)}' | sort -n | head -n 1)"
+[ -n "$field" ] || fail "no label 长 on the calculator"
+read -r _ field_x field_y <<<"$field"
+xdotool mousemove --window "$window" "$field_x" "$field_y" click 1
 sleep 0.5
-xdotool key Tab
-sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 80 80
 xdotool key Return
