@@ -144,8 +144,9 @@ BatchGradeLibrary loadLibrary(const std::string& dbText)
     });
 }
 
-std::size_t saveRows(const std::string& dbText, const BatchResult& result, const BatchOptions& options,
-                     const std::string& fileName)
+// Stores the valid rows as records in one transaction; their ids in the rows' order.
+std::vector<std::string> saveRows(const std::string& dbText, const BatchResult& result,
+                                  const BatchOptions& options, const std::string& fileName)
 {
     std::random_device seed;
     std::mt19937 generator(seed());
@@ -153,7 +154,10 @@ std::size_t saveRows(const std::string& dbText, const BatchResult& result, const
         result, options, fileName, nowMillis(), [&] { return static_cast<std::uint32_t>(generator()); });
     const std::vector<CalcRecord> records = calcRecordsInListOrder(values);
     withDatabase(dbText, [&](AppDatabase& database) { return CalcRecordStore(database).insertAll(records); });
-    return records.size();
+    std::vector<std::string> ids;
+    for (const RecordValues& value : values)
+        ids.push_back(value.id);
+    return ids;
 }
 
 } // namespace
@@ -199,8 +203,10 @@ other columns as they are.
   --out OUT.csv       写出表格文件，不输出 JSON / write the table instead of printing JSON
   --db PATH           数据库文件 / the database file
   --grade-from-library  材质列按材质库中的材质计算克重、价格和重量 / 材质 names a grade of the library
-  --save              把可保存的行存为计算记录（一次事务，全部成功或全部不存），备注“批量导入：文件名”
-                      / store the valid rows as records in one transaction
+  --save              把可保存的行存为计算记录（一次事务，全部成功或全部不存），每行的 JSON 加上
+                      recordId（记录编号）；与 --out 同用时每行输出一个记录编号 / store the valid rows as
+                      records in one transaction; each saved row's JSON gets "recordId", or with --out
+                      the ids are printed one a line
 )" + deckleOptionsHelp() +
            R"(
 退出码 / Exit codes: 0 每行都已计算 / every row calculated; 1 有行带提示（提示在输出中）或保存失败 /
@@ -250,7 +256,7 @@ CommandOutput runBatch(const std::vector<std::string>& args)
         }
         const bool keepRows = extension == ".xlsx" || parsed.save;
         BatchResult kept;    // the rows the workbook or the save needs
-        std::string printed; // the JSON Lines held back until a save succeeded
+        std::vector<std::pair<Json, bool>> held; // with --save: the rows' objects until the save succeeded
         std::size_t rowCount = 0;
         std::size_t decimalCommas = 0; // number cells of a semicolon file read with a decimal comma
         std::size_t valid = 0;
@@ -277,13 +283,18 @@ CommandOutput runBatch(const std::vector<std::string>& args)
                 break; // the reason comes with commit()
             if (!parsed.out) {
                 std::string lines;
-                for (const BatchRow& row : result.rows)
-                    lines += batchRowJson(result, row).dump() + "\n";
-                // With --save the lines wait for the save: a save that fails prints no result.
-                if (parsed.save)
-                    printed += lines;
-                else
+                if (!parsed.save) {
+                    for (const BatchRow& row : result.rows)
+                        lines += batchRowJson(result, row).dump() + "\n";
+                }
+                // With --save the lines wait for the save: a save that fails prints no result, and
+                // each saved row's line gets the id of the record it made.
+                if (parsed.save) {
+                    for (const BatchRow& row : result.rows)
+                        held.push_back({batchRowJson(result, row), row.valid()});
+                } else {
                     writeText(stdout, lines);
+                }
             }
             if (first)
                 kept.carriedHeader = result.carriedHeader;
@@ -305,14 +316,26 @@ CommandOutput runBatch(const std::vector<std::string>& args)
         const BatchResult& result = kept;
 
         CommandOutput output;
-        output.out = std::move(printed);
         if (decimalCommas > 0)
             output.err += "分号分隔的文件：" + std::to_string(decimalCommas) +
                           " 个数字的逗号按小数点读取（如 1,5 读作 1.5）/ " + std::to_string(decimalCommas) +
                           " numbers read with a decimal comma\n";
         const std::size_t flagged = rowCount - valid;
         if (parsed.save) {
-            const std::size_t saved = saveRows(*parsed.db, result, options, utf8FileName(inputFile));
+            const std::vector<std::string> savedIds =
+                saveRows(*parsed.db, result, options, utf8FileName(inputFile));
+            // The ids of the records made: on the saved rows' lines, or one a line beside a table file.
+            std::size_t next = 0;
+            for (auto& [line, saved] : held) {
+                if (saved && next < savedIds.size())
+                    line["recordId"] = savedIds[next++];
+                output.out += line.dump() + "\n";
+            }
+            if (parsed.out) {
+                for (const std::string& id : savedIds)
+                    output.out += id + "\n";
+            }
+            const std::size_t saved = savedIds.size();
             output.err +=
                 "已保存 " + std::to_string(saved) + " 条记录 / saved " + std::to_string(saved) + " records\n";
         }

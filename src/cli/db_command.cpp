@@ -198,6 +198,7 @@ std::string oneLine(const std::string& text)
 std::string dbHelp()
 {
     return R"(用法 / Usage:
+  welmora db create PATH    新建一个空的数据库文件并列出结构 / make a new empty database file and describe it
   welmora db upgrade PATH   把数据库文件升级到当前版本并列出结构 / bring a database file to the current schema
   welmora db inspect PATH   只读打开并列出结构，不做任何改动 / open read-only and describe it, changing nothing
 
@@ -206,9 +207,11 @@ Prints one JSON object: userVersion, each table's columns and row count, the ind
 文件不存在、不是 SQLite 数据库、已损坏、不是本程序的数据库（有其他表而没有 calc_records）或版本未知时，
 upgrade 不做任何改动，退出码 1。inspect 对未通过 SQLite 完整性检查（quick_check）的文件仍列出结构，
 并报告"数据库文件已损坏（完整性检查未通过）"，退出码 1；写入数据库的命令都拒绝这样的文件。
+create 不覆盖已有的文件（包括空文件），文件夹须已存在，否则退出码 1。
 A missing, damaged or foreign file (tables of its own and no calc_records, or an unknown version) is left
 untouched by upgrade; the exit code is then 1. inspect still describes a file that fails SQLite's quick
-check, says it is damaged and exits 1; every command that writes refuses such a file.
+check, says it is damaged and exits 1; every command that writes refuses such a file. create never
+replaces an existing file (an empty one included) and needs an existing folder; else the exit code is 1.
 )";
 }
 
@@ -220,13 +223,24 @@ CommandOutput runDb(const std::vector<std::string>& args)
         return {kExitOk, dbHelp(), ""};
     }
     const std::string& action = args.front();
-    if (action != "upgrade" && action != "inspect")
+    if (action != "upgrade" && action != "inspect" && action != "create")
         return {kExitUsage, "", "welmora db: 未知操作 / unknown action: " + action + "\n"};
     if (args.size() != 2)
         return {kExitUsage, "", "welmora db " + action + ": 需要一个文件路径 / expects one file path\n"};
 
     const fs::path file(std::u8string(args[1].begin(), args[1].end()));
     try {
+        if (action == "create") {
+            std::error_code error;
+            // Anything at the path, a dangling link included, is kept.
+            if (fs::symlink_status(file, error).type() != fs::file_type::not_found)
+                throw DbFailure{"文件已存在，未做任何改动 / the file exists, left untouched: " + utf8(file)};
+            const fs::path folder = fs::absolute(file, error).parent_path();
+            if (error || !fs::is_directory(folder, error))
+                throw DbFailure{"文件夹不存在 / no such folder: " + utf8(folder)};
+            AppDatabase database(file);
+            return {kExitOk, describeText(database.db()), ""};
+        }
         checkIsDatabaseFile(file);
         const ReadableCopy copy(file);
         const fs::path readable = copy.active() ? copy.path() : file;

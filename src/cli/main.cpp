@@ -26,6 +26,7 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
   welmora batch IN.csv [--out OUT.csv|OUT.xlsx] [选项]  逐行计算客户的纸箱清单 / quote a list of boxes
   welmora fit --width W --length L --quantity N [选项]  按门幅排开数和修边 / fit a blank on the corrugator widths
   welmora dieline [选项] --out FILE  写出生产用刀线图 DXF/SVG/PDF / write the production dieline
+  welmora db create PATH   新建一个空的数据库文件 / make a new empty database file
   welmora db upgrade PATH  把数据库文件升级到当前版本 / bring a database file to the current schema
   welmora db inspect PATH  列出数据库的版本、表、行数和索引 / describe a database file as JSON
   welmora order --db PATH --ids ID1,ID2 [选项]  生成纸板订购单 / make the order sheet of saved records
@@ -33,6 +34,7 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
   welmora quote --db PATH --ids ID1,ID2 --pdf OUT.pdf [选项]  生成客户报价单 / make the customer quotation
   welmora customer add|list|show|set|merge|import|export [选项]  客户档案和客户价 / customers and their prices
   welmora product add|list|requote [选项]  客户的常用箱 / a customer's repeat boxes
+  welmora company show|set --db PATH [选项]  读取或修改报价单上的公司信息 / read or change the seller's profile
   welmora --help           显示本帮助 / show this help
 
 “welmora calc --help” 列出计算的全部选项 / lists every option of the calculation.
@@ -41,7 +43,7 @@ const char* const kUsage = R"(Welmora 纸箱纸板计算 命令行 / command lin
 “welmora dieline --help” 说明刀线图的选项 / explains the dieline's options.
 “welmora db --help” 说明数据库命令 / explains the database commands.
 “welmora order --help”、“welmora export --help”、“welmora quote --help” 说明订购单、表格和报价单 /
-explain the documents.
+explain the documents; “welmora company --help” 说明公司信息的选项 / lists the profile's options.
 )";
 
 void write(std::FILE* stream, const std::string& text)
@@ -74,6 +76,8 @@ std::optional<welmora::cli::CommandOutput> runCommand(const std::string& command
         return runCustomer(rest);
     if (command == "product")
         return runProduct(rest);
+    if (command == "company")
+        return runCompany(rest);
     return std::nullopt;
 }
 

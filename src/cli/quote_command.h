@@ -15,4 +15,10 @@ namespace welmora::cli {
 CommandOutput runQuote(const std::vector<std::string>& args);
 std::string quoteHelp();
 
+// `welmora company show --db PATH` prints the seller's company profile stored in the database file (the
+// one the window "公司信息" edits and every quotation prints) as JSON; `welmora company set --db PATH
+// [--name …] [--address …] …` changes the fields given, keeps the others, and prints the result.
+CommandOutput runCompany(const std::vector<std::string>& args);
+std::string companyHelp();
+
 } // namespace welmora::cli

@@ -72,7 +72,8 @@ SheetBlock quotationHead(const Quotation& quotation, const QImage& logo, double 
     const QString customer = qs(quotation.customer);
     const std::vector<std::pair<QString, QString>> lines = {
         {QStringLiteral("客户：") + customer, QStringLiteral("报价日期：") + qs(quotation.date)},
-        {QStringLiteral("报价单号：") + qs(quotation.number),
+        {QStringLiteral("报价单号：") +
+             (quotation.number.empty() ? QStringLiteral("（导出、打印或复制时编号）") : qs(quotation.number)),
          quotation.validUntil.empty() ? QString() : QStringLiteral("有效期至：") + qs(quotation.validUntil)},
     };
     const double lineHeight = OrderSheetLayout::lineHeight(FontKind::info);
@@ -125,16 +126,27 @@ SheetBlock companyBlock(const CompanyProfile& company, double width)
 {
     SheetBlock block;
     const double half = width / 2 - kInfoSpacing;
+    const double lineHeight = OrderSheetLayout::lineHeight(FontKind::info);
+    // The seller's stamp (盖章) goes over its name, as Chinese quotations are sealed; without a name the
+    // label has a line to write one on.
+    const QString stamp = QStringLiteral("报价单位（盖章）：");
     double y = 0;
-    if (!trim(company.name).empty())
-        y = leftLines(block, QStringLiteral("报价单位：") + qs(trim(company.name)), FontKind::info, 0, half,
-                      y);
+    if (!trim(company.name).empty()) {
+        y = leftLines(block, stamp + qs(trim(company.name)), FontKind::info, 0, half, y);
+    } else {
+        block.texts.push_back({stamp, QPointF(0, y), FontKind::info});
+        const double x = OrderSheetLayout::textWidth(FontKind::info, stamp);
+        block.rules.push_back(
+            {QPointF(x, y + lineHeight - 2), QPointF(std::max(x + 40, half), y + lineHeight - 2)});
+        y += lineHeight;
+    }
     for (const std::string& line : companyLines(company))
         y = leftLines(block, qs(line), FontKind::body, 0, half, y);
+    // Room under the lines for the lower half of the round seal.
+    y += lineHeight;
 
     // The customer's confirmation at the right: a line to sign on, a line for the date.
     const double right = width / 2 + kInfoSpacing;
-    const double lineHeight = OrderSheetLayout::lineHeight(FontKind::info);
     double ry = 0;
     for (const QString& label : {QStringLiteral("客户确认（签字/盖章）："), QStringLiteral("日期：")}) {
         block.texts.push_back({label, QPointF(right, ry), FontKind::info});

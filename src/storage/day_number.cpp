@@ -23,7 +23,8 @@ std::string reserveDayNumber(SQLite::Database& connection, DayNumberTable table,
         last.bind(1, day);
         last.executeStep();
         const std::int64_t sequence = last.getColumn(0).getInt64() + 1;
-        const std::string number = formatOrderNumber(day, sequence);
+        const std::string number =
+            formatDocumentNumber(orders ? kOrderNumberPrefix : kQuotationNumberPrefix, day, sequence);
         SQLite::Statement insert(connection, "INSERT INTO " + name +
                                                  " (number, day, sequence, created_at) VALUES (?, ?, ?, ?)");
         insert.bind(1, number);

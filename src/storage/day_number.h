@@ -9,8 +9,9 @@ class Database;
 
 namespace welmora {
 
-// The tables that number documents by day: "20261214-001", "20261214-002", … one sequence per day and
-// table (number TEXT PRIMARY KEY, day, sequence, created_at, UNIQUE (day, sequence)).
+// The tables that number documents by day: "DG-20261214-001", "DG-20261214-002", … for orders and
+// "BJ-20261214-001" for quotations (formatDocumentNumber), one sequence per day and table (number TEXT
+// PRIMARY KEY, day, sequence, created_at, UNIQUE (day, sequence)).
 enum class DayNumberTable
 {
     orders,     // order_numbers

@@ -155,7 +155,6 @@ TEST_F(BatchCommand, TheCsvFileReadsBackInPythonAndSaveStoresTheValidRowsOnce)
     const fs::path out = m_temp.file("结果.csv");
     const auto written = batch({in.string(), "--out", out.string(), "--db", m_db.string(), "--save"});
     EXPECT_EQ(written.exitCode, 1) << written.err;
-    EXPECT_EQ(written.out, "");
     EXPECT_NE(written.err.find("已保存 4 条记录"), std::string::npos) << written.err;
 
     const char* script = R"(
@@ -185,16 +184,65 @@ print(json.dumps(rows, ensure_ascii=False))
     EXPECT_EQ(table[4][column("备注")], "第一行\n第二行");
     EXPECT_EQ(table[3][column("数量")], "1500");
 
-    // The four valid rows, once each, with the file's name in the note; the history lists the first on top.
+    // The four valid rows, once each; the history lists the first on top. The note is the row's 备注,
+    // where the record came from is its payload's "importedFrom".
     AppDatabase database(m_db);
     const auto records = CalcRecordStore(database).list(100);
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].customer, "甲公司");
     EXPECT_EQ(records[3].customer, "己");
-    for (const auto& record : records)
-        EXPECT_EQ(record.note, "批量导入：客户清单.csv");
+    const char* const notes[] = {"急单", "含\"印刷\",两色", "第一行\n第二行", ""};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].note.value_or(""), notes[i]);
+        EXPECT_EQ(Json::parse(*records[i].payloadJson)["importedFrom"], "客户清单.csv");
+    }
     EXPECT_EQ(records[0].total, 143.616);
     EXPECT_EQ(records[1].material, "K=A 三层C");
+
+    // With a table file written, the ids of the records made are printed, one a line, in row order.
+    std::vector<std::string> printed;
+    std::istringstream idLines(written.out);
+    for (std::string line; std::getline(idLines, line);)
+        printed.push_back(line);
+    ASSERT_EQ(printed.size(), 4u);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(printed[i], records[i].id);
+
+    // The supplier's order sheet prints the user's notes only.
+    const auto order =
+        testing::runProcess(WELMORA_CLI_PATH, {"order", "--db", m_db.string(), "--ids",
+                                               printed[0] + "," + printed[3], "--supplier", "宏达纸业"});
+    ASSERT_EQ(order.exitCode, 0) << order.err;
+    EXPECT_EQ(order.out.find("批量导入"), std::string::npos) << order.out;
+    EXPECT_NE(order.out.find("急单"), std::string::npos);
+}
+
+TEST_F(BatchCommand, SavePrintsTheRecordIdOnEachSavedRowsLine)
+{
+    const fs::path in = m_temp.file("list.csv");
+    writeFile(in, "长,宽,高\n60,40,30\n30,40,30\n50,30,20\n");
+    const auto saved = batch({in.string(), "--db", m_db.string(), "--save"});
+    EXPECT_EQ(saved.exitCode, 1) << saved.err;
+    std::vector<Json> rows;
+    std::istringstream lines(saved.out);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(Json::parse(line));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[1].contains("recordId")); // 长 below 宽: refused, not saved
+    AppDatabase database(m_db);
+    const CalcRecordStore store(database);
+    const struct
+    {
+        std::size_t line;
+        double length;
+    } savedRows[] = {{0, 60}, {2, 50}};
+    for (const auto& c : savedRows) {
+        ASSERT_TRUE(rows[c.line]["recordId"].is_string()) << rows[c.line];
+        const auto record = store.getById(rows[c.line]["recordId"].get<std::string>());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->length, c.length);
+    }
+    EXPECT_EQ(store.list(100).size(), 2u);
 }
 
 TEST_F(BatchCommand, ExitCodesAndUsageErrors)

@@ -110,7 +110,7 @@ TEST_F(OrderCommandTest, PrintsTheSheetPayloadWithAnOrderNumber)
     EXPECT_EQ(j["deliveryDate"], "2026-12-20");
     EXPECT_TRUE(std::regex_match(j["now"].get<std::string>(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d)")));
     const std::string day = orderDayFromTime(j["now"].get<std::string>()).value();
-    EXPECT_EQ(j["orderNumber"], day + "-001");
+    EXPECT_EQ(j["orderNumber"], "DG-" + day + "-001");
     EXPECT_EQ(j["header"].get<std::vector<std::string>>(), orderSheetHeader());
 
     // Rows in the order of --ids, with the history page's cells, the pieces and the creases in metres.
@@ -137,10 +137,10 @@ TEST_F(OrderCommandTest, PrintsTheSheetPayloadWithAnOrderNumber)
     // The next sheet gets the next number of the day; both stay in the database with their sheets.
     const auto again = run({"order", "--db", db.string(), "--ids", "1765711800000-1"});
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(Json::parse(again.out)["orderNumber"], day + "-002");
+    EXPECT_EQ(Json::parse(again.out)["orderNumber"], "DG-" + day + "-002");
     EXPECT_EQ(Json::parse(again.out)["supplier"], "XXX");
     AppDatabase database(db);
-    const auto entry = OrderNumberStore(database).find(day + "-001");
+    const auto entry = OrderNumberStore(database).find("DG-" + day + "-001");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->orderId, "");
     EXPECT_EQ(Json::parse(entry->sheetJson)["deliveryDate"], "2026-12-20");

@@ -213,7 +213,7 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     EXPECT_EQ(r.err, "");
     const Json j = Json::parse(r.out);
     const std::string number = j["number"];
-    EXPECT_TRUE(std::regex_match(number, std::regex(R"(\d{8}-001)"))) << number;
+    EXPECT_TRUE(std::regex_match(number, std::regex(R"(BJ-\d{8}-001)"))) << number;
     EXPECT_EQ(j["customer"], "华东电器"); // taken from the records
     EXPECT_EQ(j["company"]["name"], "杭州明达纸品有限公司");
     ASSERT_EQ(j["rows"].size(), 3u);
@@ -256,7 +256,7 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     const auto again = run({"quote", "--db", db.string(), "--ids", "r5", "--customer", " 王记 ", "--pdf",
                             (folder / "b.pdf").string()});
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_EQ(Json::parse(again.out)["number"], number.substr(0, 9) + "002");
+    EXPECT_EQ(Json::parse(again.out)["number"], number.substr(0, 12) + "002");
     EXPECT_EQ(Json::parse(again.out)["customer"], "王记");
     AppDatabase database(db);
     const std::vector<QuotationRecord> kept = QuotationStore(database).list();
@@ -267,6 +267,100 @@ TEST_F(QuoteCommandTest, WritesThePdfWithEveryCellAndKeepsTheQuotation)
     EXPECT_EQ(fs::path(first->pdfPath), fs::absolute(pdf));
     EXPECT_EQ(first->totalFen, sum);
     EXPECT_EQ(quotationFromJson(Json::parse(first->sheetJson)).rows.size(), 3u);
+}
+
+TEST_F(QuoteCommandTest, OneCustomerPerQuotation)
+{
+    {
+        AppDatabase database(db);
+        const CalcRecordStore store(database);
+        CalcRecord other = calculated("w1", "普通/平包箱型2", true, 40, 30, 20, 300, 2.5);
+        other.customer = " 王记食品 ";
+        store.insert(other);
+        CalcRecord nobody = calculated("n1", "普通/平包箱型2", true, 40, 30, 20, 300, 2.5);
+        nobody.customer = std::nullopt;
+        store.insert(nobody);
+    }
+    const std::string pdf = (folder / "c.pdf").string();
+    // Records of two customers: refused, the customers named, nothing kept.
+    const auto refused = run({"quote", "--db", db.string(), "--ids", "r1,w1,r2,n1", "--pdf", pdf});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("所选记录属于多个客户：华东电器、王记食品、（未填客户）"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("--customer"), std::string::npos);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(fs::exists(pdf));
+
+    // --customer picks that customer's records; the others are named as left out.
+    const auto picked =
+        run({"quote", "--db", db.string(), "--ids", "r1,w1,r2,n1", "--customer", "王记食品", "--pdf", pdf});
+    ASSERT_EQ(picked.exitCode, 0) << picked.err;
+    const Json j = Json::parse(picked.out);
+    EXPECT_EQ(j["customer"], "王记食品");
+    ASSERT_EQ(j["rows"].size(), 1u);
+    EXPECT_EQ(j["rows"][0]["recordId"], "w1");
+    EXPECT_EQ(j["leftOut"], (Json{"r1", "r2", "n1"}));
+    const std::string got = squeezed(pdfText(pdf));
+    EXPECT_NE(got.find("王记食品"), std::string::npos);
+    EXPECT_EQ(got.find("华东电器"), std::string::npos);
+
+    const auto unknown =
+        run({"quote", "--db", db.string(), "--ids", "r1,w1", "--customer", "李四", "--pdf", pdf});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("没有客户“李四”的记录"), std::string::npos) << unknown.err;
+    AppDatabase database(db);
+    EXPECT_EQ(QuotationStore(database).list().size(), 1u);
+}
+
+TEST_F(QuoteCommandTest, CompanyShowAndSetEditTheProfileTheQuotationPrints)
+{
+    const auto shown = run({"company", "show", "--db", db.string()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(Json::parse(shown.out)["name"], "杭州明达纸品有限公司");
+    EXPECT_EQ(shown.err, "");
+
+    const auto set = run({"company", "set", "--db", db.string(), "--phone", "", "--bank-account",
+                          "中国银行杭州分行 6217 0000 1234", "--tax", "不含税", "--tax-rate", "9%",
+                          "--validity-days", "15"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const Json profile = Json::parse(set.out);
+    EXPECT_EQ(profile["name"], "杭州明达纸品有限公司"); // kept
+    EXPECT_EQ(profile["phone"], "");
+    EXPECT_EQ(profile["pricesIncludeTax"], false);
+    EXPECT_EQ(profile["taxRatePercent"], 9);
+    EXPECT_EQ(profile["validityDays"], 15);
+    // The profile now lacks the phone: both commands say so, the quotation is still made.
+    EXPECT_NE(set.err.find("报价单上没有卖方的电话"), std::string::npos) << set.err;
+    const auto quoted =
+        run({"quote", "--db", db.string(), "--ids", "r1", "--pdf", (folder / "p.pdf").string()});
+    ASSERT_EQ(quoted.exitCode, 0) << quoted.err;
+    EXPECT_NE(quoted.err.find("报价单上没有卖方的电话"), std::string::npos) << quoted.err;
+    const std::string got = squeezed(pdfText(folder / "p.pdf"));
+    EXPECT_NE(got.find("开户行及账号：中国银行杭州分行62170000"), std::string::npos) << got;
+    EXPECT_NE(got.find("税额（9%）"), std::string::npos);
+    EXPECT_EQ(run({"company", "show", "--db", db.string()}).out, set.out);
+
+    // A wrong value changes nothing.
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+    } bad[] = {{{"set", "--db", db.string(), "--tax-rate", "150"}, 2},
+               {{"set", "--db", db.string(), "--validity-days", "0"}, 2},
+               {{"set", "--db", db.string(), "--tax", "maybe"}, 2},
+               {{"set", "--db", db.string(), "--logo", "x.png"}, 2},
+               {{"show"}, 2},
+               {{"drop", "--db", db.string()}, 2},
+               {{"show", "--db", (folder / "none.db").string()}, 1}};
+    for (const auto& c : bad) {
+        std::vector<std::string> args = {"company"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(run({"company", "show", "--db", db.string()}).out, set.out);
+    EXPECT_FALSE(fs::exists(folder / "none.db"));
 }
 
 TEST_F(QuoteCommandTest, SmallPartsAreQuotedAtTheirRecordsTotals)

@@ -172,7 +172,9 @@ TEST(Batch, ValidRowsBecomeRecordsWithDistinctIdsAndTheFileInTheNote)
     EXPECT_NE(records[0].id, records[1].id);
     EXPECT_EQ(records[0].customer, "甲");
     EXPECT_EQ(records[1].customer, "丙");
-    EXPECT_EQ(records[0].note, "批量导入：清单.csv");
+    // Where a record came from is its payload's, not its note (a 备注 column would be the note).
+    EXPECT_EQ(records[0].note.value_or(""), "");
+    EXPECT_EQ(Json::parse(*records[0].payloadJson)["importedFrom"], "清单.csv");
     EXPECT_EQ(records[0].material, "K=A 三层C");
     EXPECT_EQ(records[0].createdAt, 1700000000000);
     EXPECT_EQ(recordGradeQuote(records[0]).grade->name, "K=A 三层C");
@@ -182,6 +184,33 @@ TEST(Batch, ValidRowsBecomeRecordsWithDistinctIdsAndTheFileInTheNote)
                                                  result.rows[0].report->outcome, 1700000000000, 7);
     EXPECT_EQ(records[0].payloadJson, direct.payloadJson);
     EXPECT_EQ(records[0].total, direct.total);
+}
+
+TEST(Batch, TheNoteColumnIsTheRecordsNote)
+{
+    const BatchResult result =
+        runBatch(table({"长", "宽", "高", " Note "}, {{"60", "40", "30", " 急单 "}, {"50", "30", "20"}}), {});
+    ASSERT_EQ(batchNoteColumn(result), 0u);
+    const auto records = batchRecords(result, {}, "b.xlsx", 1, [n = 0U]() mutable { return ++n; });
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].note, "急单");
+    EXPECT_EQ(records[1].note.value_or(""), "");
+    EXPECT_EQ(batchNoteColumn(runBatch(table({"长", "宽", "高", "备 注"}, {{"60", "40", "30", "x"}}), {})),
+              std::nullopt);
+
+    // What the import wrote into the note before is no user's note; the user's own text stays.
+    const struct
+    {
+        std::optional<std::string> note;
+        const char* shown;
+    } notes[] = {{"批量导入：清单.csv", ""},
+                 {" 批量导入：batch20-utf8.csv ", ""},
+                 {"批量导入：清单.csv\n加急", "批量导入：清单.csv\n加急"},
+                 {"批量导入：", "批量导入："},
+                 {" 急单 ", "急单"},
+                 {std::nullopt, ""}};
+    for (const auto& n : notes)
+        EXPECT_EQ(recordUserNote(n.note), n.shown);
 }
 
 TEST(Batch, RowObjectsAndTheSheetKeepEveryColumn)

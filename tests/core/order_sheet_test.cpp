@@ -184,6 +184,10 @@ TEST(OrderSheet, OrderNumbersAndDeliveryDates)
     EXPECT_EQ(formatOrderNumber("20261214", 1), "20261214-001");
     EXPECT_EQ(formatOrderNumber("20261214", 42), "20261214-042");
     EXPECT_EQ(formatOrderNumber("20261214", 1234), "20261214-1234");
+    // Orders and quotations differ at a glance; an office's salesperson code goes before the sequence.
+    EXPECT_EQ(formatDocumentNumber(kOrderNumberPrefix, "20261214", 1), "DG-20261214-001");
+    EXPECT_EQ(formatDocumentNumber(kQuotationNumberPrefix, "20270105", 12), "BJ-20270105-012");
+    EXPECT_EQ(formatDocumentNumber(kQuotationNumberPrefix, "20270105", 1, " ZS "), "BJ-20270105-ZS-001");
     EXPECT_EQ(orderDayFromTime("2026-12-14 19:50"), "20261214");
     EXPECT_EQ(orderDayFromTime("2026-12-14"), "20261214");
     EXPECT_FALSE(orderDayFromTime(""));

@@ -77,6 +77,36 @@ TEST(DbCommandTest, UpgradeBringsAnOldFileToTheCurrentSchemaAndInspectDescribesI
     EXPECT_EQ(inspected.out, upgraded.out);
 }
 
+TEST(DbCommandTest, CreateMakesAnEmptyDatabaseAndNeverReplacesAFile)
+{
+    TempDir dir;
+    const auto file = dir.file("新库.db");
+    const auto created = runDb({"create", file.string()});
+    ASSERT_EQ(created.exitCode, 0) << created.err;
+    const Json out = Json::parse(created.out);
+    EXPECT_EQ(out["userVersion"], 6);
+    EXPECT_EQ(rowCounts(out), (Json{{"calc_records", 0}, {"draft_records", 0}, {"order_records", 0}}));
+    // sqlite3 reads it as a database of the current version; inspect describes it as create did.
+    EXPECT_EQ(testing::runProcess("sqlite3", {file.string(), "PRAGMA user_version;"}).out, "6\n");
+    EXPECT_EQ(runDb({"inspect", file.string()}).out, created.out);
+
+    // An existing file, even an empty one or a database, is left as it was; a missing folder is named.
+    const auto empty = dir.file("empty.db");
+    std::ofstream(empty, std::ios::binary) << "";
+    for (const auto& existing : {file, empty}) {
+        const std::string before = testing::readBytes(existing);
+        const auto again = runDb({"create", existing.string()});
+        EXPECT_EQ(again.exitCode, 1);
+        EXPECT_NE(again.err.find("文件已存在"), std::string::npos) << again.err;
+        EXPECT_EQ(testing::readBytes(existing), before);
+    }
+    const auto nowhere = runDb({"create", dir.file("没有/x.db").string()});
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_NE(nowhere.err.find("文件夹不存在"), std::string::npos) << nowhere.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("没有")));
+    EXPECT_EQ(runDb({"create"}).exitCode, 2);
+}
+
 TEST(DbCommandTest, TwoProcessesUpgradingTheSameFileAtOnceBothSucceed)
 {
     TempDir dir;
@@ -249,6 +279,7 @@ TEST(DbCommandTest, UsageErrorsAndHelp)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("welmora db upgrade PATH"), std::string::npos);
     EXPECT_NE(help.out.find("welmora db inspect PATH"), std::string::npos);
+    EXPECT_NE(help.out.find("welmora db create PATH"), std::string::npos);
 }
 
 } // namespace

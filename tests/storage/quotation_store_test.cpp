@@ -1,6 +1,7 @@
 // Quotation numbers, the quotation history and the company profile in their own tables of the database
 // file: real SQLite files, a second connection where another process would write.
 #include "storage/app_database.h"
+#include "storage/order_number_store.h"
 #include "storage/quotation_store.h"
 #include "storage/storage_error.h"
 #include "support/temp_database.h"
@@ -15,19 +16,22 @@ TEST(QuotationStoreTest, NumbersAreUniquePerDayAndNeverReused)
 {
     support::TempDatabase temp;
     const QuotationStore store(temp.database());
-    EXPECT_EQ(store.reserveNumber("20261215", 1), "20261215-001");
-    EXPECT_EQ(store.reserveNumber("20261215", 2), "20261215-002");
-    EXPECT_EQ(store.reserveNumber("20261216", 3), "20261216-001");
+    EXPECT_EQ(store.reserveNumber("20261215", 1), "BJ-20261215-001");
+    EXPECT_EQ(store.reserveNumber("20261215", 2), "BJ-20261215-002");
+    EXPECT_EQ(store.reserveNumber("20261216", 3), "BJ-20261216-001");
 
     // A second connection to the same file (another process) continues the day's sequence.
     AppDatabase other(temp.file());
-    EXPECT_EQ(QuotationStore(other).reserveNumber("20261215", 4), "20261215-003");
+    EXPECT_EQ(QuotationStore(other).reserveNumber("20261215", 4), "BJ-20261215-003");
+
+    // Quotation numbers say what they are: "BJ-" as orders say "DG-"; the day's sequence goes on.
+    EXPECT_EQ(OrderNumberStore(temp.database()).reserve("20261215", 4), "DG-20261215-001");
 
     // A deleted quotation keeps its number taken.
-    store.save({"20261215-003", 4, "客户", 100, "{}", ""});
-    EXPECT_TRUE(store.remove("20261215-003"));
-    EXPECT_FALSE(store.remove("20261215-003"));
-    EXPECT_EQ(store.reserveNumber("20261215", 5), "20261215-004");
+    store.save({"BJ-20261215-003", 4, "客户", 100, "{}", ""});
+    EXPECT_TRUE(store.remove("BJ-20261215-003"));
+    EXPECT_FALSE(store.remove("BJ-20261215-003"));
+    EXPECT_EQ(store.reserveNumber("20261215", 5), "BJ-20261215-004");
 
     // The record tables and the file's version stay as they were.
     SQLite::Database check(temp.file(), SQLite::OPEN_READONLY);

@@ -258,6 +258,16 @@ std::string formatOrderNumber(std::string_view day, long long sequence)
     return std::string(day) + "-" + number;
 }
 
+std::string formatDocumentNumber(std::string_view prefix, std::string_view day, long long sequence,
+                                 std::string_view personCode)
+{
+    const std::string tail = formatOrderNumber(day, sequence);
+    const std::string code = trim(personCode);
+    if (code.empty())
+        return std::string(prefix) + "-" + tail;
+    return std::string(prefix) + "-" + std::string(day) + "-" + code + tail.substr(day.size());
+}
+
 std::optional<std::string> orderDayFromTime(std::string_view nowText)
 {
     const std::string t = trim(nowText);

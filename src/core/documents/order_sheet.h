@@ -91,6 +91,13 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, LengthUnit di
 // Order numbers: the local date of the order and a sequence number of that day, "20261214-001" (at
 // least three digits).
 std::string formatOrderNumber(std::string_view day, long long sequence);
+// The prefixes that tell the documents apart at a glance: 订购单 "DG", 报价单 "BJ".
+inline constexpr std::string_view kOrderNumberPrefix = "DG";
+inline constexpr std::string_view kQuotationNumberPrefix = "BJ";
+// A document's number: its prefix, the day, the salesperson's short code where an office gives one, and
+// the day's sequence: "DG-20261214-001", "BJ-20270105-ZS-001".
+std::string formatDocumentNumber(std::string_view prefix, std::string_view day, long long sequence,
+                                 std::string_view personCode = {});
 // "20240307" from an order time printed as "2024-03-07 09:05"; nothing for any other text.
 std::optional<std::string> orderDayFromTime(std::string_view nowText);
 

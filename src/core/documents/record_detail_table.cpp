@@ -84,7 +84,7 @@ PreviewDetailTable buildRecordDetailTable(const RecordValues& record, LengthUnit
          pricedByDeckle(record) ? "计价面积" : "面积", formatFixed(record.area, 2) + " ㎡"},
         {"横向压线", previewNumberList(unit, table.horizontalCreases), "", ""},
         {"纵向压线", previewNumberList(unit, table.verticalCreases), "", ""},
-        {"备注", orDash(record.note), "", ""},
+        {"备注", orDash(recordUserNote(record.note)), "", ""},
         {"单价", formatFixed(record.unitPrice, 3) + " 元/㎡", "总价", formatMoney(record.total) + " 元"},
     };
     if (recordCountsOneHalf(record))

@@ -3,6 +3,7 @@
 #include "core/base/text_utils.h"
 #include "core/box/crease_rule.h"
 #include "core/box/paper_box_type.h"
+#include "core/records/saved_record.h"
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 
@@ -42,7 +43,7 @@ RecordItem::RecordItem(RecordValues record, LengthUnit displayUnit, bool selecte
     if (style != PaperBoxType::type6 && style != PaperBoxType::type7)
         m_style += madeInHalves(style, m_record.continuousCrease) ? " 不连做" : " 连做";
     m_size = unitText(m_record, m_unit, false) + unitLabel(m_unit);
-    m_note = trimmedOrEmpty(m_record.note);
+    m_note = recordUserNote(m_record.note);
 }
 
 std::string RecordItem::blankSize() const

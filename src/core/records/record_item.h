@@ -31,7 +31,7 @@ public:
     std::string blankSize() const;
     // "30.0*20.0*10.0cm": each length with the unit's decimals, then the unit label.
     const std::string& size() const { return m_size; }
-    // The note trimmed, or "".
+    // The user's note trimmed (recordUserNote), or "".
     const std::string& note() const { return m_note; }
     // "30*20*10": as size() with trailing zeros trimmed and no unit label.
     std::string cartonSize() const;

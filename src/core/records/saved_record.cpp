@@ -63,6 +63,8 @@ Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outc
         payload["customerId"] = inputs.customerId;
     // The unit the lengths were typed in, so that documents show the customer's own unit.
     payload["unit"] = unitName(request.unit);
+    if (!inputs.importedFrom.empty())
+        payload["importedFrom"] = inputs.importedFrom;
     return payload;
 }
 
@@ -131,6 +133,16 @@ bool repeatsSavedRecord(const RecordValues& last, const RecordValues& next)
     const auto minute = [](std::int64_t ms) { return ms >= 0 ? ms / kMinute : (ms - kMinute + 1) / kMinute; };
     return minute(last.createdAt) == minute(next.createdAt) && last.payloadJson == next.payloadJson &&
            last.expandSize == next.expandSize && last.cutSize == next.cutSize && last.total == next.total;
+}
+
+std::string recordUserNote(const std::optional<std::string>& note)
+{
+    std::string text = note ? trim(*note) : std::string();
+    static constexpr std::string_view kImportMark = "批量导入：";
+    if (startsWith(text, kImportMark) && text.size() > kImportMark.size() &&
+        text.find_first_of("\r\n") == std::string::npos)
+        return {};
+    return text;
 }
 
 } // namespace welmora

@@ -35,6 +35,9 @@ struct SavedRecordInputs
     std::optional<DeckleSettings> deckle;
     // The customer of the customer list the record is for ("" for a customer only typed as text).
     std::string customerId;
+    // Where the record came from when it was not typed in the calculator: the file of a batch import
+    // ("客户清单.csv"); "" for a calculation. Kept in the payload, never in the user's note.
+    std::string importedFrom;
 };
 
 // The payload kept with a saved record: the inputs as typed (trimmed; the limits as they are), the
@@ -45,7 +48,7 @@ struct SavedRecordInputs
 // the calculation had a grade, a measured board or a stack; then, with plant settings, "deckleFit"
 // (deckleQuotePayload of core/corrugator/deckle_quote.h: the best width or null); last "blanksPerBox"
 // (2 for a box made in halves, whose area and total count both halves, else 1); after it, for a customer of
-// the customer list, "customerId".
+// the customer list, "customerId", and for a record made by an import, "importedFrom" (the file's name).
 Json savedRecordPayload(const SavedRecordInputs& inputs, const CalcOutcome& outcome);
 
 // The row "计算" stores for an accepted outcome, lengths in cm: id "<createdAt>-<random>", the tab's
@@ -65,6 +68,10 @@ bool repeatsSavedRecord(const RecordValues& last, const RecordValues& next);
 // "blanksPerBox" in its payload. Its area and total are those of one half blank per box; they are
 // kept as saved and shown with kOneHalfRecordNote.
 bool recordCountsOneHalf(const RecordValues& record);
+
+// The note as the user wrote it, trimmed: a note the batch import wrote before it kept the file in the
+// payload ("批量导入：清单.csv" on one line, alone) is where the record came from, not a note, and reads "".
+std::string recordUserNote(const std::optional<std::string>& note);
 inline constexpr const char* kOneHalfRecordNote = "旧记录：面积和金额按单片计算（每箱 2 片）";
 
 } // namespace welmora

@@ -298,13 +298,18 @@ BatchResult runBatch(const BatchTable& table, const BatchOptions& options, const
     return result;
 }
 
-std::string batchNote(const std::string& fileName)
+std::optional<std::size_t> batchNoteColumn(const BatchResult& result)
 {
-    return "批量导入：" + fileName;
+    for (std::size_t i = 0; i < result.carriedHeader.size(); ++i) {
+        const std::string header = toLowerAscii(trim(result.carriedHeader[i]));
+        if (header == "备注" || header == "note")
+            return i;
+    }
+    return std::nullopt;
 }
 
 SavedRecordInputs batchSavedRecordInputs(const BatchRow& row, const BatchOptions& options,
-                                         const std::string& fileName)
+                                         const std::string& fileName, std::string note)
 {
     SavedRecordInputs inputs;
     inputs.tab = kBoardTab;
@@ -314,7 +319,8 @@ SavedRecordInputs batchSavedRecordInputs(const BatchRow& row, const BatchOptions
         inputs.edge = parseDecimal(row.report->request.edge).value_or(0);
     }
     inputs.material = row.material;
-    inputs.note = batchNote(fileName);
+    inputs.note = trim(note);
+    inputs.importedFrom = fileName;
     inputs.customer = row.customer;
     inputs.saveToRecord = true;
     inputs.gradeQuote = row.gradeInputs;
@@ -328,13 +334,16 @@ std::vector<RecordValues> batchRecords(const BatchResult& result, const BatchOpt
 {
     std::vector<RecordValues> records;
     std::set<std::uint32_t> used;
+    const std::optional<std::size_t> noteColumn = batchNoteColumn(result);
     for (const BatchRow& row : result.rows) {
         if (!row.valid())
             continue;
         std::uint32_t number = random();
         while (!used.insert(number).second)
             number = random();
-        records.push_back(buildSavedRecord(batchSavedRecordInputs(row, options, fileName),
+        const std::string note =
+            noteColumn && *noteColumn < row.carried.size() ? row.carried[*noteColumn] : std::string();
+        records.push_back(buildSavedRecord(batchSavedRecordInputs(row, options, fileName, note),
                                            row.report->outcome, createdAt, number));
     }
     return records;

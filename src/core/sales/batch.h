@@ -140,9 +140,12 @@ BatchResult runBatch(const BatchTable& table, const BatchOptions& options,
 std::size_t readDecimalCommas(BatchTable& table);
 
 // What a valid row stores, as "计算" stores a calculation of the 纸板公式 tab: the row's customer and
-// material, the note "批量导入：<file name>", the grade it was quoted with and the plant's widths.
+// material, the row's 备注 (or note) column as the user's note, the file's name as where it came from
+// (the payload's "importedFrom"), the grade it was quoted with and the plant's widths.
 SavedRecordInputs batchSavedRecordInputs(const BatchRow& row, const BatchOptions& options,
-                                         const std::string& fileName);
+                                         const std::string& fileName, std::string note = {});
+// The position among the carried columns of the user's notes (备注 or note, any letter case), or none.
+std::optional<std::size_t> batchNoteColumn(const BatchResult& result);
 
 // The records of every valid row, in row order, built by buildSavedRecord with one creation time and
 // each its own random number (drawn from `random`, never the same twice in one batch, so no record
@@ -150,9 +153,6 @@ SavedRecordInputs batchSavedRecordInputs(const BatchRow& row, const BatchOptions
 std::vector<RecordValues> batchRecords(const BatchResult& result, const BatchOptions& options,
                                        const std::string& fileName, std::int64_t createdAt,
                                        const std::function<std::uint32_t()>& random);
-
-// "批量导入：boxes.csv".
-std::string batchNote(const std::string& fileName);
 
 // The object `welmora batch` prints for a row: "row", "customer", "material", the members of
 // calcReportJson (for a row with an input message: that message in "message", the other members null),

@@ -5,6 +5,7 @@
 #include "core/units/units.h"
 
 #include <cmath>
+#include <utility>
 
 namespace welmora {
 
@@ -77,6 +78,29 @@ std::optional<std::string> validateCompanyProfile(const CompanyProfile& profile)
 std::string taxRateText(double percent)
 {
     return trimTrailingZeros(formatFixed(percent, 2)) + "%";
+}
+
+std::vector<std::string> missingSellerDetails(const CompanyProfile& profile)
+{
+    std::vector<std::string> missing;
+    const std::pair<const char*, const std::string*> details[] = {
+        {"公司名称", &profile.name}, {"地址", &profile.address}, {"电话", &profile.phone}};
+    for (const auto& [label, value] : details) {
+        if (trim(*value).empty())
+            missing.push_back(label);
+    }
+    return missing;
+}
+
+std::optional<std::string> sellerWarning(const CompanyProfile& profile)
+{
+    const std::vector<std::string> missing = missingSellerDetails(profile);
+    if (missing.empty())
+        return std::nullopt;
+    std::string list;
+    for (const std::string& item : missing)
+        list += (list.empty() ? "" : "、") + item;
+    return "报价单上没有卖方的" + list + "：请在“更多功能”›“公司信息”中填写";
 }
 
 } // namespace welmora

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace welmora {
 
@@ -39,6 +40,13 @@ CompanyProfile companyProfileFromJson(const Json& json);
 
 // Why the profile cannot be saved, or nothing: validity 1 … 365 days, tax rate 0 … 100 %.
 std::optional<std::string> validateCompanyProfile(const CompanyProfile& profile);
+
+// What the customer needs to know who sends the quotation and which the profile lacks: of 公司名称, 地址
+// and 电话, those left blank.
+std::vector<std::string> missingSellerDetails(const CompanyProfile& profile);
+// The warning before a quotation goes out without them, or none: "报价单上没有卖方的公司名称、电话：请在
+// “更多功能”›“公司信息”中填写".
+std::optional<std::string> sellerWarning(const CompanyProfile& profile);
 
 // "13%", "9%", "6.5%": the rate as the sheet prints it.
 std::string taxRateText(double percent);

@@ -8,6 +8,7 @@
 #include "core/units/decimal.h"
 #include "core/units/units.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -561,6 +562,25 @@ std::string commonCustomer(const std::vector<RecordValues>& records)
             return name;
     }
     return {};
+}
+
+std::vector<CustomerRecords> recordsByCustomer(const std::vector<RecordValues>& records)
+{
+    std::vector<CustomerRecords> groups;
+    for (const RecordValues& record : records) {
+        const std::string name = record.customer ? trim(*record.customer) : std::string();
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&name](const CustomerRecords& g) { return g.customer == name; });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), CustomerRecords{name, {}});
+        group->records.push_back(record);
+    }
+    return groups;
+}
+
+std::string customerGroupName(const std::string& customer)
+{
+    return customer.empty() ? std::string("（未填客户）") : customer;
 }
 
 std::optional<std::string> addDaysToDate(std::string_view date, int days)

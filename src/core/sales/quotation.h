@@ -139,6 +139,17 @@ Expected<Quotation> buildQuotation(const std::vector<RecordValues>& records, con
 // that is not blank; "" when none names one.
 std::string commonCustomer(const std::vector<RecordValues>& records);
 
+// A quotation is made out to one customer: the records by their trimmed customer, in the order each
+// customer first appears; the records without a customer are one group with the customer "".
+struct CustomerRecords
+{
+    std::string customer;
+    std::vector<RecordValues> records;
+};
+std::vector<CustomerRecords> recordsByCustomer(const std::vector<RecordValues>& records);
+// The group's name as the user reads it: the customer, or "（未填客户）".
+std::string customerGroupName(const std::string& customer);
+
 // "2026-12-22" from "2026-12-15" and 7; none for a text that is not a date.
 std::optional<std::string> addDaysToDate(std::string_view date, int days);
 // "20261215" from "2026-12-15"; none for anything else.

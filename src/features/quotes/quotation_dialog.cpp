@@ -14,8 +14,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -63,6 +65,13 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
     setTextFont(m_number, sizes::kTitleText, s);
     m_number->setStyleSheet(colourStyle(palette::kNoticeText));
     layout->addWidget(m_number);
+
+    m_sellerWarning = new QLabel(this);
+    m_sellerWarning->setObjectName(QStringLiteral("quotationSellerWarning"));
+    m_sellerWarning->setWordWrap(true);
+    setTextFont(m_sellerWarning, sizes::kControlText, s);
+    m_sellerWarning->setStyleSheet(colourStyle(palette::kAlertRed));
+    layout->addWidget(m_sellerWarning);
 
     auto* customerRow = new QHBoxLayout;
     auto* customerLabel = new QLabel(QStringLiteral("客户："), this);
@@ -143,6 +152,14 @@ QuotationDialog::QuotationDialog(QuotationModel* model, QWidget* parent) : QDial
         return QFileDialog::getSaveFileName(this, QStringLiteral("导出报价单"), suggested, filter);
     };
     m_print = [this](const SheetDocument& document) { return printSheetDocument(this, document); };
+    m_confirm = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("报价单没有卖方信息"), text,
+                        QMessageBox::NoButton, this);
+        QPushButton* go = box.addButton(QStringLiteral("仍然发出"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == go;
+    };
 
     m_customer->setText(qs(model->quotation().customer));
     connect(m_customer, &QLineEdit::textEdited, this,
@@ -156,7 +173,11 @@ void QuotationDialog::refresh()
 {
     const Quotation& q = m_model->quotation();
     m_number->setText(QStringLiteral("报价单号：%1　报价日期：%2　有效期至：%3")
-                          .arg(qs(q.number), qs(q.date), qs(q.validUntil)));
+                          .arg(q.number.empty() ? QStringLiteral("（导出、打印或复制时编号）") : qs(q.number),
+                               qs(q.date), qs(q.validUntil)));
+    const std::optional<std::string> seller = m_model->sellerWarning();
+    m_sellerWarning->setText(seller ? qs(*seller) : QString());
+    m_sellerWarning->setVisible(seller.has_value());
     m_filling = true;
     m_table->setRowCount(static_cast<int>(q.rows.size()));
     for (int r = 0; r < static_cast<int>(q.rows.size()); ++r) {
@@ -226,11 +247,38 @@ void QuotationDialog::showMessage(const UserMessage& message)
     m_toast->showMessage(message);
 }
 
+bool QuotationDialog::mayGoOut()
+{
+    const std::optional<std::string> seller = m_model->sellerWarning();
+    if (!seller || m_sellerAccepted)
+        return true;
+    m_sellerAccepted = m_confirm(qs(*seller) + QStringLiteral("。\n仍要发出这张报价单吗？"));
+    return m_sellerAccepted;
+}
+
+namespace {
+
+// The file name offered for a quotation: its number once it has one, else the customer and the day.
+QString suggestedName(const Quotation& q, const char* extension)
+{
+    QString stem = QString::fromStdString(q.number);
+    if (stem.isEmpty()) {
+        stem = QString::fromStdString(q.customer).trimmed();
+        stem += (stem.isEmpty() ? QString() : QStringLiteral("_")) +
+                QString::fromStdString(quotationDay(q.date).value_or(""));
+        stem.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    }
+    return QStringLiteral("报价单_%1.%2").arg(stem, QLatin1StringView(extension));
+}
+
+} // namespace
+
 void QuotationDialog::exportPdf()
 {
+    if (!mayGoOut())
+        return;
     const QString suggested =
-        QDir(StandardFolders::documentsDir())
-            .filePath(QStringLiteral("报价单_%1.pdf").arg(qs(m_model->quotation().number)));
+        QDir(StandardFolders::documentsDir()).filePath(suggestedName(m_model->quotation(), "pdf"));
     const QString path = m_saveDialog(suggested, QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
@@ -239,9 +287,10 @@ void QuotationDialog::exportPdf()
 
 void QuotationDialog::exportPng()
 {
+    if (!mayGoOut())
+        return;
     const QString suggested =
-        QDir(StandardFolders::documentsDir())
-            .filePath(QStringLiteral("报价单_%1.png").arg(qs(m_model->quotation().number)));
+        QDir(StandardFolders::documentsDir()).filePath(suggestedName(m_model->quotation(), "png"));
     const QString path = m_saveDialog(suggested, QStringLiteral("PNG 图片 (*.png)"));
     if (path.isEmpty())
         return;
@@ -250,6 +299,14 @@ void QuotationDialog::exportPng()
 
 void QuotationDialog::print()
 {
+    if (!mayGoOut())
+        return;
+    // The printed sheet carries its number: taken before the print dialog (a cancelled print leaves a
+    // number unused, never two sheets with one).
+    if (const std::optional<UserMessage> failed = m_model->takeNumber()) {
+        showMessage(*failed);
+        return;
+    }
     if (!m_print(m_model->document()))
         return;
     if (const std::optional<UserMessage> failed = m_model->store())
@@ -260,6 +317,12 @@ void QuotationDialog::print()
 
 void QuotationDialog::copyText()
 {
+    if (!mayGoOut())
+        return;
+    if (const std::optional<UserMessage> failed = m_model->takeNumber()) {
+        showMessage(*failed);
+        return;
+    }
     QApplication::clipboard()->setText(m_model->plainText());
     if (const std::optional<UserMessage> failed = m_model->store())
         showMessage(*failed);

@@ -43,13 +43,34 @@ std::optional<UserMessage> QuotationModel::start()
         if (!built)
             return UserMessage{Severity::Error, built.error()};
         m_quotation = std::move(built).value();
-        m_quotation.number = store.reserveNumber(quotationDay(m_quotation.date).value_or(""), m_createdAt);
         m_logo = loadLogo(QString::fromStdString(m_quotation.company.logoPath));
     } catch (const StorageError& e) {
         return UserMessage{Severity::Error, std::string("操作失败：") + e.what()};
     }
+    m_started = true;
     emit changed();
-    return store();
+    return std::nullopt;
+}
+
+std::optional<UserMessage> QuotationModel::takeNumber()
+{
+    if (!m_started)
+        return UserMessage{Severity::Error, "报价单尚未生成"};
+    if (!m_quotation.number.empty())
+        return std::nullopt;
+    try {
+        m_quotation.number = QuotationStore(m_database)
+                                 .reserveNumber(quotationDay(m_quotation.date).value_or(""), m_createdAt);
+    } catch (const StorageError& e) {
+        return UserMessage{Severity::Error, std::string("报价单编号失败：") + e.what()};
+    }
+    emit changed();
+    return std::nullopt;
+}
+
+std::optional<std::string> QuotationModel::sellerWarning() const
+{
+    return welmora::sellerWarning(m_quotation.company);
 }
 
 SheetDocument QuotationModel::document() const
@@ -93,8 +114,8 @@ QString QuotationModel::storedPdfPath() const
 
 std::optional<UserMessage> QuotationModel::store()
 {
-    if (m_quotation.number.empty())
-        return UserMessage{Severity::Error, "报价单尚未生成"};
+    if (std::optional<UserMessage> failed = takeNumber())
+        return failed;
     const QString path = storedPdfPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString error = writeSheetPdf(document(), path);
@@ -112,6 +133,8 @@ std::optional<UserMessage> QuotationModel::store()
 
 UserMessage QuotationModel::exportPdf(const QString& path)
 {
+    if (std::optional<UserMessage> failed = takeNumber())
+        return *failed;
     const QString error = writeSheetPdf(document(), path);
     if (!error.isEmpty())
         return {Severity::Error, "导出失败：" + error.toStdString()};
@@ -122,6 +145,8 @@ UserMessage QuotationModel::exportPdf(const QString& path)
 
 UserMessage QuotationModel::exportPng(const QString& path)
 {
+    if (std::optional<UserMessage> failed = takeNumber())
+        return *failed;
     const QByteArray png = encodePngFast(renderSheetImage(document(), 2));
     if (png.isEmpty())
         return {Severity::Error, std::string("导出失败：图片编码失败")};

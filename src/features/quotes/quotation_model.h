@@ -17,9 +17,10 @@ namespace welmora {
 class AppDatabase;
 
 // The quotation window's state. Data flow: start() builds the quotation of the ticked records with the
-// stored company profile, gives it its number and keeps it in the quotation history with its PDF (a copy
-// in the program's data folder); the customer and negotiated prices change it (changed()); every export,
-// print or copy stores it again as it then is, so the history keeps what was sent.
+// stored company profile; the customer and negotiated prices change it (changed()); the first export,
+// print or copy gives it its number, and every one keeps it in the quotation history as it then is, with
+// its PDF (a copy in the program's data folder). A window closed before any of them takes no number and
+// stores nothing.
 class QuotationModel : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,13 @@ public:
                    QString dataFolder, Clock clock, UtcOffset offset = systemUtcOffset(),
                    QObject* parent = nullptr);
 
-    // Builds, numbers and stores the quotation; the message when it cannot (nothing stored then).
+    // Builds the quotation, without a number and storing nothing; the message when it cannot.
     std::optional<UserMessage> start();
+    // Takes the quotation's number when it has none yet (changed()); the message when it failed.
+    std::optional<UserMessage> takeNumber();
+    // The warning before the quotation goes out without the seller's name, address or phone; none when the
+    // company profile has them.
+    std::optional<std::string> sellerWarning() const;
 
     const Quotation& quotation() const { return m_quotation; }
     const QImage& logo() const { return m_logo; }
@@ -43,12 +49,14 @@ public:
     // is not a price.
     std::optional<UserMessage> setUnitPrice(int row, const QString& text);
 
-    // The quotation kept in the history with its PDF in the data folder; the message when it failed.
+    // The quotation numbered (takeNumber) and kept in the history with its PDF in the data folder; the
+    // message when it failed.
     std::optional<UserMessage> store();
     // The data folder's copy: quotations/<number>.pdf.
     QString storedPdfPath() const;
 
-    // Writes the PDF or the picture to `path` and stores the quotation; the outcome for the user.
+    // Numbers the quotation, writes the PDF or the picture to `path` and stores it; the outcome for the
+    // user.
     UserMessage exportPdf(const QString& path);
     UserMessage exportPng(const QString& path);
     QString plainText() const;
@@ -65,6 +73,7 @@ private:
     UtcOffset m_offset;
     std::int64_t m_createdAt = 0;
     Quotation m_quotation;
+    bool m_started = false;
     QImage m_logo;
 };
 

@@ -5,6 +5,8 @@
 #include "core/units/length_unit.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +25,18 @@ inline constexpr QStringView kQuotationHistoryTool = u"报价单记录";
 QWidget* createCompanyProfilePage(double s, QWidget* parent);
 QWidget* createQuotationHistoryPage(double s, QWidget* parent);
 
-// Opens the quotation window for the records (in this order) and returns when it closes; `unit` is the
+// Asks which customer's quotation to make: given the question and the options, the option chosen (its
+// position), or -1 when the user cancelled.
+using CustomerChooser = std::function<int(const QString& question, const QStringList& options)>;
+
+// The records of each quotation to make for the ticked records, one customer per quotation: all of them
+// when they are one customer's; else `choose` is offered each customer ("华东电器（2 条记录）", records
+// without one as "（未填客户）") and "每个客户各生成一张报价单". None when the user cancelled.
+std::vector<std::vector<RecordValues>> quotationRecordSets(const std::vector<RecordValues>& records,
+                                                           const CustomerChooser& choose);
+
+// Opens the quotation window for the records (in this order; of several customers, the window asks
+// which, or makes one quotation each, one window after the other) and returns when it closes; `unit` is the
 // history's display unit, used for a record whose own unit its payload does not tell. The message when
 // no quotation could be made (a record that cannot be quoted, the database busy).
 std::optional<UserMessage> openQuotationWindow(QWidget* parent, const std::vector<RecordValues>& records,

@@ -82,7 +82,10 @@ TEST_F(BatchImportTest, PreviewShowsResultsAndMessagesAndSavingStoresTheValidRow
     // Listed newest first with one creation time: the file's first row on top.
     EXPECT_EQ(stored[0].customer, "甲");
     EXPECT_EQ(stored[1].customer, "丙");
-    EXPECT_EQ(stored[0].note, "批量导入：清单.csv");
+    // The 备注 column is the note; the file is where the record came from, in its payload.
+    EXPECT_EQ(stored[0].note, "急");
+    EXPECT_EQ(stored[1].note.value_or(""), "");
+    EXPECT_EQ(Json::parse(*stored[0].payloadJson)["importedFrom"], "清单.csv");
     EXPECT_EQ(stored[0].createdAt, now);
     EXPECT_EQ(stored[1].material, "牛卡");
     // Saved is final: a second save stores nothing more.

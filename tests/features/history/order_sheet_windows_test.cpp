@@ -514,9 +514,10 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
         ASSERT_TRUE(entry) << it->id;
         given.push_back(entry->number);
     }
-    EXPECT_EQ(given, (std::vector<std::string>{day + "-001", day + "-002", day + "-003"}));
+    EXPECT_EQ(given,
+              (std::vector<std::string>{"DG-" + day + "-001", "DG-" + day + "-002", "DG-" + day + "-003"}));
     EXPECT_EQ(first["deliveryDate"], "2026-12-20");
-    EXPECT_EQ(first["orderNumber"], day + "-001");
+    EXPECT_EQ(first["orderNumber"], "DG-" + day + "-001");
     EXPECT_EQ(first["totalPieces"], 400); // two records of 100 cartons, each made in two halves
     EXPECT_EQ(first["rows"].size(), 2u);
 

@@ -5,6 +5,7 @@
 #include "features/quotes/company_profile_page.h"
 #include "features/quotes/quotation_dialog.h"
 #include "features/quotes/quotation_history_page.h"
+#include "features/quotes/quote_pages.h"
 #include "storage/app_database.h"
 #include "storage/calc_record_store.h"
 #include "storage/quotation_store.h"
@@ -65,6 +66,8 @@ protected:
     {
         CompanyProfile profile;
         profile.name = "杭州明达纸品有限公司";
+        profile.address = "杭州市余杭区良渚街道 88 号";
+        profile.phone = "0571-88886666";
         QuotationStore(*database).saveCompanyProfile(profile);
     }
 
@@ -88,16 +91,13 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
     ASSERT_EQ(model->start(), std::nullopt);
     QuotationDialog dialog(model);
     dialog.resize(900, 800);
-    EXPECT_EQ(model->quotation().number, "20261215-001");
+    // Nothing has gone out yet: no number taken, nothing kept.
+    EXPECT_EQ(model->quotation().number, "");
+    EXPECT_TRUE(dialog.number()->text().contains(QStringLiteral("（导出、打印或复制时编号）")));
+    EXPECT_TRUE(QuotationStore(*database).list().empty());
+    EXPECT_FALSE(dialog.sellerWarningLabel()->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.customerField()->text(), "华东电器");
     EXPECT_FALSE(dialog.preview()->pixmap().isNull());
-    // Kept in the history at once, with its PDF in the data folder.
-    const auto stored = QuotationStore(*database).find("20261215-001");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(QString::fromStdString(stored->pdfPath),
-              QDir(dataFolder()).filePath("quotations/20261215-001.pdf"));
-    EXPECT_TRUE(isPdf(model->storedPdfPath()));
-    EXPECT_EQ(stored->totalFen, 14362 + 1000);
 
     // A negotiated price typed into the 单价 column; a text that is no price is refused and shown.
     dialog.table()->item(1, 4)->setText(QStringLiteral("2.6"));
@@ -119,9 +119,18 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
         return path(QStringLiteral("out.pdf"));
     });
     dialog.exportPdf();
-    EXPECT_TRUE(asked.endsWith(QStringLiteral("报价单_20261215-001.pdf"))) << asked.toStdString();
+    // Asked before a number was taken: the name tells the customer and the day.
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("报价单_王记_20261215.pdf"))) << asked.toStdString();
     EXPECT_TRUE(isPdf(path(QStringLiteral("out.pdf"))));
     EXPECT_EQ(dialog.toast()->currentSeverity(), Severity::Success);
+    // The export numbered it and kept it in the history, with its PDF in the data folder.
+    EXPECT_EQ(model->quotation().number, "BJ-20261215-001");
+    EXPECT_TRUE(dialog.number()->text().contains(QStringLiteral("BJ-20261215-001")));
+    const auto stored = QuotationStore(*database).find("BJ-20261215-001");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(QString::fromStdString(stored->pdfPath),
+              QDir(dataFolder()).filePath("quotations/BJ-20261215-001.pdf"));
+    EXPECT_TRUE(isPdf(model->storedPdfPath()));
     dialog.setSaveDialog([&](const QString&, const QString&) { return path(QStringLiteral("out.png")); });
     dialog.exportPng();
     EXPECT_FALSE(QImage(path(QStringLiteral("out.png"))).isNull());
@@ -130,7 +139,7 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
 
     // The history has the quotation as it was sent: the customer and the negotiated price.
-    const auto sent = QuotationStore(*database).find("20261215-001");
+    const auto sent = QuotationStore(*database).find("BJ-20261215-001");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->customer, "王记");
     EXPECT_EQ(sent->totalFen, 14362 + 1040);
@@ -156,11 +165,81 @@ TEST_F(QuotationPagesTest, WindowNumbersTheQuotationAndKeepsWhatWasSent)
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(isPdf(path(QStringLiteral("printed.pdf"))));
 
-    // The next quotation of the day gets the next number.
+    // A window opened and closed without sending takes no number; the next one sent gets -002.
+    {
+        QuotationModel* unsent = makeModel({record("c", 5, 1)});
+        ASSERT_EQ(unsent->start(), std::nullopt);
+        QuotationDialog closed(unsent);
+        closed.accept();
+    }
     QuotationModel* next = makeModel({record("c", 5, 1)});
     ASSERT_EQ(next->start(), std::nullopt);
-    EXPECT_EQ(next->quotation().number, "20261215-002");
+    ASSERT_EQ(next->store(), std::nullopt);
+    EXPECT_EQ(next->quotation().number, "BJ-20261215-002");
     delete next;
+    EXPECT_EQ(QuotationStore(*database).list().size(), 2u);
+}
+
+TEST_F(QuotationPagesTest, OneCustomerPerQuotationAndTheSellerIsAsked)
+{
+    // Records of two customers and one without: the user picks one customer's records, or one each.
+    const std::vector<RecordValues> ticked = {record("a", 10, 1), record("w", 20, 1, "王记食品"),
+                                              record("b", 30, 1), record("n", 40, 1, "")};
+    QStringList offered;
+    int answer = 1;
+    const auto choose = [&](const QString&, const QStringList& options) {
+        offered = options;
+        return answer;
+    };
+    const auto ids = [](const std::vector<std::vector<RecordValues>>& sets) {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& set : sets) {
+            out.emplace_back();
+            for (const RecordValues& r : set)
+                out.back().push_back(r.id);
+        }
+        return out;
+    };
+    EXPECT_EQ(ids(quotationRecordSets(ticked, choose)), (std::vector<std::vector<std::string>>{{"w"}}));
+    EXPECT_EQ(offered,
+              (QStringList{QStringLiteral("华东电器（2 条记录）"), QStringLiteral("王记食品（1 条记录）"),
+                           QStringLiteral("（未填客户）（1 条记录）"),
+                           QStringLiteral("每个客户各生成一张报价单")}));
+    answer = 3;
+    EXPECT_EQ(ids(quotationRecordSets(ticked, choose)),
+              (std::vector<std::vector<std::string>>{{"a", "b"}, {"w"}, {"n"}}));
+    answer = -1;
+    EXPECT_TRUE(quotationRecordSets(ticked, choose).empty());
+    // One customer's records are not asked about.
+    offered.clear();
+    EXPECT_EQ(ids(quotationRecordSets({record("a", 10, 1), record("b", 30, 1)}, choose)),
+              (std::vector<std::vector<std::string>>{{"a", "b"}}));
+    EXPECT_TRUE(offered.isEmpty());
+
+    // Without the seller's details the window says so and asks before the quotation goes out.
+    QuotationStore(*database).saveCompanyProfile(CompanyProfile{});
+    QuotationModel* model = makeModel({record("a", 10, 1)});
+    ASSERT_EQ(model->start(), std::nullopt);
+    QuotationDialog dialog(model);
+    EXPECT_TRUE(dialog.sellerWarningLabel()->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.sellerWarningLabel()->text(),
+              "报价单上没有卖方的公司名称、地址、电话：请在“更多功能”›“公司信息”中填写");
+    int asked = 0;
+    bool go = false;
+    dialog.setConfirm([&](const QString&) {
+        ++asked;
+        return go;
+    });
+    dialog.copyText();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(model->quotation().number, ""); // refused: nothing went out
+    EXPECT_TRUE(QuotationStore(*database).list().empty());
+    go = true;
+    dialog.copyText();
+    dialog.copyText();
+    EXPECT_EQ(asked, 2); // asked once it was accepted
+    EXPECT_EQ(model->quotation().number, "BJ-20261215-001");
+    EXPECT_EQ(QuotationStore(*database).list().size(), 1u);
 }
 
 TEST_F(QuotationPagesTest, RecordsThatCannotBeQuotedGiveAMessageAndNoNumber)
@@ -178,10 +257,11 @@ TEST_F(QuotationPagesTest, HistoryListsEveryQuotationAndSaysWhenItsFileIsGone)
     for (const char* id : {"a", "b", "c"}) {
         std::unique_ptr<QuotationModel> model(makeModel({record(id, 10, 1)}));
         ASSERT_EQ(model->start(), std::nullopt);
+        ASSERT_EQ(model->store(), std::nullopt);
     }
     // One file removed, one replaced by something that is not a PDF.
-    ASSERT_TRUE(QFile::remove(QDir(dataFolder()).filePath("quotations/20261215-001.pdf")));
-    QFile damaged(QDir(dataFolder()).filePath("quotations/20261215-002.pdf"));
+    ASSERT_TRUE(QFile::remove(QDir(dataFolder()).filePath("quotations/BJ-20261215-001.pdf")));
+    QFile damaged(QDir(dataFolder()).filePath("quotations/BJ-20261215-002.pdf"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write("broken");
     damaged.close();
@@ -190,8 +270,8 @@ TEST_F(QuotationPagesTest, HistoryListsEveryQuotationAndSaysWhenItsFileIsGone)
     page.resize(900, 600);
     QTableWidget* table = page.table();
     ASSERT_EQ(table->rowCount(), 3);
-    EXPECT_EQ(table->item(0, 0)->text(), "20261215-003");
-    EXPECT_EQ(table->item(0, 4)->text(), "20261215-003.pdf");
+    EXPECT_EQ(table->item(0, 0)->text(), "BJ-20261215-003");
+    EXPECT_EQ(table->item(0, 4)->text(), "BJ-20261215-003.pdf");
     EXPECT_EQ(table->item(1, 4)->text(), "文件不存在");
     EXPECT_EQ(table->item(2, 4)->text(), "文件不存在");
     EXPECT_EQ(table->item(0, 3)->text(), "10.00");
@@ -208,14 +288,14 @@ TEST_F(QuotationPagesTest, HistoryListsEveryQuotationAndSaysWhenItsFileIsGone)
     table->setCurrentCell(0, 0);
     page.openSelected();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("20261215-003.pdf")));
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("BJ-20261215-003.pdf")));
 
     // Re-export draws the quotation again as it was stored, and puts back the missing copy.
     page.setSaveDialog([&](const QString&) { return path(QStringLiteral("again.pdf")); });
     table->setCurrentCell(2, 0);
     page.reExportSelected();
     EXPECT_TRUE(isPdf(path(QStringLiteral("again.pdf"))));
-    EXPECT_EQ(table->item(2, 4)->text(), "20261215-001.pdf");
+    EXPECT_EQ(table->item(2, 4)->text(), "BJ-20261215-001.pdf");
 
     // Delete asks first; its own PDF goes with it.
     bool answer = false;
@@ -227,7 +307,7 @@ TEST_F(QuotationPagesTest, HistoryListsEveryQuotationAndSaysWhenItsFileIsGone)
     table->setCurrentCell(0, 0);
     page.deleteSelected();
     EXPECT_EQ(table->rowCount(), 2);
-    EXPECT_FALSE(QFile::exists(QDir(dataFolder()).filePath("quotations/20261215-003.pdf")));
+    EXPECT_FALSE(QFile::exists(QDir(dataFolder()).filePath("quotations/BJ-20261215-003.pdf")));
     EXPECT_TRUE(isPdf(path(QStringLiteral("again.pdf")))); // the user's export stays
 }
 
