@@ -255,7 +255,7 @@ CommandOutput runBatch(const std::vector<std::string>& args)
             csvFile = std::move(opened).value();
         }
         const bool keepRows = extension == ".xlsx" || parsed.save;
-        BatchResult kept;    // the rows the workbook or the save needs
+        BatchResult kept;                        // the rows the workbook or the save needs
         std::vector<std::pair<Json, bool>> held; // with --save: the rows' objects until the save succeeded
         std::size_t rowCount = 0;
         std::size_t decimalCommas = 0; // number cells of a semicolon file read with a decimal comma

@@ -61,7 +61,7 @@ prints its JSON payload; each run is given a new order number, unique in the dat
 选项 / Options:
   --db PATH        数据库文件 / the database file (必需 / required)
   --ids LIST       记录编号，逗号分隔，按此顺序列出 / record ids, comma separated (必需 / required)
-  --supplier 名称  供应商，空则印 XXX / supplier
+  --supplier 名称  供应商；不填则订购单上没有供应商一行 / supplier; without it the sheet has no supplier line
   --customer 名称  当前使用者（商户）名称，印在标题前 / the merchant's name in front of the title
   --unit U         显示单位 cm | m | inch | mm，默认 cm / display unit, default cm
   --delivery 日期  交货日期，如 2026-12-20 / delivery date
@@ -181,7 +181,15 @@ CommandOutput runOrder(const std::vector<std::string>& args)
             numbers.release(number);
             throw DocumentFailure{error};
         }
-        return {kExitOk, payload.dump(2) + "\n", ""};
+        std::string warning;
+        if (const std::vector<std::size_t> missing = rowsWithoutMaterial(rows); !missing.empty()) {
+            std::string ids;
+            for (const std::size_t i : missing)
+                ids += (ids.empty() ? "" : "、") + rows[i].record().id;
+            warning = "welmora order: 注意：记录 " + ids + " 没有材质，订购单上的材质一栏是空的 / records " +
+                      "without material\n";
+        }
+        return {kExitOk, payload.dump(2) + "\n", warning};
     });
 }
 

@@ -65,8 +65,9 @@ bool isSpace(char32_t c)
 }
 
 // A cell's text as the pieces a line may not split: words of Latin letters and digits ("0.305m",
-// "1.999m" stay whole), each part of a size or crease list with the "*" or "-" after it, each Chinese
-// character with the punctuation that clings to it; spaces and line breaks between them.
+// "1.999m" stay whole), a size whole with its "*" ("134cm*55.4cm": a value, never split), each part of a
+// crease list with the "-" after it, a number with the Chinese unit after it ("3开", "100片"), each other
+// Chinese character with the punctuation that clings to it; spaces and line breaks between them.
 struct Piece
 {
     enum Kind
@@ -118,14 +119,16 @@ std::vector<Piece> splitPieces(const QString& text)
                 flush();
             current += c;
         } else if (isWideCharacter(c)) {
-            if (!onlyOpenings())
+            // A Chinese unit after a number belongs to it ("2200mm×3开" stays one value).
+            const bool unit = !current.empty() && current.back() >= U'0' && current.back() <= U'9';
+            if (!onlyOpenings() && !unit)
                 flush();
             current += c;
             flush();
         } else {
             current += c;
-            // A size's "*" and a crease list's "-" end a part; a leading "-" is a sign.
-            if ((c == U'*' || c == U'-') && current.size() > 1)
+            // A crease list's "-" ends a part; a leading "-" is a sign.
+            if (c == U'-' && current.size() > 1)
                 flush();
         }
     }
@@ -322,7 +325,8 @@ void OrderSheetLayout::layout(double width)
     QStringList left;
     if (!m_sheet.orderNumber.empty())
         left << QStringLiteral("订单编号：") + QString::fromStdString(m_sheet.orderNumber);
-    left << QStringLiteral("供应商：") + QString::fromStdString(m_sheet.supplier);
+    if (!m_sheet.supplier.empty())
+        left << QStringLiteral("供应商：") + QString::fromStdString(m_sheet.supplier);
     left << QStringLiteral("纸板单位：") + QString::fromStdString(m_sheet.unitLabel);
     QStringList right;
     right << QStringLiteral("订购时间：") + QString::fromStdString(m_sheet.now);

@@ -138,7 +138,10 @@ TEST_F(OrderCommandTest, PrintsTheSheetPayloadWithAnOrderNumber)
     const auto again = run({"order", "--db", db.string(), "--ids", "1765711800000-1"});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(Json::parse(again.out)["orderNumber"], "DG-" + day + "-002");
-    EXPECT_EQ(Json::parse(again.out)["supplier"], "XXX");
+    // No supplier given: no placeholder, the plain title.
+    EXPECT_EQ(Json::parse(again.out)["supplier"], "");
+    EXPECT_EQ(Json::parse(again.out)["title"], "纸板订购单");
+    EXPECT_EQ(again.out.find("XXX"), std::string::npos);
     AppDatabase database(db);
     const auto entry = OrderNumberStore(database).find("DG-" + day + "-001");
     ASSERT_TRUE(entry);
@@ -214,9 +217,10 @@ TEST_F(OrderCommandTest, CombinedPlanPutsTwoRecordsOnOneWidth)
     ASSERT_TRUE(report) << report.error();
     const Json payload = Json::parse(r.out);
     EXPECT_EQ(payload["header"][2], "门幅×开数");
-    EXPECT_EQ(payload["rows"][0]["cells"][2], deckleWidthText(report->plan.deckleMm, LengthUnit::cm) + "×" +
+    // The width in millimetres, as plants name it.
+    EXPECT_EQ(payload["rows"][0]["cells"][2], std::to_string(report->plan.deckleMm) + "mm×" +
                                                   std::to_string(report->plan.outs1) + "开（拼版）");
-    EXPECT_EQ(payload["rows"][1]["cells"][2], deckleWidthText(report->plan.deckleMm, LengthUnit::cm) + "×" +
+    EXPECT_EQ(payload["rows"][1]["cells"][2], std::to_string(report->plan.deckleMm) + "mm×" +
                                                   std::to_string(report->plan.outs2) + "开（拼版）");
     EXPECT_EQ(formatFixed(payload["totalChargedArea"].get<double>(), 2),
               formatFixed(report->plan.chargedAreaM2, 2));
@@ -255,7 +259,9 @@ TEST_F(OrderCommandTest, WritesThePictureAsTheProgramStoresIt)
     image.format = PNG_FORMAT_RGBA;
     std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
-    EXPECT_EQ(image.width, 1440u);
+    // 720 sheet pixels, or a little more where the inch sizes would otherwise break inside a value.
+    EXPECT_GE(image.width, 1440u);
+    EXPECT_LE(image.width, 1440u * 11 / 10);
     EXPECT_GE(image.height, 2000u);
     // The card is white inside its rounded corners and has dark text and lines on it.
     const auto pixel = [&](std::size_t x, std::size_t y) { return &pixels[(y * image.width + x) * 4]; };

@@ -82,7 +82,7 @@ TEST(OrderSheetDeckle, ColumnAndChargedAreaTotal)
     std::vector<std::string> header = orderSheetHeader();
     header.insert(header.begin() + 2, "门幅×开数");
     EXPECT_EQ(payload["header"].get<std::vector<std::string>>(), header);
-    const char* const cells[] = {"220cm×3开", "250cm×8开", "—"};
+    const char* const cells[] = {"2200mm×3开", "2500mm×8开", "—"};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(payload["rows"][i]["cells"].size(), header.size());
         EXPECT_EQ(payload["rows"][i]["cells"][2], cells[i]);
@@ -99,11 +99,13 @@ TEST(OrderSheetDeckle, ColumnAndChargedAreaTotal)
     EXPECT_EQ(sheet.totalChargedArea, 481.44);
     EXPECT_EQ(orderTotalsText(sheet), "合计：1000 片\u3000总面积：471.04 ㎡\u3000计价面积：481.44 ㎡");
     EXPECT_EQ(orderSheetFromPayload(orderSheetJson(sheet)), sheet);
-    EXPECT_NE(orderSheetPlainText(sheet).find("门幅×开数：220cm×3开"), std::string::npos);
+    EXPECT_NE(orderSheetPlainText(sheet).find("门幅×开数：2200mm×3开"), std::string::npos);
 
-    // In metres the width prints in metres.
-    const Json metres = buildOrderPreviewPayload({rows[0]}, LengthUnit::m, {}, "");
-    EXPECT_EQ(metres["rows"][0]["cells"][2], "2.2m×3开");
+    // Plants think in millimetres: the width prints in mm whatever the sheet's unit (was 86.61inch).
+    for (const LengthUnit unit : {LengthUnit::m, LengthUnit::inch}) {
+        const Json other = buildOrderPreviewPayload({rows[0]}, unit, {}, "");
+        EXPECT_EQ(other["rows"][0]["cells"][2], "2200mm×3开") << static_cast<int>(unit);
+    }
 
     // No record with a fit: the sheet is as it always was.
     const Json plain = buildOrderPreviewPayload({rows[2]}, LengthUnit::cm, {}, "");
@@ -125,18 +127,18 @@ TEST(OrderSheetDeckle, CombinedPlanPutsBothRowsOnOneWidth)
                                           RecordItem(second, LengthUnit::cm, true)};
 
     const Json payload = buildOrderPreviewPayload(rows, LengthUnit::cm, {}, "2026-12-15 09:00", report->plan);
-    EXPECT_EQ(payload["rows"][0]["cells"][2], "170cm×1开（拼版）");
-    EXPECT_EQ(payload["rows"][1]["cells"][2], "170cm×3开（拼版）");
+    EXPECT_EQ(payload["rows"][0]["cells"][2], "1700mm×1开（拼版）");
+    EXPECT_EQ(payload["rows"][1]["cells"][2], "1700mm×3开（拼版）");
     EXPECT_EQ(payload["totalChargedArea"].dump(), "346.8"); // 1.7 m × 204 m
     // The same rows without the plan keep their own widths and charges.
     const Json own = buildOrderPreviewPayload(rows, LengthUnit::cm, {}, "2026-12-15 09:00");
-    EXPECT_EQ(own["rows"][0]["cells"][2], "220cm×3开");
+    EXPECT_EQ(own["rows"][0]["cells"][2], "2200mm×3开");
     EXPECT_EQ(own["totalChargedArea"].dump(), "312.1"); // 100 × 1.496 + 500 × 0.325
     EXPECT_EQ(payload["totalArea"], own["totalArea"]);
 
     // A plan is for two rows: with any other count the sheet ignores it.
     const Json single = buildOrderPreviewPayload({rows[0]}, LengthUnit::cm, {}, "", report->plan);
-    EXPECT_EQ(single["rows"][0]["cells"][2], "220cm×3开");
+    EXPECT_EQ(single["rows"][0]["cells"][2], "2200mm×3开");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // window, and where that window opens.
 #include "core/desktop/order_preview_geometry.h"
 #include "core/documents/order_sheet.h"
+#include "core/records/formula_draft.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,8 @@ TEST(OrderSheet, PreviewPayloadMembersInOrder)
         const char* title;
         const char* supplier;
     } cases[] = {
-        {{"", "", ""}, "XXX纸板订购单", "XXX"},
+        // No placeholder: the plain title and no supplier.
+        {{"", "", ""}, "纸板订购单", ""},
         {{"宏达纸业", "王记", "2026-12-20"}, "王记纸板订购单", "宏达纸业"},
     };
     for (const auto& c : cases) {
@@ -269,12 +271,12 @@ TEST(OrderSheet, PreviewWindowReadsItsArgumentText)
         {R"({"route":"order_preview","data":{"title":"王记纸板订购单","supplier":"XXX","unitLabel":"m",
              "rows":[["a","b"],["c"]]}})",
          "王记纸板订购单", "XXX", "XXX", "m", 8, 2},
-        {R"({"route":"order_preview","data":{}})", "纸板订购单", "XXX", "", "cm", 8, 0},
+        {R"({"route":"order_preview","data":{}})", "纸板订购单", "", "", "cm", 8, 0},
         {R"({"title":null,"supplier":"宏达","header":["甲","乙"],"rows":null})", "纸板订购单", "宏达", "宏达",
          "cm", 2, 0},
-        {R"({"route":"order_preview","data":[1],"title":"外层"})", "外层", "XXX", "", "cm", 8, 0},
-        {"not json", "纸板订购单", "XXX", "", "cm", 8, 0},
-        {"[]", "纸板订购单", "XXX", "", "cm", 8, 0},
+        {R"({"route":"order_preview","data":[1],"title":"外层"})", "外层", "", "", "cm", 8, 0},
+        {"not json", "纸板订购单", "", "", "cm", 8, 0},
+        {"[]", "纸板订购单", "", "", "cm", 8, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argText);
@@ -341,7 +343,7 @@ TEST(OrderSheet, PlainTextForAChat)
         "做法：不连做，数量（片）：600，备注：加急 轻放\n"
         "2. 纸箱尺寸：40cm*20cm*10cm，压线：10-10.4，中高：10cm，做法：连做，数量（片）：5\n"
         "合计：605 片\u3000总面积：127.12 ㎡");
-    EXPECT_EQ(orderSheetPlainText(OrderSheet{}), "纸板订购单\n供应商：XXX，纸板单位：cm");
+    EXPECT_EQ(orderSheetPlainText(OrderSheet{}), "纸板订购单\n纸板单位：cm");
 }
 
 TEST(OrderPreviewGeometry, SizeLimitsAndPosition)
@@ -398,6 +400,30 @@ TEST(OrderPreviewGeometry, DisplayUnderTheCursor)
     EXPECT_EQ(displayUnderCursor({displays[1], displays[2]}, {10, 10})->size.width,
               800); // the one holding it
     EXPECT_FALSE(displayUnderCursor({}, {0, 0}));
+}
+
+TEST(OrderSheet, RowsWithoutMaterialAreAskedAboutAndNoMaterialIsMadeUp)
+{
+    RecordValues typed = carton("普通/平包箱型2", 20, 10, 0.4, 30.4);
+    typed.material = "K=K";
+    RecordValues blank = typed;
+    blank.id = "2";
+    blank.material = " \u3000";
+    RecordValues other = typed;
+    other.id = "3";
+    other.material = "A=B";
+    const std::vector<RecordItem> rows = {
+        RecordItem(typed, LengthUnit::cm, true), RecordItem(blank, LengthUnit::cm, true),
+        RecordItem(other, LengthUnit::cm, true), RecordItem(blank, LengthUnit::cm, true)};
+    EXPECT_EQ(rowsWithoutMaterial(rows), (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(missingMaterialQuestion(rows),
+              "2 条记录没有材质（第 2、4 行），订购单上的材质一栏将是空的。仍要生成订购单吗？");
+    EXPECT_EQ(missingMaterialQuestion({rows[0], rows[2]}), std::nullopt);
+
+    // The calculator's 材质 starts empty: "1" was never a grade.
+    EXPECT_EQ(FormulaDraft{}.material, "");
+    EXPECT_EQ(draftFromJson(Json::object(), 0, LengthUnit::cm).material, "");
+    EXPECT_EQ(draftFromJson(Json{{"material", "K=K"}}, 0, LengthUnit::cm).material, "K=K");
 }
 
 } // namespace

@@ -50,8 +50,8 @@ TEST(OrderSheetDeckle, EachRowShowsItsWidthAndOutsOnOneLine)
     EXPECT_EQ(layout.rows()[0].cells[kDeckleColumn].lines, QStringList{QStringLiteral("门幅×开数")});
     // 70.4 across: 220 × 3; 30.4: 250 × 8; 50.4 in halves: 210 × 4 (52.5 cm charged a blank). Charged:
     // 100 × 1.496 + 500 × 0.325 + 400 × 0.441 = 488.5 m².
-    const QString expected[] = {QStringLiteral("220cm×3开"), QStringLiteral("250cm×8开"),
-                                QStringLiteral("210cm×4开")};
+    const QString expected[] = {QStringLiteral("2200mm×3开"), QStringLiteral("2500mm×8开"),
+                                QStringLiteral("2100mm×4开")};
     for (std::size_t r = 1; r < 4; ++r)
         EXPECT_EQ(layout.rows()[r].cells[kDeckleColumn].lines, QStringList{expected[r - 1]});
     QStringList texts;
@@ -60,7 +60,11 @@ TEST(OrderSheetDeckle, EachRowShowsItsWidthAndOutsOnOneLine)
     EXPECT_TRUE(
         texts.contains(QStringLiteral("合计：1000 片\u3000总面积：471.04 ㎡\u3000计价面积：488.50 ㎡")))
         << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(painter.size().width(), Layout::kWidth); // the extra column still fits the card
+    // Every value stays whole ("204cm*70.4cm", "2200mm×3开"): the card grows a little for the extra column.
+    for (std::size_t r = 1; r < 4; ++r)
+        EXPECT_EQ(layout.rows()[r].cells[1].lines.size(), 1) << r;
+    EXPECT_GE(painter.size().width(), Layout::kWidth);
+    EXPECT_LE(painter.size().width(), Layout::kWidth * 1.1);
     if (const QByteArray out = qgetenv("WELMORA_RENDER_DIR"); !out.isEmpty())
         painter.render(2).save(QString::fromUtf8(out) + QStringLiteral("/order_sheet_deckle.png"));
 }

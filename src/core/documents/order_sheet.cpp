@@ -15,8 +15,6 @@ namespace welmora {
 
 namespace {
 
-constexpr const char* kPlaceholderName = "XXX";
-
 std::string memberText(const Json& object, const char* key)
 {
     if (!object.is_object())
@@ -177,9 +175,10 @@ OrderRow orderRow(const RecordValues& record, LengthUnit displayUnit)
     return row;
 }
 
-std::string deckleCellText(const DeckleCandidate& fit, LengthUnit displayUnit)
+std::string deckleCellText(const DeckleCandidate& fit, LengthUnit)
 {
-    return deckleWidthText(fit.deckleMm, displayUnit) + "×" + std::to_string(fit.outs) + "开";
+    // Plants name their widths in millimetres whatever unit the sizes are in.
+    return std::to_string(fit.deckleMm) + "mm×" + std::to_string(fit.outs) + "开";
 }
 
 std::vector<std::string> orderRowCells(const RecordValues& record, LengthUnit displayUnit)
@@ -231,10 +230,11 @@ Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, LengthUnit di
     }
 
     Json payload = Json::object();
-    payload["title"] =
-        (names.displayName.empty() ? std::string(kPlaceholderName) : names.displayName) + "纸板订购单";
+    // No placeholder reaches the supplier: without a display name the title is "纸板订购单", without a
+    // supplier the sheet has no supplier line.
+    payload["title"] = names.displayName + "纸板订购单";
     payload["displayName"] = names.displayName;
-    payload["supplier"] = names.supplierName.empty() ? std::string(kPlaceholderName) : names.supplierName;
+    payload["supplier"] = names.supplierName;
     payload["unitLabel"] = unitLabel(displayUnit);
     payload["now"] = nowText;
     payload["orderNumber"] = "";
@@ -256,6 +256,29 @@ std::string formatOrderNumber(std::string_view day, long long sequence)
     if (number.size() < 3)
         number.insert(0, 3 - number.size(), '0');
     return std::string(day) + "-" + number;
+}
+
+std::vector<std::size_t> rowsWithoutMaterial(const std::vector<RecordItem>& rows)
+{
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const RecordValues& record = rows[i].record();
+        if (trim(orderMaterialText(record.material, recordGradeQuote(record))).empty())
+            missing.push_back(i);
+    }
+    return missing;
+}
+
+std::optional<std::string> missingMaterialQuestion(const std::vector<RecordItem>& rows)
+{
+    const std::vector<std::size_t> missing = rowsWithoutMaterial(rows);
+    if (missing.empty())
+        return std::nullopt;
+    std::string positions;
+    for (const std::size_t i : missing)
+        positions += (positions.empty() ? "" : "、") + std::to_string(i + 1);
+    return std::to_string(missing.size()) + " 条记录没有材质（第 " + positions +
+           " 行），订购单上的材质一栏将是空的。仍要生成订购单吗？";
 }
 
 std::string formatDocumentNumber(std::string_view prefix, std::string_view day, long long sequence,
@@ -348,8 +371,8 @@ Json orderSheetJson(const OrderSheet& sheet)
     Json json = Json::object();
     json["title"] = sheet.title;
     json["displayName"] = sheet.displayName;
-    // A sheet whose payload named no supplier prints the placeholder and stores none: it stays missing.
-    if (!(sheet.storedSupplier.empty() && sheet.supplier == kPlaceholderName))
+    // A sheet whose payload named no supplier stores none: it stays missing.
+    if (!sheet.supplier.empty())
         json["supplier"] = sheet.supplier;
     json["unitLabel"] = sheet.unitLabel;
     json["now"] = sheet.now;
@@ -390,7 +413,8 @@ std::string orderSheetPlainText(const OrderSheet& sheet)
     std::vector<std::string> facts;
     if (!sheet.orderNumber.empty())
         facts.push_back("订单编号：" + sheet.orderNumber);
-    facts.push_back("供应商：" + sheet.supplier);
+    if (!sheet.supplier.empty())
+        facts.push_back("供应商：" + sheet.supplier);
     if (!sheet.now.empty())
         facts.push_back("订购时间：" + sheet.now);
     if (!sheet.deliveryDate.empty())

@@ -44,12 +44,13 @@ std::optional<std::string> normalizeDeliveryDate(std::string_view text);
 const std::vector<std::string>& orderSheetHeader();
 
 // A sheet with at least one record quoted with a corrugator width gets the column "门幅×开数" after the
-// board size, where the supplier reads the size: "220cm×3开" in the sheet's unit, "—" for a record
+// board size, where the supplier reads the size: "2200mm×3开" in millimetres in
+// every unit, as plants name their widths, "—" for a record
 // without a fit (the width and outs are the plant's, so a row never guesses them).
 inline constexpr const char* kDeckleColumnTitle = "门幅×开数";
 inline constexpr std::size_t kDeckleColumn = 2;
 std::string deckleCellText(const DeckleCandidate& fit, LengthUnit displayUnit);
-// A row of a sheet made from a combined plan (拼版) says so after its outs: "220cm×2开（拼版）".
+// A row of a sheet made from a combined plan (拼版) says so after its outs: "2200mm×2开（拼版）".
 inline constexpr const char* kCombinedDeckleSuffix = "（拼版）";
 
 // One ticked record on the sheet: its cells in the header's order, the blanks to order and the crease
@@ -80,13 +81,21 @@ std::vector<std::string> orderRowCells(const RecordValues& record, LengthUnit di
 // now, orderNumber (empty here: the number is given when the sheet is made), deliveryDate, header, one
 // row per ticked record (in the given order) as {"cells", "pieces", "crease"}, totalPieces and
 // totalArea (m², two decimals); with a record quoted with a width, the "门幅×开数" column in the header and
-// the rows and totalChargedArea (m², two decimals) last. Empty names print as "XXX".
+// the rows and totalChargedArea (m², two decimals) last. An empty display name leaves the title "纸板订购单"
+// and an empty supplier an empty "supplier": no placeholder is printed.
 // With a combined plan (拼版) of the two rows, in the order the plan was made for, both rows are on the
-// plan's width with its outs ("220cm×2开（拼版）", "220cm×1开（拼版）") and totalChargedArea is what the
+// plan's width with its outs ("2200mm×2开（拼版）", "220cm×1开（拼版）") and totalChargedArea is what the
 // plant charges for the plan, the width over the longer lane's run; the rows' own fits are not used.
 Json buildOrderPreviewPayload(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                               const OrderNames& names, const std::string& nowText,
                               const std::optional<CombinedPlan>& combined = std::nullopt);
+
+// The rows (by position) whose 材质 cell on the order sheet would be empty: no material typed and no
+// grade; the sheet should not go out with them unasked.
+std::vector<std::size_t> rowsWithoutMaterial(const std::vector<RecordItem>& rows);
+// The question before such a sheet goes out: "2 条记录没有材质（第 1、3 行），订购单上的材质一栏将是空的。
+// 仍要生成订购单吗？"; none when every row has one.
+std::optional<std::string> missingMaterialQuestion(const std::vector<RecordItem>& rows);
 
 // Order numbers: the local date of the order and a sequence number of that day, "20261214-001" (at
 // least three digits).
@@ -107,8 +116,8 @@ std::optional<std::string> orderDayFromTime(std::string_view nowText);
 struct OrderSheet
 {
     std::string title = "纸板订购单";
-    std::string supplier = "XXX"; // as printed
-    std::string storedSupplier;   // as stored with the order: "" when the payload has none
+    std::string supplier;       // as printed; "" leaves the supplier line off
+    std::string storedSupplier; // as stored with the order: "" when the payload has none
     std::string displayName;
     std::string now;
     std::string unitLabel = "cm";

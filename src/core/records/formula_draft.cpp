@@ -77,7 +77,7 @@ FormulaDraft draftFromJson(const Json& json, int tab, LengthUnit unit)
     draft.height = textOr(object, "height", "30");
     draft.quantity = textOr(object, "quantity", "100");
     draft.unitPrice = textOr(object, "unitPrice", "1");
-    draft.material = textOr(object, "material", "1");
+    draft.material = textOr(object, "material", "");
     draft.note = textOr(object, "note", "");
     draft.ear = numberOr(object, "ear", defaultEarCm(tab));
     draft.edge = numberOr(object, "edge", defaultEdgeCm(tab));

@@ -20,7 +20,7 @@ struct FormulaDraft
     std::string height = "30";
     std::string quantity = "100";
     std::string unitPrice = "1";
-    std::string material = "1";
+    std::string material; // empty until typed: no made-up grade reaches a record or the supplier
     std::string note;
     double ear = 4.0;
     double edge = 0.4;

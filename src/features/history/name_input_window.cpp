@@ -108,6 +108,8 @@ NameInputWindow::NameInputWindow(QString windowId, const OrderNames& names, QWid
     connect(m_name, &QLineEdit::returnPressed, this, &NameInputWindow::save);
     connect(m_deliveryDate, &QLineEdit::returnPressed, this, &NameInputWindow::save);
     connect(m_deliveryDate, &QLineEdit::textEdited, m_error, &QWidget::hide);
+    connect(m_supplier, &QLineEdit::textEdited, m_error, &QWidget::hide);
+    connect(m_supplier, &QLineEdit::returnPressed, this, &NameInputWindow::save);
     setTabOrder(m_supplier, m_name);
     setTabOrder(m_name, m_deliveryDate);
 }
@@ -159,6 +161,13 @@ void NameInputWindow::save()
         m_error->setText(QStringLiteral("交货日期无法识别，请按 2026-12-20 的格式填写，或留空"));
         m_error->show();
         m_deliveryDate->setFocus();
+        return;
+    }
+    // The sheet goes to the supplier: it is never printed without one (nor with a placeholder).
+    if (trimmed(m_supplier).isEmpty()) {
+        m_error->setText(QStringLiteral("请填写供应商，它将印在订购单上"));
+        m_error->show();
+        m_supplier->setFocus();
         return;
     }
     m_closing = true;

@@ -8,6 +8,7 @@
 #include "storage/settings_store.h"
 #include "widgets/toast.h"
 
+#include <QMessageBox>
 #include <exception>
 
 namespace welmora {
@@ -21,6 +22,10 @@ OrderSheetFlow::OrderSheetFlow(SettingsStore& settings, ModalWindowService* serv
 OrderSheetFlow* OrderSheetFlow::attach(HistoryPage& page, SettingsStore& settings)
 {
     auto* flow = new OrderSheetFlow(settings, nullptr, HistoryModel::systemClock(), systemUtcOffset(), &page);
+    flow->setConfirm([&page](const QString& question) {
+        return QMessageBox::question(&page, QStringLiteral("订购单缺少材质"), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    });
     connect(&page, &HistoryPage::orderSheetRequested, flow,
             [flow, &page](const std::vector<RecordItem>& rows) {
                 flow->generatePaperOrder(rows, page.model().displayUnit());
@@ -57,6 +62,9 @@ void OrderSheetFlow::generatePaperOrder(const std::vector<RecordItem>& rows, Len
         emit messageRequested({Severity::Info, "请先勾选要生成订单的记录"});
         return;
     }
+    if (const std::optional<std::string> question = missingMaterialQuestion(rows);
+        question && m_confirm && !m_confirm(QString::fromStdString(*question)))
+        return;
     ModalWindowService* modal = service();
     try {
         loadOrderNames();

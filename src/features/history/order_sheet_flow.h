@@ -30,6 +30,8 @@ class OrderSheetFlow : public QObject
 
 public:
     using Clock = std::function<std::int64_t()>;
+    // Asks the user a yes-or-no question (the text says what is wrong); true to go on.
+    using Confirm = std::function<bool(const QString& question)>;
 
     // `service` null: the process's modal window service at the time of use.
     OrderSheetFlow(SettingsStore& settings, ModalWindowService* service, Clock clock, UtcOffset offset,
@@ -50,6 +52,10 @@ public:
     void showOrderPreview(const std::vector<RecordItem>& rows, LengthUnit displayUnit,
                           const std::optional<CombinedPlan>& combined = std::nullopt);
 
+    // Asked before a sheet with rows without material goes out; without one, such a sheet is not asked
+    // about (attach sets the page's question box).
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+
     const OrderNames& names() const { return m_names; }
     bool running() const { return m_running; }
 
@@ -67,6 +73,7 @@ private:
     Clock m_clock;
     UtcOffset m_offset;
     OrderNames m_names;
+    Confirm m_confirm;
     bool m_running = false;
 };
 

@@ -273,7 +273,7 @@ TEST_F(OrderPreviewWindowTest, OpensOnTheDisplayAndStoresTheSheetOnce)
     ASSERT_EQ(stored.size(), 1u);
     ASSERT_TRUE(window->storedOrder());
     EXPECT_EQ(stored[0], *window->storedOrder());
-    EXPECT_EQ(stored[0].supplierName, "XXX");
+    EXPECT_EQ(stored[0].supplierName, "");
     EXPECT_EQ(stored[0].displayName, "");
     EXPECT_EQ(stored[0].recordCount, 3);
     // The stored picture is the card the window shows, at a pixel ratio of at least 2 so that it stays
@@ -314,7 +314,7 @@ TEST_F(OrderPreviewWindowTest, SheetWithoutRowsOrSupplierStoresTheFallbacks)
     EXPECT_EQ(stored[0].recordCount, 0);
     EXPECT_EQ(stored[0].supplierName, "");
     EXPECT_EQ(stored[0].displayName, "王记");
-    EXPECT_EQ(window.sheet().supplier, "XXX"); // as printed
+    EXPECT_EQ(window.sheet().supplier, ""); // no placeholder printed
     EXPECT_EQ(window.sheet().header, orderSheetHeader());
 }
 
@@ -471,7 +471,10 @@ TEST_F(OrderSheetGenerationTest, NamesWindowThenPreviewStoreTheOrder)
          "王记"},
         {"close", "close", R"({"displayName":"王记","supplierName":"宏达"})", 1, "宏达", "王记"},
         {"save", "save=COPY;close", R"({"displayName":"王记","supplierName":"宏达"})", 2, "宏达", "王记"},
-        {"supplier=;name=;save", "close", R"({"displayName":"","supplierName":""})", 3, "XXX", ""},
+        // Without a supplier the names window refuses to save; with one and no display name the title is
+        // plain.
+        {"supplier=;name=;save;supplier=宏达;save", "close", R"({"displayName":"","supplierName":"宏达"})", 3,
+         "宏达", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.names);
