@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -202,7 +203,7 @@ QByteArray encodePngFast(const QImage& source)
     {
         Shared(const QImage& image, Layout layout, std::size_t count)
             : image(image), layout(layout), parts(count), claimed(new std::atomic<bool>[count]),
-              done(static_cast<std::ptrdiff_t>(count))
+              remaining(count)
         {
             for (std::size_t i = 0; i < count; ++i)
                 claimed[i] = false;
@@ -211,14 +212,27 @@ QByteArray encodePngFast(const QImage& source)
         Layout layout;
         std::vector<Part> parts;
         std::unique_ptr<std::atomic<bool>[]> claimed;
-        std::latch done;
+        // A mutex and a condition rather than std::latch: with MinGW's C++ library under Wine a latch's
+        // wait missed the last count_down and the encode never returned.
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::size_t remaining;
 
         void work(std::size_t i)
         {
             if (claimed[i].exchange(true))
                 return;
             deflatePart(image, layout, parts[i]);
-            done.count_down();
+            {
+                const std::lock_guard lock(mutex);
+                --remaining;
+            }
+            finished.notify_all();
+        }
+        void wait()
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [this] { return remaining == 0; });
         }
     };
     const auto shared = std::make_shared<Shared>(source, layout, static_cast<std::size_t>(count));
@@ -232,7 +246,7 @@ QByteArray encodePngFast(const QImage& source)
         QThreadPool::globalInstance()->start([shared, i] { shared->work(i); });
     for (std::size_t i = 0; i < parts.size(); ++i)
         shared->work(i);
-    shared->done.wait();
+    shared->wait();
 
     // The zlib stream: header (deflate, 32 KiB window, fastest level), the parts, the Adler-32 of all.
     std::vector<unsigned char> stream{0x78, 0x01};

@@ -95,10 +95,6 @@ void expectSoundStructure(const QByteArray& png, int bytesPerPixel)
 // grey, where dividing the alpha out rounds.
 TEST(PngEncoder, EveryLayoutDecodesToTheSamePixelsAcrossStripsAndParts)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "under Wine 8 the parts deflated on Qt's shared pool never finish (the test waits for "
-                    "ever); on the checklist for a real Windows PC";
-#endif
     const auto grey = [](QImage::Format format, bool colour, int height = 157) {
         QImage image(61, height, format);
         image.fill(Qt::transparent);
@@ -151,10 +147,6 @@ TEST(PngEncoder, EveryLayoutDecodesToTheSamePixelsAcrossStripsAndParts)
 // must neither wait on each other for ever nor mix their parts up.
 TEST(PngEncoder, EncodesInsideABusySharedPoolGiveTheSameBytes)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "under Wine 8 the parts deflated on Qt's shared pool never finish (the test waits for "
-                    "ever); on the checklist for a real Windows PC";
-#endif
     QImage image(97, 1500, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
