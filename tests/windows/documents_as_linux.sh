@@ -53,14 +53,15 @@ run_both() { # NAME ARGS… with @DIR@ standing for each system's folder
   return 0
 }
 
-# The characters of each document's text with how often each comes, and its numbers: the systems' fonts
-# have other widths, so pdftotext finds other line breaks, word gaps and reading orders in the same page.
+# The characters of each document's text with how often each comes (its digits and points included): the
+# systems' fonts have other widths, so pdftotext finds other line breaks, word gaps and reading orders in the
+# same page, and may read two cells' numbers as one ("10.310" and "10.2" as "10.31010.2").
 # The order time, the quotation's date and the order number change from run to run.
 pdf_text() {
   pdftotext "$1" - | sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2}(:[0-9]{2})?)?/<时间>/g;
     s/[0-9]{4}年[0-9]{1,2}月[0-9]{1,2}日/<日期>/g; s/[0-9]{8,14}/<编号>/g' >"$1.masked"
-  grep -oE '[0-9]+([.,][0-9]+)*' "$1.masked" | sort
-  tr -d '[:space:]' <"$1.masked" | grep -o . | sort | uniq -c
+  # pdftotext drops a "-" that ends a line as a hyphenation, and where the crease lists break differs.
+  tr -d '[:space:]-' <"$1.masked" | grep -o . | sort | uniq -c
 }
 same_pdf_text() {
   [ -s "$work/linux/$1" ] && [ -s "$work/windows/$1" ] &&
@@ -79,15 +80,20 @@ similar_ink() {
   echo "  ink of $1: Linux $a, Windows $b"
   awk -v a="$a" -v b="$b" 'BEGIN {exit !(a > 0 && b > 0.75 * a && b < 1.25 * a)}'
 }
-same_size() {
-  [ "$(identify -format '%wx%h' "$work/linux/$1")" = "$(identify -format '%wx%h' "$work/windows/$1")" ]
+# The card is as wide as its texts need, and Windows' fonts set them in other widths: within a tenth.
+similar_size() {
+  local a b
+  a="$(identify -format '%w %h' "$work/linux/$1")" b="$(identify -format '%w %h' "$work/windows/$1")"
+  echo "  size of $1: Linux $a, Windows $b"
+  awk -v a="$a" -v b="$b" 'BEGIN {split(a, x, " "); split(b, y, " ");
+    exit !(y[1] >= 0.9 * x[1] && y[1] <= 1.1 * x[1] && y[2] >= 0.9 * x[2] && y[2] <= 1.1 * x[2])}'
 }
 
 run_both order order --db @DIR@/records.db --ids "$ids" --supplier 联盛纸业 --customer 华强包装 \
   --delivery 2026-12-20 --png @DIR@/order.png --pdf @DIR@/order.pdf
 check "order --pdf: the same text" same_pdf_text order.pdf 联盛纸业
 check "order --pdf: a font with the Chinese glyphs is embedded" chinese_font_embedded order.pdf
-check "order --png: the same size" same_size order.png
+check "order --png: a size within a tenth" similar_size order.png
 check "order --png: glyphs drawn, not boxes" similar_ink order.png
 check "order: the same rows in the JSON" \
   cmp -s <(/usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); print(json.dumps(d["rows"], ensure_ascii=False))' \
@@ -95,7 +101,7 @@ check "order: the same rows in the JSON" \
   <(/usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); print(json.dumps(d["rows"], ensure_ascii=False))' \
     <"$work/windows/order.out")
 
-run_both quote quote --db @DIR@/records.db --ids "$ids" --pdf @DIR@/quote.pdf
+run_both quote quote --db @DIR@/records.db --ids "$ids" --customer 华强包装 --pdf @DIR@/quote.pdf
 check "quote --pdf: the same text" same_pdf_text quote.pdf 报价单
 check "quote --pdf: a font with the Chinese glyphs is embedded" chinese_font_embedded quote.pdf
 
